@@ -1,0 +1,43 @@
+#include "console_observer.h"
+
+#include "mod_std.h"
+
+namespace tesslar::cli {
+
+ConsoleObserver::ConsoleObserver(std::FILE* messages, std::string scenePath,
+                                 std::int64_t totalBytes)
+    : messages_(messages), scenePath_(std::move(scenePath)), totalBytes_(totalBytes) {}
+
+ConsoleObserver::~ConsoleObserver() { EndProgress(); }
+
+std::string ConsoleObserver::AskScenePath(const std::string& startDirectory,
+                                          const std::string& nameText, const std::string&) {
+  return scenePath_.empty() ? JoinPath(startDirectory, nameText) : scenePath_;
+}
+
+void ConsoleObserver::MaybeDraw() {
+  const auto now = std::chrono::steady_clock::now();
+  if (lineShown_ && now - lastDraw_ < std::chrono::milliseconds(100)) return;
+  lastDraw_ = now;
+  const long long percent = bytes_ >= totalBytes_ ? 100 : bytes_ * 100 / totalBytes_;
+  // \r and "erase to end of line" keep the display on one line.
+  std::fprintf(messages_, "\r%s: %lld Zeilen, %lld Dreiecke, %lld %%\x1b[K", inputName_.c_str(),
+               static_cast<long long>(rows_), static_cast<long long>(triangles_), percent);
+  std::fflush(messages_);
+  lineShown_ = true;
+}
+
+void ConsoleObserver::EndProgress() {
+  if (!lineShown_) return;
+  std::fputs("\r\x1b[K", messages_);
+  std::fflush(messages_);
+  lineShown_ = false;
+}
+
+void ConsoleObserver::Message(const std::string& text) {
+  EndProgress();
+  std::fprintf(messages_, "tesslar-convert: %s\n", text.c_str());
+  std::fflush(messages_);
+}
+
+}  // namespace tesslar::cli

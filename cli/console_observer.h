@@ -1,0 +1,54 @@
+#pragma once
+// The RunObserver of tesslar-convert: messages as lines on stderr and, on a terminal,
+// a one-line progress display redrawn at most ten times a second.
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "run_observer.h"
+
+namespace tesslar::cli {
+
+class ConsoleObserver : public RunObserver {
+ public:
+  // scenePath empty: the proposed name in the run's directory. totalBytes is the
+  // progress count at which the display shows 100 %; 0 turns the display off.
+  ConsoleObserver(std::FILE* messages, std::string scenePath, std::int64_t totalBytes);
+  ~ConsoleObserver() override;
+
+  std::string AskScenePath(const std::string& startDirectory, const std::string& nameText,
+                           const std::string& filter) override;
+  void ShowInputName(const std::string& name) override { inputName_ = name; }
+  void ShowOutputName(const std::string&) override {}
+  void ShowRowCount(std::int64_t rows) override { rows_ = rows; }
+  void ShowTriangleCount(std::int64_t triangles) override { triangles_ = triangles; }
+  void ShowProgress(std::int64_t bytes) override { bytes_ = bytes; }
+  void Refresh() override {
+    // Looking at the clock costs more than a line; look only now and then.
+    if (totalBytes_ > 0 && ++refreshes_ % 4096 == 0) MaybeDraw();
+  }
+  void ShowInformation(const std::string& text) override { Message(text); }
+  void ShowWarning(const std::string& text) override { Message(text); }
+
+  // Clears the progress line, if one is shown.
+  void EndProgress();
+
+ private:
+  void MaybeDraw();
+  void Message(const std::string& text);
+
+  std::FILE* messages_;
+  std::string scenePath_;
+  std::int64_t totalBytes_;
+  std::string inputName_;
+  std::int64_t rows_ = 0;
+  std::int64_t triangles_ = 0;
+  std::int64_t bytes_ = 0;
+  std::uint32_t refreshes_ = 0;
+  bool lineShown_ = false;
+  std::chrono::steady_clock::time_point lastDraw_{};
+};
+
+}  // namespace tesslar::cli

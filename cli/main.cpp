@@ -1,0 +1,65 @@
+// tesslar-convert: the conversion of the window, driven from the command line.
+
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <type_traits>
+#include <vector>
+
+#include "build_info.h"
+#include "command_line.h"
+#include "console_observer.h"
+#include "conversion_run.h"
+#include "mod_std.h"
+
+namespace {
+
+using namespace tesslar;
+
+enum ExitCode { kAllConverted = 0, kSomeNotConverted = 1, kUsageOrSceneFailed = 2 };
+
+std::int64_t ProgressTotal(const cli::RunRequest& request) {
+  std::int64_t total = 0;
+  for (const std::string& name : request.names) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(JoinPath(request.directory, name), error);
+    total += (error ? 0 : static_cast<std::int64_t>(size)) + 2;
+  }
+  return total;
+}
+
+int Run(const cli::RunRequest& request) {
+  const bool showProgress = !request.quiet && isatty(STDERR_FILENO) == 1;
+  cli::ConsoleObserver observer(stderr, request.scenePath,
+                                showProgress ? ProgressTotal(request) : 0);
+  const RunOutcome outcome = ConversionRun().Execute(request.directory, request.names, observer);
+  observer.EndProgress();
+  if (outcome.status != RunOutcome::Status::Completed) return kUsageOrSceneFailed;
+  return outcome.skipped > 0 ? kSomeNotConverted : kAllConverted;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const cli::Command command = cli::ParseCommandLine(arguments);
+
+  if (const auto* request = std::get_if<cli::RunRequest>(&command)) return Run(*request);
+  if (std::holds_alternative<cli::HelpRequest>(command)) {
+    std::fputs(cli::HelpText().c_str(), stdout);
+    return kAllConverted;
+  }
+  if (std::holds_alternative<cli::VersionRequest>(command)) {
+    std::printf("tesslar-convert %s\n", std::string(build::kVersion).c_str());
+    return kAllConverted;
+  }
+  const auto& error = std::get<cli::UsageError>(command);
+  std::fprintf(stderr, "tesslar-convert: %s\n%s\nMehr dazu: tesslar-convert --help\n",
+               error.problem.c_str(), cli::UsageLine().c_str());
+  return kUsageOrSceneFailed;
+}

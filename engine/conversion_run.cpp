@@ -1,0 +1,97 @@
+#include "conversion_run.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "mod_std.h"
+#include "scene_file.h"
+#include "stl_translation.h"
+
+namespace tesslar {
+
+namespace {
+
+std::string FileErrorMessage(const FileError& error) {
+  const char* verb = error.access() == FileError::Access::Read ? " kann nicht gelesen werden: "
+                                                               : " kann nicht geschrieben werden: ";
+  return "Datei " + error.path() + verb + error.reason();
+}
+
+}  // namespace
+
+RunOutcome ConversionRun::Execute(const std::string& directory,
+                                  const std::vector<std::string>& selectedNames,
+                                  RunObserver& observer) {
+  RunOutcome outcome;
+  std::string scenePath = observer.AskScenePath(directory, std::string(kSceneNameText),
+                                                std::string(kSceneFilter));
+  if (scenePath.empty()) return outcome;
+  if (ExtensionOfPath(scenePath) != "pov") scenePath += ".pov";
+
+  FileSystem& files = environment_.files;
+  outcome.status = RunOutcome::Status::Failed;
+  for (const std::string& name : selectedNames) {
+    const std::string inputPath = JoinPath(directory, name);
+    if (inputPath == scenePath || files.SameFile(inputPath, scenePath)) {
+      observer.ShowWarning("Die Szenendatei " + scenePath + " ist eine der ausgewählten Dateien");
+      return outcome;
+    }
+  }
+
+  SceneFile scene(environment_);
+  RunCounters counters;
+  std::int32_t meshNumber = 0;
+  std::vector<std::string> includesWritten;
+  const auto alreadyWritten = [&](const std::string& includePath) {
+    return std::any_of(includesWritten.begin(), includesWritten.end(), [&](const std::string& p) {
+      return p == includePath || files.SameFile(p, includePath);
+    });
+  };
+
+  try {
+    scene.Create(scenePath);
+    for (const std::string& name : selectedNames) {
+      const std::string inputPath = JoinPath(directory, name);
+      observer.ShowInputName(name);
+      const std::string includeName = std::string(NameWithoutExtension(name)) + ".inc";
+      const std::string includePath = JoinPath(directory, includeName);
+      observer.ShowOutputName(includeName);
+
+      std::string refusal;
+      if (!files.Exists(inputPath)) {
+        refusal = "Datei " + inputPath + " existiert nicht";
+      } else if (files.SameFile(inputPath, includePath)) {
+        refusal = "Datei " + inputPath +
+                  " übersprungen: die Ausgabedatei wäre die Eingabedatei selbst";
+      } else if (alreadyWritten(includePath)) {
+        refusal = "Datei " + inputPath + " übersprungen: " + includePath +
+                  " wurde in diesem Lauf schon geschrieben";
+      }
+      if (!refusal.empty()) {
+        observer.ShowInformation(refusal);
+        ++outcome.skipped;
+        continue;
+      }
+
+      try {
+        TranslateStlFile(inputPath, includePath, meshNumber + 1, counters, observer, scene,
+                         environment_);
+      } catch (const InputOpenError& error) {
+        observer.ShowWarning(FileErrorMessage(error));
+        ++outcome.skipped;
+        continue;
+      }
+      ++meshNumber;
+      ++outcome.converted;
+      includesWritten.push_back(includePath);
+    }
+    scene.Finish();
+  } catch (const FileError& error) {
+    observer.ShowWarning(FileErrorMessage(error));
+    return outcome;
+  }
+  outcome.status = RunOutcome::Status::Completed;
+  return outcome;
+}
+
+}  // namespace tesslar

@@ -1,0 +1,43 @@
+#pragma once
+// One execution of the GO command: asks for the scene path, converts every selected
+// STL file into its include file and writes the scene that assembles them all.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run_environment.h"
+#include "run_observer.h"
+
+namespace tesslar {
+
+inline constexpr std::string_view kSceneNameText = "tesslar_main.pov";
+inline constexpr std::string_view kSceneFilter = "POV Scenes (*.pov)|*.pov";
+
+// How a run ended, for callers that report it (the window shows everything already
+// through its observer and may ignore it).
+struct RunOutcome {
+  enum class Status {
+    Cancelled,  // no scene path chosen; nothing written
+    Completed,  // the scene file is written
+    Failed,     // stopped by a file error; the scene file is not written
+  };
+  Status status = Status::Cancelled;
+  int converted = 0;  // files whose include file was written
+  int skipped = 0;    // missing, refused or unreadable files
+};
+
+class ConversionRun {
+ public:
+  explicit ConversionRun(RunEnvironment environment = RunEnvironment::System())
+      : environment_(environment) {}
+
+  // directory as the window shows it; names without directory, in list order.
+  RunOutcome Execute(const std::string& directory, const std::vector<std::string>& selectedNames,
+                     RunObserver& observer);
+
+ private:
+  RunEnvironment environment_;
+};
+
+}  // namespace tesslar

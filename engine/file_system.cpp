@@ -1,0 +1,165 @@
+#include "file_system.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace tesslar {
+
+namespace {
+
+std::string SystemReason(int error) { return std::strerror(error); }
+
+class DiskInputFile : public InputFile {
+ public:
+  DiskInputFile(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
+  ~DiskInputFile() override { std::fclose(file_); }
+  DiskInputFile(const DiskInputFile&) = delete;
+  DiskInputFile& operator=(const DiskInputFile&) = delete;
+
+  std::size_t Read(char* buffer, std::size_t size) override {
+    errno = 0;
+    const std::size_t got = std::fread(buffer, 1, size, file_);
+    if (got < size && std::ferror(file_)) {
+      throw FileError(FileError::Access::Read, path_, SystemReason(errno != 0 ? errno : EIO));
+    }
+    return got;
+  }
+
+ private:
+  std::FILE* file_;
+  std::string path_;
+};
+
+class DiskOutputFile : public OutputFile {
+ public:
+  DiskOutputFile(std::FILE* file, fs::path temporary, fs::path target, std::string shownPath)
+      : file_(file),
+        temporary_(std::move(temporary)),
+        target_(std::move(target)),
+        shownPath_(std::move(shownPath)) {}
+
+  ~DiskOutputFile() override {
+    if (file_ != nullptr) std::fclose(file_);
+    if (!committed_) {
+      std::error_code ignored;
+      fs::remove(temporary_, ignored);
+    }
+  }
+  DiskOutputFile(const DiskOutputFile&) = delete;
+  DiskOutputFile& operator=(const DiskOutputFile&) = delete;
+
+  void Write(const char* data, std::size_t size) override {
+    errno = 0;
+    if (std::fwrite(data, 1, size, file_) != size) Fail(errno != 0 ? errno : EIO);
+  }
+
+  void Commit() override {
+    std::FILE* file = file_;
+    file_ = nullptr;
+    errno = 0;
+    // fclose is where a delayed write error (network file systems) shows up.
+    if (std::fclose(file) != 0) Fail(errno != 0 ? errno : EIO);
+    std::error_code error;
+    fs::rename(temporary_, target_, error);
+    if (error) throw FileError(FileError::Access::Write, shownPath_, error.message());
+    committed_ = true;
+  }
+
+ private:
+  [[noreturn]] void Fail(int error) {
+    throw FileError(FileError::Access::Write, shownPath_, SystemReason(error));
+  }
+
+  std::FILE* file_;
+  fs::path temporary_;
+  fs::path target_;
+  std::string shownPath_;
+  bool committed_ = false;
+};
+
+// Names the temporary files of this process apart from each other and from other runs.
+std::string TemporarySuffix() {
+  static std::atomic<unsigned> counter{0};
+  const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+  return ".tesslar-" + std::to_string(static_cast<unsigned long long>(ticks) % 1000000007ULL) +
+         "-" + std::to_string(counter++) + ".tmp";
+}
+
+}  // namespace
+
+FileError::FileError(Access access, std::string path, std::string reason)
+    : std::runtime_error(path + ": " + reason),
+      access_(access),
+      path_(std::move(path)),
+      reason_(std::move(reason)) {}
+
+InputOpenError::InputOpenError(std::string path, std::string reason)
+    : FileError(Access::Read, std::move(path), std::move(reason)) {}
+
+DiskFileSystem& DiskFileSystem::Instance() {
+  static DiskFileSystem instance;
+  return instance;
+}
+
+bool DiskFileSystem::Exists(const std::string& path) const {
+  std::error_code error;
+  return fs::exists(path, error);
+}
+
+bool DiskFileSystem::SameFile(const std::string& a, const std::string& b) const {
+  std::error_code error;
+  return fs::equivalent(a, b, error) && !error;
+}
+
+std::unique_ptr<InputFile> DiskFileSystem::OpenForReading(const std::string& path) {
+  std::error_code error;
+  if (fs::is_directory(path, error)) throw InputOpenError(path, SystemReason(EISDIR));
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) throw InputOpenError(path, SystemReason(errno != 0 ? errno : ENOENT));
+  // The translation reads in large blocks of its own; stdio's buffer would only copy.
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  return std::make_unique<DiskInputFile>(file, path);
+}
+
+std::unique_ptr<OutputFile> DiskFileSystem::CreateReplacing(const std::string& path) {
+  std::error_code error;
+  fs::path target = path;
+  // Write through a symbolic link so that the link itself stays.
+  if (fs::is_symlink(fs::symlink_status(target, error))) {
+    target = fs::weakly_canonical(target, error);
+    if (error) throw FileError(FileError::Access::Write, path, error.message());
+  }
+  const fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string hiddenName = target.filename().string();
+  hiddenName.insert(hiddenName.begin(), '.');
+
+  std::FILE* file = nullptr;
+  fs::path temporary;
+  for (int attempt = 0; file == nullptr; ++attempt) {
+    temporary = directory / (hiddenName + TemporarySuffix());
+    errno = 0;
+    file = std::fopen(temporary.c_str(), "wbx");  // "x": never reuse an existing file
+    if (file == nullptr && (errno != EEXIST || attempt == 100)) {
+      throw FileError(FileError::Access::Write, path, SystemReason(errno != 0 ? errno : EIO));
+    }
+  }
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  auto output = std::make_unique<DiskOutputFile>(file, temporary, target, path);
+
+  const fs::file_status existing = fs::status(target, error);
+  if (!error && fs::is_regular_file(existing)) {
+    fs::permissions(temporary, existing.permissions(), error);
+    if (error) throw FileError(FileError::Access::Write, path, error.message());
+  }
+  return output;
+}
+
+}  // namespace tesslar

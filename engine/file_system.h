@@ -1,0 +1,73 @@
+#pragma once
+// The engine's access to files: reading input, writing output safely, and the seam
+// through which tests make the file system fail.
+
+#include <cstddef>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace tesslar {
+
+// A file that could not be read or written; reason is the system's own wording.
+class FileError : public std::runtime_error {
+ public:
+  enum class Access { Read, Write };
+  FileError(Access access, std::string path, std::string reason);
+
+  Access access() const { return access_; }
+  const std::string& path() const { return path_; }
+  const std::string& reason() const { return reason_; }
+
+ private:
+  Access access_;
+  std::string path_;
+  std::string reason_;
+};
+
+// An input file that could not even be opened: the run skips it and goes on.
+class InputOpenError : public FileError {
+ public:
+  InputOpenError(std::string path, std::string reason);
+};
+
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  // Reads up to size bytes; 0 only at the end of the file. Throws FileError.
+  virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+};
+
+// Output goes to a temporary file beside the target, which replaces the target only
+// on Commit; destroyed uncommitted, it removes the temporary file and leaves the
+// target as it was.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  virtual void Write(const char* data, std::size_t size) = 0;  // throws FileError
+  virtual void Commit() = 0;                                   // throws FileError
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual bool Exists(const std::string& path) const = 0;
+  // True when both paths name one existing file (links and case folding included).
+  virtual bool SameFile(const std::string& a, const std::string& b) const = 0;
+  virtual std::unique_ptr<InputFile> OpenForReading(const std::string& path) = 0;
+  virtual std::unique_ptr<OutputFile> CreateReplacing(const std::string& path) = 0;
+};
+
+// The real file system. A target that is a symbolic link keeps the link and gets the
+// new contents through it; an existing target keeps its permission bits.
+class DiskFileSystem : public FileSystem {
+ public:
+  static DiskFileSystem& Instance();
+
+  bool Exists(const std::string& path) const override;
+  bool SameFile(const std::string& a, const std::string& b) const override;
+  std::unique_ptr<InputFile> OpenForReading(const std::string& path) override;
+  std::unique_ptr<OutputFile> CreateReplacing(const std::string& path) override;
+};
+
+}  // namespace tesslar

@@ -1,0 +1,19 @@
+#pragma once
+// Where the STL translation hands every solid it meets: the run's scene file.
+
+#include <cstdint>
+#include <string_view>
+
+namespace tesslar {
+
+class MeshSink {
+ public:
+  virtual ~MeshSink() = default;
+
+  // solidNumber counts the solids of one input file from 1; together with the mesh
+  // number it names the mesh (see MeshIdentifier).
+  virtual void AddMesh(std::int32_t meshNumber, std::int64_t solidNumber,
+                       std::string_view includePath) = 0;
+};
+
+}  // namespace tesslar

@@ -1,0 +1,28 @@
+#include "mod_std.h"
+
+namespace tesslar {
+
+std::string_view FileNameOfPath(std::string_view path) {
+  const auto cut = path.rfind(kPathSeparator);
+  return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+std::string_view ExtensionOfPath(std::string_view path) {
+  const auto cut = path.rfind('.');
+  return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+std::string_view NameWithoutExtension(std::string_view path) {
+  const auto cut = path.rfind('.');
+  return cut == std::string_view::npos ? std::string_view{} : path.substr(0, cut);
+}
+
+std::string JoinPath(std::string_view directory, std::string_view name) {
+  std::string path;
+  path.reserve(directory.size() + 1 + name.size());
+  path.append(directory).push_back(kPathSeparator);
+  path.append(name);
+  return path;
+}
+
+}  // namespace tesslar

@@ -1,0 +1,30 @@
+#pragma once
+// Path and text helpers: cut a path text at its last separator or its last dot.
+// They work on the text alone and never touch the file system.
+
+#include <string>
+#include <string_view>
+
+namespace tesslar {
+
+// The one separator used to join paths and to find a path's file name.
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+// The text after the last separator; the whole argument when it holds none.
+std::string_view FileNameOfPath(std::string_view path);
+
+// The text after the last dot, looked for in the whole text (directories too);
+// the whole argument when it holds no dot.
+std::string_view ExtensionOfPath(std::string_view path);
+
+// The text before the last dot; empty when the argument holds no dot.
+std::string_view NameWithoutExtension(std::string_view path);
+
+// directory + separator + name, whatever the directory ends with.
+std::string JoinPath(std::string_view directory, std::string_view name);
+
+}  // namespace tesslar
