@@ -1,0 +1,21 @@
+// tesslar-make-stl PATH MEGABYTES: writes a SolidWorks-style ASCII STL of that size.
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "sw_stl_generator.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: tesslar-make-stl PATH MEGABYTES\n");
+    return 2;
+  }
+  const long long megabytes = std::atoll(argv[2]);
+  const auto facets = tesslar::bench::FacetsForSize(megabytes * 1000 * 1000);
+  if (!tesslar::bench::WriteSolidWorksStlFile(argv[1], facets)) {
+    std::perror(argv[1]);
+    return 1;
+  }
+  std::printf("%s: %lld facets\n", argv[1], static_cast<long long>(facets));
+  return 0;
+}
