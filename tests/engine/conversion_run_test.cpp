@@ -1,0 +1,271 @@
+#include "conversion_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "build_info.h"
+#include "engine_test_support.h"
+
+namespace tesslar {
+namespace {
+
+using testing::Crlf;
+using testing::ReadFile;
+using testing::WriteFile;
+namespace fs = std::filesystem;
+
+const std::string kOneSolid = "solid a\r\nouter loop\r\nvertex 1 2 3\r\nendloop\r\nendsolid a\r\n";
+
+class Run : public ::testing::Test {
+ protected:
+  RunOutcome Execute(const std::vector<std::string>& names, RunEnvironment* environment = nullptr) {
+    return ConversionRun(environment ? *environment : test.environment)
+        .Execute(dir.path(), names, observer);
+  }
+  std::string Scene() const { return ReadFile(dir / "scene.pov"); }
+  // The scene without its 33 head lines.
+  std::string SceneBody() const {
+    const std::string scene = Scene();
+    std::size_t at = 0;
+    for (int line = 0; line < 33; ++line) at = scene.find("\r\n", at) + 2;
+    return scene.substr(at);
+  }
+  static std::string Entry(const std::string& identifier, const std::string& includePath) {
+    return "    object { // " + identifier + "\n      // is File " + includePath + "\n      " +
+           identifier + "\n      // to access every single Part \n"
+           "      texture { pigment { color Red } }\n    }\n";
+  }
+  static std::string Assembly(const std::string& entries) {
+    return Crlf("object {// Assembly\n  union { // to take control of assembly\n" + entries +
+                "  } // close union\n  // sample transaltion of assembly \n"
+                "  translate <0, 0, 0>\n} // close object\n\n");
+  }
+
+  testing::TempDir dir;
+  testing::TestEnvironment test;
+  testing::RecordingObserver observer;
+  void SetUp() override { observer.scenePath = dir / "scene.pov"; }
+};
+
+TEST_F(Run, ExampleGivesGoldenSceneAndIncludeFile) {
+  const std::string golden = TESSLAR_GOLDEN_DIR;
+  WriteFile(dir / "part.stl", ReadFile(golden + "/part.stl"));
+  observer.scenePath = dir / "scene";  // ".pov" is added
+
+  const RunOutcome outcome = Execute({"part.stl"});
+
+  auto expected = [&](const std::string& name) {
+    std::string text = ReadFile(golden + "/" + name);
+    text.replace(text.find("@CREDIT@"), 8, build::kCreditLine);
+    for (std::size_t at; (at = text.find("@DIR@")) != std::string::npos;) {
+      text.replace(at, 5, dir.path());
+    }
+    return text;
+  };
+  EXPECT_EQ(Scene(), expected("scene.pov"));
+  EXPECT_EQ(ReadFile(dir / "part.inc"), expected("part.inc"));
+  EXPECT_EQ(outcome.status, RunOutcome::Status::Completed);
+  EXPECT_EQ(outcome.converted, 1);
+
+  ASSERT_GE(observer.calls.size(), 3u);
+  EXPECT_EQ(observer.calls[0], "ask " + dir.path() + " | tesslar_main.pov | POV Scenes (*.pov)|*.pov");
+  EXPECT_EQ(observer.calls[1], "input part.stl");
+  EXPECT_EQ(observer.calls[2], "output part.inc");
+  EXPECT_EQ(observer.calls.size(), 3u + 9 * 3 + 1);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"part.inc", "part.stl", "scene.pov"}));
+}
+
+TEST_F(Run, CancelWritesNothingAndAsksNothingElse) {
+  WriteFile(dir / "a.stl", kOneSolid);
+  observer.scenePath = "";
+  EXPECT_EQ(Execute({"a.stl"}).status, RunOutcome::Status::Cancelled);
+  EXPECT_EQ(observer.calls.size(), 1u);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"a.stl"});
+}
+
+TEST_F(Run, ScenePathGetsPovUnlessItEndsInExactlyPov) {
+  fs::create_directory(dir / "my.dir");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"scene.pov", "scene.pov"},
+      {"scene", "scene.pov"},
+      {"scene.POV", "scene.POV.pov"},
+      {"scene.", "scene..pov"},
+      {"my.dir/scene", "my.dir/scene.pov"},
+  };
+  for (const auto& [chosen, used] : cases) {
+    observer.scenePath = dir / chosen;
+    Execute({});
+    ASSERT_TRUE(fs::exists(dir / used)) << chosen;
+    EXPECT_NE(ReadFile(dir / used).find("// File: " + (dir / used) + "\r\n"), std::string::npos);
+    fs::remove(dir / used);
+  }
+}
+
+TEST_F(Run, NoNamesAndOnlyMissingNamesGiveTheEmptyAssembly) {
+  Execute({});
+  const std::string empty = Scene();
+  EXPECT_EQ(SceneBody(), Assembly(""));
+
+  observer.calls.clear();
+  Execute({"x.stl", "y.stl"});
+  EXPECT_EQ(Scene(), empty);
+  EXPECT_EQ(observer.CallsStartingWith("info"),
+            (std::vector<std::string>{"info Datei " + (dir / "x.stl") + " existiert nicht",
+                                      "info Datei " + (dir / "y.stl") + " existiert nicht"}));
+}
+
+TEST_F(Run, MeshNumbersSkipMissingFilesButNotFilesWithoutSolid) {
+  WriteFile(dir / "a.stl", kOneSolid);
+  WriteFile(dir / "b.stl", "outer loop\r\nendloop\r\n");
+  WriteFile(dir / "d.stl", kOneSolid);
+  const RunOutcome outcome = Execute({"a.stl", "missing.stl", "b.stl", "d.stl"});
+
+  EXPECT_EQ(SceneBody(), Crlf("#include \"a.inc\"\n#include \"d.inc\"\n") +
+                             Assembly(Entry("SW_Mesh_1", dir / "a.inc") +
+                                      Entry("SW_Mesh_3", dir / "d.inc")));
+  EXPECT_NE(ReadFile(dir / "d.inc").find("#declare SW_Mesh_3 = mesh {"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir / "b.inc"));
+  EXPECT_EQ(outcome.converted, 3);
+  EXPECT_EQ(outcome.skipped, 1);
+  // Counters run on: 5 + 2 + 5 lines.
+  EXPECT_EQ(observer.CallsStartingWith("rows").back(), "rows 12");
+}
+
+TEST_F(Run, SecondSolidOfAFileHasItsOwnNameAndNoSecondInclude) {
+  WriteFile(dir / "two.stl", kOneSolid + kOneSolid);
+  Execute({"two.stl"});
+  EXPECT_EQ(SceneBody(), Crlf("#include \"two.inc\"\n") +
+                             Assembly(Entry("SW_Mesh_1", dir / "two.inc") +
+                                      Entry("SW_Mesh_1_2", dir / "two.inc")));
+}
+
+TEST_F(Run, LaterNameWithTheSameIncludeFileIsSkipped) {
+  WriteFile(dir / "part.stl", kOneSolid);
+  WriteFile(dir / "part.STL", "solid other\r\n");
+  WriteFile(dir / "z.stl", kOneSolid);
+  const RunOutcome outcome = Execute({"part.stl", "part.STL", "z.stl"});
+
+  EXPECT_EQ(observer.CallsStartingWith("info"),
+            std::vector<std::string>{"info Datei " + (dir / "part.STL") + " übersprungen: " +
+                                     (dir / "part.inc") + " wurde in diesem Lauf schon geschrieben"});
+  EXPECT_EQ(ReadFile(dir / "part.inc").find("other"), std::string::npos);
+  EXPECT_NE(ReadFile(dir / "z.inc").find("SW_Mesh_2 "), std::string::npos);
+  EXPECT_EQ(outcome.skipped, 1);
+}
+
+TEST_F(Run, NameWhoseIncludeFileIsItselfIsLeftAlone) {
+  WriteFile(dir / "x.inc", "solid x\r\n");
+  fs::create_symlink(dir / "x.inc", dir / "link.inc");
+  Execute({"x.inc", "link.inc"});
+  EXPECT_EQ(ReadFile(dir / "x.inc"), "solid x\r\n");
+  EXPECT_TRUE(fs::is_symlink(dir / "link.inc"));
+  EXPECT_EQ(observer.CallsStartingWith("info"),
+            (std::vector<std::string>{
+                "info Datei " + (dir / "x.inc") + " übersprungen: die Ausgabedatei wäre die Eingabedatei selbst",
+                "info Datei " + (dir / "link.inc") + " übersprungen: die Ausgabedatei wäre die Eingabedatei selbst"}));
+}
+
+TEST_F(Run, SceneThatIsASelectedFileStopsTheRunBeforeAnyWrite) {
+  WriteFile(dir / "a.stl", kOneSolid);
+  WriteFile(dir / "scene.pov", kOneSolid);
+  const RunOutcome outcome = Execute({"a.stl", "scene.pov"});
+  EXPECT_EQ(outcome.status, RunOutcome::Status::Failed);
+  EXPECT_EQ(observer.calls.back(), "warning Die Szenendatei " + (dir / "scene.pov") +
+                                       " ist eine der ausgewählten Dateien");
+  EXPECT_EQ(observer.calls.size(), 2u);
+  EXPECT_EQ(ReadFile(dir / "scene.pov"), kOneSolid);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a.stl", "scene.pov"}));
+}
+
+TEST_F(Run, UnreadableInputIsSkippedAndTheRunGoesOn) {
+  fs::create_directory(dir / "folder.stl");
+  WriteFile(dir / "a.stl", kOneSolid);
+  const RunOutcome outcome = Execute({"folder.stl", "a.stl"});
+  const auto warnings = observer.CallsStartingWith("warning");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].rfind("warning Datei " + (dir / "folder.stl") + " kann nicht gelesen werden: ", 0), 0u);
+  EXPECT_NE(ReadFile(dir / "a.inc").find("SW_Mesh_1 "), std::string::npos);
+  EXPECT_EQ(outcome.status, RunOutcome::Status::Completed);
+  EXPECT_EQ(outcome.skipped, 1);
+}
+
+struct WriteFault {
+  const char* name;
+  const char* failingFile;
+  std::int64_t failAfterBytes;
+  bool atCommit;
+  friend void PrintTo(const WriteFault& c, std::ostream* os) { *os << c.name; }
+};
+
+class RunWriteFault : public Run, public ::testing::WithParamInterface<WriteFault> {};
+
+TEST_P(RunWriteFault, StopsTheRunAndKeepsOlderFiles) {
+  WriteFile(dir / "a.stl", kOneSolid);
+  WriteFile(dir / "b.stl", kOneSolid);
+  WriteFile(dir / "b.inc", "older include");
+  WriteFile(dir / "scene.pov", "older scene");
+  testing::FailingFileSystem failing;
+  failing.failingName = GetParam().failingFile;
+  failing.failAfterBytes = GetParam().failAfterBytes;
+  failing.failAtCommit = GetParam().atCommit;
+  RunEnvironment environment{failing, test.clock};
+
+  const RunOutcome outcome = Execute({"a.stl", "b.stl", "c.stl"}, &environment);
+
+  EXPECT_EQ(outcome.status, RunOutcome::Status::Failed);
+  const std::string failedPath = dir / GetParam().failingFile;
+  EXPECT_EQ(observer.calls.back(), "warning Datei " + failedPath + " kann nicht geschrieben werden: " +
+                                       (GetParam().atCommit ? "Input/output error" : "No space left on device"));
+  EXPECT_TRUE(observer.CallsStartingWith("input c.stl").empty()) << "the run must stop";
+  EXPECT_EQ(ReadFile(dir / "scene.pov"), "older scene");
+  EXPECT_EQ(ReadFile(dir / "b.inc"), "older include");
+  EXPECT_NE(ReadFile(dir / "a.inc").find("}  // Ende SW_Mesh\r\n"), std::string::npos);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a.inc", "a.stl", "b.inc", "b.stl", "scene.pov"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RunWriteFault,
+    ::testing::Values(WriteFault{"IncludeAtOnce", "b.inc", 0, false},
+                      WriteFault{"IncludeMidway", "b.inc", 100, false},
+                      WriteFault{"IncludeAtCommit", "b.inc", 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Run, SceneWriteFaultKeepsTheOlderSceneAndTheFinishedIncludes) {
+  WriteFile(dir / "a.stl", kOneSolid);
+  for (const bool atCommit : {false, true}) {
+    WriteFile(dir / "scene.pov", "older scene");
+    testing::FailingFileSystem failing;
+    failing.failingName = "scene.pov";
+    failing.failAfterBytes = 100;  // the head is written at the end, in one block
+    failing.failAtCommit = atCommit;
+    RunEnvironment environment{failing, test.clock};
+    observer.calls.clear();
+
+    EXPECT_EQ(Execute({"a.stl"}, &environment).status, RunOutcome::Status::Failed);
+    EXPECT_EQ(observer.CallsStartingWith("warning").size(), 1u);
+    EXPECT_EQ(ReadFile(dir / "scene.pov"), "older scene");
+    EXPECT_NE(ReadFile(dir / "a.inc").find("}  // Ende SW_Mesh\r\n"), std::string::npos);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a.inc", "a.stl", "scene.pov"}));
+  }
+}
+
+TEST_F(Run, DirectoryEndingInSeparatorGivesDoubleSeparators) {
+  WriteFile(dir / "a.stl", kOneSolid);
+  ConversionRun(test.environment).Execute(dir.path() + "/", {"a.stl"}, observer);
+  const std::string includePath = dir.path() + "//a.inc";
+  EXPECT_NE(ReadFile(dir / "a.inc").find("// File: " + includePath + "\r\n"), std::string::npos);
+  EXPECT_NE(Scene().find("      // is File " + includePath + "\r\n"), std::string::npos);
+}
+
+TEST_F(Run, NameWithoutDotWritesDotInc) {
+  WriteFile(dir / "noext", kOneSolid);
+  Execute({"noext"});
+  EXPECT_TRUE(fs::exists(dir / ".inc"));
+  EXPECT_NE(Scene().find("#include \".inc\"\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tesslar

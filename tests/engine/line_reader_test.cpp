@@ -1,0 +1,89 @@
+#include "line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace tesslar {
+namespace {
+
+// Hands out the bytes in pieces of a fixed size, so that line ends fall on the
+// boundaries between reads.
+class MemoryInput : public InputFile {
+ public:
+  MemoryInput(std::string bytes, std::size_t piece) : bytes_(std::move(bytes)), piece_(piece) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t n = std::min({size, piece_, bytes_.size() - offset_});
+    std::memcpy(buffer, bytes_.data() + offset_, n);
+    offset_ += n;
+    return n;
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t piece_;
+  std::size_t offset_ = 0;
+};
+
+std::vector<std::string> Lines(const std::string& bytes, std::size_t piece) {
+  MemoryInput input(bytes, piece);
+  LineReader reader(input);
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (reader.Next(line)) lines.emplace_back(line);
+  return lines;
+}
+
+struct LineCase {
+  const char* name;
+  friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+class LineEnds : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineEnds, SplitTheSameWhereverTheReadsEnd) {
+  const LineCase& c = GetParam();
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{1} << 20}) {
+    EXPECT_EQ(Lines(c.bytes, piece), c.lines) << "read pieces of " << piece;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LineEnds,
+    ::testing::Values(
+        LineCase{"Empty", "", {}},
+        LineCase{"CrLf", "a\r\nbc\r\n", {"a", "bc"}},
+        LineCase{"LoneCr", "a\rbc\r", {"a", "bc"}},
+        LineCase{"LoneLf", "a\nbc\n", {"a", "bc"}},
+        LineCase{"LfCrIsTwoEnds", "a\n\rb", {"a", "", "b"}},
+        LineCase{"Mixed", "a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+        LineCase{"NoFinalLineEnd", "solid x\r\nendsolid", {"solid x", "endsolid"}},
+        LineCase{"EmptyLines", "\r\n\r\n\n\r", {"", "", "", ""}},
+        LineCase{"OnlyLineEnd", "\r\n", {""}},
+        LineCase{"NulBytesAreCharacters", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineReader, HoldsLinesLongerThanItsBlock) {
+  const std::string longLine(3 * 1024 * 1024 + 7, 'x');
+  const auto lines = Lines(longLine + "\r\nshort\r" + longLine, 1 << 20);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], longLine);
+  EXPECT_EQ(lines[1], "short");
+  EXPECT_EQ(lines[2], longLine);
+}
+
+TEST(LineReader, ManyShortLinesAcrossBlocks) {
+  std::string bytes;
+  for (int i = 0; i < 100000; ++i) bytes += std::to_string(i) + (i % 3 == 0 ? "\r" : i % 3 == 1 ? "\n" : "\r\n");
+  const auto lines = Lines(bytes, 4093);
+  ASSERT_EQ(lines.size(), 100000u);
+  for (int i = 0; i < 100000; i += 997) EXPECT_EQ(lines[static_cast<std::size_t>(i)], std::to_string(i));
+}
+
+}  // namespace
+}  // namespace tesslar

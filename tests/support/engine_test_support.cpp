@@ -1,0 +1,116 @@
+#include "engine_test_support.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace tesslar::testing {
+
+TempDir::TempDir() {
+  std::random_device random;
+  for (;;) {
+    const fs::path candidate =
+        fs::temp_directory_path() / ("tesslar-test-" + std::to_string(random()));
+    if (fs::create_directory(candidate)) {
+      path_ = candidate.string();
+      return;
+    }
+  }
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+std::vector<std::string> TempDir::Entries() const {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(path_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+std::string Crlf(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+std::string RecordingObserver::AskScenePath(const std::string& startDirectory,
+                                            const std::string& nameText,
+                                            const std::string& filter) {
+  calls.push_back("ask " + startDirectory + " | " + nameText + " | " + filter);
+  return scenePath;
+}
+
+std::vector<std::string> RecordingObserver::CallsStartingWith(const std::string& prefix) const {
+  std::vector<std::string> matching;
+  std::copy_if(calls.begin(), calls.end(), std::back_inserter(matching),
+               [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });
+  return matching;
+}
+
+namespace {
+
+class FailingOutputFile : public OutputFile {
+ public:
+  FailingOutputFile(std::unique_ptr<OutputFile> inner, std::string path,
+                    std::int64_t failAfterBytes, bool failAtCommit)
+      : inner_(std::move(inner)),
+        path_(std::move(path)),
+        budget_(failAfterBytes),
+        failAtCommit_(failAtCommit) {}
+
+  void Write(const char* data, std::size_t size) override {
+    if (!failAtCommit_ && static_cast<std::int64_t>(size) > budget_) {
+      inner_->Write(data, static_cast<std::size_t>(std::max<std::int64_t>(budget_, 0)));
+      throw FileError(FileError::Access::Write, path_, "No space left on device");
+    }
+    budget_ -= static_cast<std::int64_t>(size);
+    inner_->Write(data, size);
+  }
+  void Commit() override {
+    if (failAtCommit_) throw FileError(FileError::Access::Write, path_, "Input/output error");
+    inner_->Commit();
+  }
+
+ private:
+  std::unique_ptr<OutputFile> inner_;
+  std::string path_;
+  std::int64_t budget_;
+  bool failAtCommit_;
+};
+
+}  // namespace
+
+std::unique_ptr<OutputFile> FailingFileSystem::CreateReplacing(const std::string& path) {
+  auto file = DiskFileSystem::CreateReplacing(path);
+  const bool failing = path.size() >= failingName.size() &&
+                       path.compare(path.size() - failingName.size(), failingName.size(),
+                                    failingName) == 0;
+  if (!failing) return file;
+  return std::make_unique<FailingOutputFile>(std::move(file), path, failAfterBytes, failAtCommit);
+}
+
+}  // namespace tesslar::testing

@@ -1,0 +1,88 @@
+#pragma once
+// Shared pieces of the engine tests: a temporary directory, whole-file reading and
+// writing, a fixed clock, an observer that records every call, and a file system
+// that fails on purpose.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "clock.h"
+#include "file_system.h"
+#include "run_environment.h"
+#include "run_observer.h"
+
+namespace tesslar::testing {
+
+// A fresh directory below the system's temporary directory, removed with its contents.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  // Names of all entries, hidden ones included, sorted.
+  std::vector<std::string> Entries() const;
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+
+// Turns "\n" into "\r\n": expected texts are written readably in the tests.
+std::string Crlf(const std::string& text);
+
+class FixedClock : public Clock {
+ public:
+  std::string ShortDate() const override { return "22.12.2026"; }
+  std::string ShortTime() const override { return "13:28:24"; }
+};
+inline constexpr const char* kFixedDateLine = "// Date: 22.12.2026 13:28:24";
+
+// Records every call as one line of text, and answers AskScenePath with scenePath.
+class RecordingObserver : public RunObserver {
+ public:
+  std::string scenePath;
+  std::vector<std::string> calls;
+
+  std::string AskScenePath(const std::string& startDirectory, const std::string& nameText,
+                           const std::string& filter) override;
+  void ShowInputName(const std::string& name) override { calls.push_back("input " + name); }
+  void ShowOutputName(const std::string& name) override { calls.push_back("output " + name); }
+  void ShowRowCount(std::int64_t n) override { calls.push_back("rows " + std::to_string(n)); }
+  void ShowTriangleCount(std::int64_t n) override {
+    calls.push_back("triangles " + std::to_string(n));
+  }
+  void ShowProgress(std::int64_t n) override { calls.push_back("progress " + std::to_string(n)); }
+  void Refresh() override { calls.push_back("refresh"); }
+  void ShowInformation(const std::string& text) override { calls.push_back("info " + text); }
+  void ShowWarning(const std::string& text) override { calls.push_back("warning " + text); }
+
+  // The calls that start with prefix, in order.
+  std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
+};
+
+// The disk, except that writing the file whose name ends in failingName fails once
+// failAfterBytes bytes of it have been written (or at Commit when failAtCommit).
+class FailingFileSystem : public DiskFileSystem {
+ public:
+  std::string failingName;
+  std::int64_t failAfterBytes = 0;
+  bool failAtCommit = false;
+
+  std::unique_ptr<OutputFile> CreateReplacing(const std::string& path) override;
+};
+
+// A run environment on the disk with the fixed clock.
+struct TestEnvironment {
+  FixedClock clock;
+  RunEnvironment environment{DiskFileSystem::Instance(), clock};
+};
+
+}  // namespace tesslar::testing
