@@ -51,22 +51,13 @@ class Run : public ::testing::Test {
 };
 
 TEST_F(Run, ExampleGivesGoldenSceneAndIncludeFile) {
-  const std::string golden = TESSLAR_GOLDEN_DIR;
-  WriteFile(dir / "part.stl", ReadFile(golden + "/part.stl"));
+  WriteFile(dir / "part.stl", testing::GoldenFile("part.stl", ""));
   observer.scenePath = dir / "scene";  // ".pov" is added
 
   const RunOutcome outcome = Execute({"part.stl"});
 
-  auto expected = [&](const std::string& name) {
-    std::string text = ReadFile(golden + "/" + name);
-    text.replace(text.find("@CREDIT@"), 8, build::kCreditLine);
-    for (std::size_t at; (at = text.find("@DIR@")) != std::string::npos;) {
-      text.replace(at, 5, dir.path());
-    }
-    return text;
-  };
-  EXPECT_EQ(Scene(), expected("scene.pov"));
-  EXPECT_EQ(ReadFile(dir / "part.inc"), expected("part.inc"));
+  EXPECT_EQ(Scene(), testing::GoldenFile("scene.pov", dir.path()));
+  EXPECT_EQ(ReadFile(dir / "part.inc"), testing::GoldenFile("part.inc", dir.path()));
   EXPECT_EQ(outcome.status, RunOutcome::Status::Completed);
   EXPECT_EQ(outcome.converted, 1);
 

@@ -89,13 +89,10 @@ class Translation : public ::testing::Test {
 };
 
 TEST_F(Translation, ExampleGivesGoldenIncludeFileAndObserverCalls) {
-  const std::string goldenDir = TESSLAR_GOLDEN_DIR;
-  std::string expected = ReadFile(goldenDir + "/part.inc");
-  expected.replace(expected.find("@CREDIT@"), 8, build::kCreditLine);
-  expected.replace(expected.find("@DIR@"), 5, dir.path());
+  const std::string expected = testing::GoldenFile("part.inc", dir.path());
   includePath = dir / "part.inc";
 
-  const std::string input = ReadFile(goldenDir + "/part.stl");
+  const std::string input = testing::GoldenFile("part.stl", "");
   WriteFile(inputPath, input);
   TranslateStlFile(inputPath, includePath, 1, counters, observer, sink, test.environment);
 

@@ -6,6 +6,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "build_info.h"
+
 namespace fs = std::filesystem;
 
 namespace tesslar::testing {
@@ -46,6 +48,17 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+std::string GoldenFile(const std::string& name, const std::string& directory) {
+  std::string text = ReadFile(std::string(TESSLAR_GOLDEN_DIR) + "/" + name);
+  for (std::size_t at; (at = text.find("@CREDIT@")) != std::string::npos;) {
+    text.replace(at, 8, build::kCreditLine);
+  }
+  for (std::size_t at; (at = text.find("@DIR@")) != std::string::npos;) {
+    text.replace(at, 5, directory);
+  }
+  return text;
 }
 
 std::string Crlf(const std::string& text) {

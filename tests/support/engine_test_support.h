@@ -35,6 +35,9 @@ class TempDir {
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 
+// A golden file of tests/engine/golden with its credit line and directory filled in.
+std::string GoldenFile(const std::string& name, const std::string& directory);
+
 // Turns "\n" into "\r\n": expected texts are written readably in the tests.
 std::string Crlf(const std::string& text);
 

@@ -1,0 +1,86 @@
+// Runs the tesslar-convert executable on a small directory, as a script would.
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "build_info.h"
+#include "engine_test_support.h"
+
+namespace {
+
+using tesslar::testing::ReadFile;
+using tesslar::testing::TempDir;
+using tesslar::testing::WriteFile;
+
+struct Result {
+  int status;
+  std::string err;
+};
+
+// Runs the converter in dir with the given arguments; stdin and stdout are /dev/null.
+Result Convert(const TempDir& dir, const std::string& arguments) {
+  const std::string errPath = dir / ".stderr";
+  const std::string command = "cd '" + dir.path() + "' && '" TESSLAR_CONVERT "' " + arguments +
+                              " </dev/null >/dev/null 2>'" + errPath + "'";
+  const int raw = std::system(command.c_str());
+  Result result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(errPath)};
+  std::remove(errPath.c_str());
+  return result;
+}
+
+// The file without its "// Date: " line, the only one that depends on the clock.
+std::string WithoutDate(const std::string& text) {
+  const auto at = text.find("\r\n// Date: ");
+  return text.substr(0, at) + text.substr(text.find("\r\n", at + 2));
+}
+
+TEST(TesslarConvert, ConvertsTheExampleLikeTheEngine) {
+  TempDir dir;
+  WriteFile(dir / "part.stl", tesslar::testing::GoldenFile("part.stl", ""));
+
+  const Result result = Convert(dir, "part.stl -o scene");
+
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  auto expected = [&](const std::string& name) {
+    return WithoutDate(tesslar::testing::GoldenFile(name, dir.path()));
+  };
+  EXPECT_EQ(WithoutDate(ReadFile(dir / "part.inc")), expected("part.inc"));
+  EXPECT_EQ(WithoutDate(ReadFile(dir / "scene.pov")), expected("scene.pov"));
+}
+
+TEST(TesslarConvert, MissingFileGivesStatusOneAndAMessageLine) {
+  TempDir dir;
+  WriteFile(dir / "a.stl", "solid a\r\nendsolid a\r\n");
+  const Result result = Convert(dir, "a.stl gone.stl");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "tesslar-convert: Datei " + (dir / "gone.stl") + " existiert nicht\n");
+  EXPECT_NE(ReadFile(dir / "tesslar_main.pov").find("#include \"a.inc\"\r\n"), std::string::npos);
+}
+
+TEST(TesslarConvert, UsageErrorsAndUnwritableSceneGiveStatusTwo) {
+  TempDir dir;
+  WriteFile(dir / "a.stl", "solid a\r\n");
+  const Result usage = Convert(dir, "a.stl -z");
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_EQ(usage.err.rfind("tesslar-convert: unbekannte Option -z\nAufruf: tesslar-convert", 0), 0u);
+
+  const Result scene = Convert(dir, "a.stl -o no/such/dir/scene.pov");
+  EXPECT_EQ(scene.status, 2);
+  EXPECT_NE(scene.err.find(" kann nicht geschrieben werden: "), std::string::npos);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a.stl"}));
+}
+
+TEST(TesslarConvert, VersionLine) {
+  TempDir dir;
+  const std::string out = dir / "version";
+  const std::string command = "'" TESSLAR_CONVERT "' --version >'" + out + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile(out), "tesslar-convert " + std::string(tesslar::build::kVersion) + "\n");
+}
+
+}  // namespace
