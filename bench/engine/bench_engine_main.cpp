@@ -1,0 +1,188 @@
+// tesslar-bench-engine: how fast the engine converts one large SolidWorks-style STL
+// file, against a plain copy of the same bytes, and how much memory it needs.
+//
+//   tesslar-bench-engine [--megabytes N] [--repeat R] [--dir DIR]
+//       speed on an N MB file (default 100), best and median of R rounds (default 5)
+//   tesslar-bench-engine --memory [--small N] [--large N] [--dir DIR]
+//       peak resident memory of one conversion of an N MB file in a child process,
+//       for a small (default 10) and a large (default 1000) input
+//
+// Figures are in MB of 10^6 bytes. The files live in a fresh directory under DIR
+// (default: the system's temporary directory) that is removed at the end.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "conversion_run.h"
+#include "copy_floor.h"
+#include "discarding_file_system.h"
+#include "null_observer.h"
+#include "peak_memory.h"
+#include "scratch_directory.h"
+#include "sw_stl_generator.h"
+
+namespace {
+
+using namespace tesslar;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+struct Options {
+  bool memory = false;
+  std::int64_t megabytes = 100;
+  std::int64_t small = 10;
+  std::int64_t large = 1000;
+  int repeat = 5;
+  std::string directory;
+  std::string convertOne;  // child mode of --memory: convert this file and exit
+};
+
+[[noreturn]] void Usage() {
+  std::fputs(
+      "usage: tesslar-bench-engine [--megabytes N] [--repeat R] [--dir DIR]\n"
+      "       tesslar-bench-engine --memory [--small N] [--large N] [--dir DIR]\n",
+      stderr);
+  std::exit(2);
+}
+
+Options Parse(int argc, char** argv) {
+  Options options;
+  const auto number = [&](int& i) {
+    if (++i >= argc) Usage();
+    char* end = nullptr;
+    const long long value = std::strtoll(argv[i], &end, 10);
+    if (*end != '\0' || value <= 0) Usage();
+    return static_cast<std::int64_t>(value);
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--memory") {
+      options.memory = true;
+    } else if (argument == "--megabytes") {
+      options.megabytes = number(i);
+    } else if (argument == "--small") {
+      options.small = number(i);
+    } else if (argument == "--large") {
+      options.large = number(i);
+    } else if (argument == "--repeat") {
+      options.repeat = static_cast<int>(number(i));
+    } else if (argument == "--dir" && i + 1 < argc) {
+      options.directory = argv[++i];
+    } else if (argument == "--convert-one" && i + 1 < argc) {
+      options.convertOne = argv[++i];
+    } else {
+      Usage();
+    }
+  }
+  return options;
+}
+
+std::string MakeInput(const fs::path& directory, std::int64_t megabytes) {
+  const std::string path = (directory / ("part_" + std::to_string(megabytes) + "mb.stl")).string();
+  const std::int64_t facets = bench::FacetsForSize(megabytes * 1000 * 1000);
+  if (!bench::WriteSolidWorksStlFile(path, facets)) throw std::runtime_error("cannot write " + path);
+  return path;
+}
+
+// Converts one file the way the window does, with an observer that shows nothing.
+void Convert(const std::string& inputPath, FileSystem& files) {
+  const fs::path input(inputPath);
+  const std::string directory = input.parent_path().string();
+  bench::NullObserver observer((input.parent_path() / "bench_scene.pov").string());
+  const RunOutcome outcome = ConversionRun(RunEnvironment{files, SystemClock::Instance()})
+                                 .Execute(directory, {input.filename().string()}, observer);
+  if (outcome.status != RunOutcome::Status::Completed || outcome.converted != 1) {
+    throw std::runtime_error("conversion failed: " + observer.messages());
+  }
+}
+
+struct Timing {
+  double best = 0;
+  double median = 0;
+};
+
+Timing Measure(int rounds, const std::function<void()>& action) {
+  std::vector<double> seconds;
+  for (int i = 0; i < rounds; ++i) {
+    const auto start = Clock::now();
+    action();
+    seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  std::sort(seconds.begin(), seconds.end());
+  return {seconds.front(), seconds[seconds.size() / 2]};
+}
+
+void Report(const char* what, double megabytes, const Timing& timing) {
+  std::printf("%-34s %9.1f MB/s best  %9.1f MB/s median  (%.3f s best)\n", what,
+              megabytes / timing.best, megabytes / timing.median, timing.best);
+}
+
+int RunSpeed(const Options& options) {
+  const bench::ScratchDirectory scratch(options.directory);
+  const std::string input = MakeInput(scratch.path(), options.megabytes);
+  const std::string copyTarget = (scratch.path() / "copy.bin").string();
+  const double megabytes = static_cast<double>(fs::file_size(input)) / 1e6;
+  std::printf("input: %s, %.1f MB, %d rounds each\n", input.c_str(), megabytes, options.repeat);
+
+  // Warm the page cache and every code path once before anything is timed.
+  bench::CopyFile(input, copyTarget);
+  Convert(input, DiskFileSystem::Instance());
+
+  bench::DiscardingFileSystem discarding;
+  const Timing copy = Measure(options.repeat, [&] { bench::CopyFile(input, copyTarget); });
+  const Timing convert = Measure(options.repeat, [&] { Convert(input, DiskFileSystem::Instance()); });
+  const Timing translate = Measure(options.repeat, [&] { Convert(input, discarding); });
+
+  Report("copy (floor)", megabytes, copy);
+  Report("conversion", megabytes, convert);
+  Report("conversion, output discarded", megabytes, translate);
+  std::printf("conversion / copy time: %.2f best, %.2f median\n", convert.best / copy.best,
+              convert.median / copy.median);
+  return 0;
+}
+
+int RunMemory(const Options& options, const std::string& self) {
+  const bench::ScratchDirectory scratch(options.directory);
+  std::int64_t peaks[2] = {};
+  const std::int64_t sizes[2] = {options.small, options.large};
+  for (int i = 0; i < 2; ++i) {
+    const std::string input = MakeInput(scratch.path(), sizes[i]);
+    peaks[i] = bench::PeakResidentKiBOfChild(self, {"--convert-one", input});
+    std::printf("peak memory, %6lld MB input: %8.2f MiB\n", static_cast<long long>(sizes[i]),
+                static_cast<double>(peaks[i]) / 1024.0);
+    fs::remove(input);
+  }
+  std::printf("difference: %+.2f MiB\n", static_cast<double>(peaks[1] - peaks[0]) / 1024.0);
+  return 0;
+}
+
+std::string SelfPath(const char* argv0) {
+  std::error_code error;
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  return error ? std::string(argv0) : self.string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const Options options = Parse(argc, argv);
+    if (!options.convertOne.empty()) {
+      Convert(options.convertOne, DiskFileSystem::Instance());
+      return 0;
+    }
+    return options.memory ? RunMemory(options, SelfPath(argv[0])) : RunSpeed(options);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "tesslar-bench-engine: %s\n", error.what());
+    return 1;
+  }
+}

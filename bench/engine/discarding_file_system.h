@@ -1,0 +1,35 @@
+#pragma once
+// Reads from disk and throws every output byte away, so the benchmark can show the
+// translation's own cost apart from the cost of writing files.
+
+#include <memory>
+#include <string>
+
+#include "file_system.h"
+
+namespace tesslar::bench {
+
+class DiscardingFileSystem : public FileSystem {
+ public:
+  bool Exists(const std::string& path) const override {
+    return DiskFileSystem::Instance().Exists(path);
+  }
+  bool SameFile(const std::string& a, const std::string& b) const override {
+    return DiskFileSystem::Instance().SameFile(a, b);
+  }
+  std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
+    return DiskFileSystem::Instance().OpenForReading(path);
+  }
+  std::unique_ptr<OutputFile> CreateReplacing(const std::string&) override {
+    return std::make_unique<Discard>();
+  }
+
+ private:
+  class Discard : public OutputFile {
+   public:
+    void Write(const char*, std::size_t) override {}
+    void Commit() override {}
+  };
+};
+
+}  // namespace tesslar::bench
