@@ -4,9 +4,15 @@
 // the line; a final line without line end counts, a line end at the very end of the
 // file yields no further empty line.
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "file_system.h"
 
@@ -14,25 +20,88 @@ namespace tesslar {
 
 class LineReader {
  public:
+  // Every line handed out is followed in memory by at least this many bytes that may
+  // be read (their values are of no meaning), so scanners may load whole vectors.
+  static constexpr std::size_t kReadablePastLine = 64;
+
   explicit LineReader(InputFile& input);
 
   // The next line, valid until the next call; false at the end of the file.
   // Throws FileError when reading fails.
-  bool Next(std::string_view& line);
+  bool Next(std::string_view& line) {
+    // Inline for the common case, a line end among the bytes already in the buffer:
+    // calls cost more here than the rest of the work for a line.
+    while (windowValid_) {
+      std::uint64_t ends = windowEnds_;
+      if (begin_ > windowBase_) {
+        const std::size_t offset = begin_ - windowBase_;
+        ends = offset < kWindow ? ends & (~std::uint64_t{0} << offset) : 0;
+      }
+      if (ends == 0) {
+        if (end_ - windowBase_ <= kWindow) break;  // the data ends in this window
+        LoadWindow(windowBase_ + kWindow);
+        continue;
+      }
+      const std::size_t eol = windowBase_ + static_cast<std::size_t>(std::countr_zero(ends));
+      std::size_t lineEndSize = 1;
+      if (buffer_[eol] == '\r') {
+        if (eol + 1 == end_) break;  // is an LF next? only more data can tell
+        lineEndSize = buffer_[eol + 1] == '\n' ? 2 : 1;
+      }
+      line = std::string_view(buffer_.data() + begin_, eol - begin_);
+      begin_ = eol + lineEndSize;
+      return true;
+    }
+    return NextSlow(line);
+  }
 
  private:
-  std::size_t FindLineEnd();
+  bool NextSlow(std::string_view& line);
+  static constexpr std::size_t kWindow = 64;
+
+  // Bit i set when data[i] is a CR or an LF, for the 64 bytes from data.
+  static std::uint64_t LineEndBits(const char* data) {
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    std::uint64_t bits = 0;
+    for (int part = 0; part < 4; ++part) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * part));
+      const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf));
+      bits |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(hits))} << (16 * part);
+    }
+    return bits;
+#else
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < kWindow; ++i) {
+      bits |= std::uint64_t{data[i] == '\r' || data[i] == '\n'} << i;
+    }
+    return bits;
+#endif
+  }
+
+  // Scans the 64 bytes from base, which lies before end_; the slack makes them readable.
+  void LoadWindow(std::size_t base) {
+    windowBase_ = base;
+    windowEnds_ = LineEndBits(buffer_.data() + base);
+    if (end_ - base < kWindow) windowEnds_ &= (std::uint64_t{1} << (end_ - base)) - 1;
+    windowValid_ = true;
+  }
+
+  std::size_t FindLineEnd(std::size_t from);
   bool Refill();
 
   InputFile& input_;
-  std::vector<char> buffer_;
+  std::vector<char> buffer_;  // capacity_ bytes of data and kReadablePastLine more
+  std::size_t capacity_;
   std::size_t begin_ = 0;  // start of the unread data
   std::size_t end_ = 0;    // end of the data in the buffer
   bool atEnd_ = false;
-  // Positions of the next CR and LF at or after begin_ (end_ when none is left), so that
-  // every byte is scanned once for each even when lines end in only one of them.
-  std::size_t nextCr_ = 0;
-  std::size_t nextLf_ = 0;
+  // The CRs and LFs of the 64 bytes from windowBase_ as a bit mask (only those before
+  // end_), so that a line end is found by a bit scan, not by a loop over its bytes.
+  std::size_t windowBase_ = 0;
+  std::uint64_t windowEnds_ = 0;
+  bool windowValid_ = false;
 };
 
 }  // namespace tesslar
