@@ -28,13 +28,31 @@ class MeshIncludeFile {
   void BeginTriangle() { out_.AppendLine("   triangle {"); }
   // Copies the coordinates as they stand; the last vertex of a triangle has no comma.
   void Vertex(std::string_view x, std::string_view y, std::string_view z, bool lastOfTriangle) {
-    out_.Append("      < ");
+    static constexpr std::string_view kStart = "      < ";
+    static constexpr std::string_view kBetween = " , ";
+    static constexpr std::string_view kLast = " >\r\n";
+    static constexpr std::string_view kNotLast = " > ,\r\n";
+    const std::string_view ending = lastOfTriangle ? kLast : kNotLast;
+    const std::size_t size =
+        kStart.size() + x.size() + y.size() + z.size() + 2 * kBetween.size() + ending.size();
+    // One room check for the whole line instead of one for each of its seven parts.
+    if (char* at = out_.Extend(size)) {
+      at = Put(at, kStart);
+      at = Put(at, x);
+      at = Put(at, kBetween);
+      at = Put(at, y);
+      at = Put(at, kBetween);
+      at = Put(at, z);
+      Put(at, ending);
+      return;
+    }
+    out_.Append(kStart);  // a line longer than the whole buffer
     out_.Append(x);
-    out_.Append(" , ");
+    out_.Append(kBetween);
     out_.Append(y);
-    out_.Append(" , ");
+    out_.Append(kBetween);
     out_.Append(z);
-    out_.AppendLine(lastOfTriangle ? " >" : " > ,");
+    out_.Append(ending);
   }
   void EndTriangle() { out_.AppendLine("   }"); }
   void EndMesh() { out_.AppendLine("}  // Ende SW_Mesh"); }
@@ -43,6 +61,11 @@ class MeshIncludeFile {
   void Commit() { out_.Commit(); }
 
  private:
+  static char* Put(char* at, std::string_view text) {
+    CopyText(at, text.data(), text.size());
+    return at + text.size();
+  }
+
   TextWriter out_;
 };
 

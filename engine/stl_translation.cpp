@@ -1,5 +1,12 @@
 #include "stl_translation.h"
 
+#include <bit>
+#include <cstdint>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "line_reader.h"
 #include "mesh_include_file.h"
 
@@ -7,7 +14,102 @@ namespace tesslar {
 
 namespace {
 
-constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// Takes the words of one line off its front, one at a time: words are separated by
+// runs of blanks and tabs. It works on a bit mask of the blanks of 64 bytes at a time,
+// so that finding a word's start and end costs a few instructions and no branch per
+// byte; SplitLine and the translation both use it, so they cannot disagree.
+class WordCursor {
+ public:
+  // readablePast: how many bytes after the line's end may be read; with a window's
+  // width or more, windows are loaded whole, with no care for where the line ends.
+  explicit WordCursor(std::string_view line, std::size_t readablePast = 0)
+      : line_(line), padded_(readablePast >= kWindow) {
+    Load(0);
+  }
+
+  // The next word, pointing into the line; empty when the line holds no more. Inlined
+  // always: a call costs more than the work.
+  [[gnu::always_inline]] std::string_view Next() {
+    while (~blanks_ == 0) {  // nothing but blanks left in this window
+      if (base_ + kWindow >= line_.size()) return {line_.data() + line_.size(), 0};
+      Load(base_ + kWindow);
+    }
+    const int start = std::countr_zero(~blanks_);
+    const std::size_t wordStart = base_ + static_cast<std::size_t>(start);
+    // Blanks at or after the word's start; bits below it are blanks or consumed.
+    std::uint64_t after = blanks_ & (~std::uint64_t{0} << start);
+    while (after == 0) {  // the word runs on into the next window
+      Load(base_ + kWindow);
+      after = blanks_;
+    }
+    const int stop = std::countr_zero(after);
+    blanks_ |= (std::uint64_t{1} << stop) - 1;  // the word is consumed
+    const std::size_t wordEnd = base_ + static_cast<std::size_t>(stop);
+    return {line_.data() + wordStart, wordEnd - wordStart};
+  }
+
+ private:
+  static constexpr std::size_t kWindow = 64;  // bytes, one bit each in blanks_
+
+  static constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+  // Bit i set when byte from + i is a blank or lies past the line's end.
+  std::uint32_t BlankBits16(std::size_t from) const {
+    const std::size_t size = line_.size();
+    if (from >= size) return 0xFFFF;
+    const std::size_t left = size - from;
+    const char* const data = line_.data();
+#ifdef __SSE2__
+    if (left >= 16) return Blanks(data + from);
+    if (size >= 16) {  // the line's last 16 bytes, shifted so that bit 0 is from
+      const std::uint32_t bits = Blanks(data + size - 16) >> (16 - left);
+      return (bits | (0xFFFFu << left)) & 0xFFFF;
+    }
+#endif
+    std::uint32_t bits = left >= 16 ? 0 : (0xFFFFu << left) & 0xFFFF;
+    const std::size_t count = left >= 16 ? 16 : left;
+    for (std::size_t i = 0; i < count; ++i) {
+      bits |= static_cast<std::uint32_t>(IsBlank(data[from + i])) << i;
+    }
+    return bits;
+  }
+
+#ifdef __SSE2__
+  static std::uint32_t Blanks(const char* at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(blank));
+  }
+#endif
+
+  [[gnu::always_inline]] void Load(std::size_t base) {
+    base_ = base;
+#ifdef __SSE2__
+    if (padded_) {
+      const char* const at = line_.data() + base;
+      blanks_ = std::uint64_t{Blanks(at)} | std::uint64_t{Blanks(at + 16)} << 16 |
+                std::uint64_t{Blanks(at + 32)} << 32 | std::uint64_t{Blanks(at + 48)} << 48;
+      const std::size_t inLine = line_.size() - base;  // Load is never called past the end
+      if (inLine < kWindow) blanks_ |= ~std::uint64_t{0} << inLine;
+      return;
+    }
+#endif
+    LoadWithinLine();
+  }
+
+  // The window without reading a byte past the line's end.
+  [[gnu::noinline]] void LoadWithinLine() {
+    blanks_ = std::uint64_t{BlankBits16(base_)} | std::uint64_t{BlankBits16(base_ + 16)} << 16 |
+              std::uint64_t{BlankBits16(base_ + 32)} << 32 |
+              std::uint64_t{BlankBits16(base_ + 48)} << 48;
+  }
+
+  std::string_view line_;
+  bool padded_;
+  std::size_t base_ = 0;      // offset of the window in the line
+  std::uint64_t blanks_ = 0;  // blank, consumed or past-the-end bytes of the window
+};
 
 enum class Keyword { None, Solid, Facet, Outer, Vertex, EndLoop, EndFacet, EndSolid };
 
@@ -39,14 +141,10 @@ Keyword KeywordOf(std::string_view word) {
 
 LineTokens SplitLine(std::string_view line) {
   LineTokens tokens{};
-  const char* next = line.data();
-  const char* const end = next + line.size();
+  WordCursor words(line);
   for (std::size_t i = 1; i < tokens.size(); ++i) {
-    while (next != end && IsBlank(*next)) ++next;
-    if (next == end) break;
-    const char* const word = next;
-    while (next != end && !IsBlank(*next)) ++next;
-    tokens[i] = std::string_view(word, static_cast<std::size_t>(next - word));
+    tokens[i] = words.Next();
+    if (tokens[i].empty()) break;
   }
   return tokens;
 }
@@ -66,8 +164,9 @@ void TranslateStlFile(const std::string& inputPath, const std::string& includePa
     observer.ShowRowCount(counters.Rows);
     observer.ShowProgress(counters.BytesRead);
 
-    const LineTokens tokens = SplitLine(line);
-    switch (KeywordOf(tokens[1])) {
+    // Only the words a keyword needs are split off: the same words SplitLine yields.
+    WordCursor words(line, LineReader::kReadablePastLine);
+    switch (KeywordOf(words.Next())) {
       case Keyword::Solid:
         ++solidsInFile;
         include.BeginMesh(meshNumber, solidsInFile);
@@ -79,7 +178,10 @@ void TranslateStlFile(const std::string& inputPath, const std::string& includePa
       case Keyword::Vertex: {
         const bool last = ++counters.VertexPhase >= 3;
         if (last) counters.VertexPhase = 0;
-        include.Vertex(tokens[2], tokens[3], tokens[4], last);
+        const std::string_view x = words.Next();
+        const std::string_view y = words.Next();
+        const std::string_view z = words.Next();
+        include.Vertex(x, y, z, last);
         break;
       }
       case Keyword::EndLoop:

@@ -25,6 +25,11 @@ void TextWriter::AppendSlow(std::string_view text) {
   used_ = text.size();
 }
 
+bool TextWriter::MakeRoom(std::size_t size) {
+  Flush();
+  return size <= buffer_.size();
+}
+
 void TextWriter::Commit() {
   Flush();
   file_->Commit();

@@ -13,13 +13,36 @@ namespace tesslar {
 
 inline constexpr std::string_view kLineEnd = "\r\n";
 
+// Copies size bytes like memcpy, without a call for the short texts the output is
+// made of: two fixed-size copies that may overlap cover every size up to 32.
+inline void CopyText(char* to, const char* from, std::size_t size) {
+  if (size >= 16) {
+    if (size > 32) {
+      std::memcpy(to, from, size);
+      return;
+    }
+    std::memcpy(to, from, 16);
+    std::memcpy(to + size - 16, from + size - 16, 16);
+  } else if (size >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + size - 8, from + size - 8, 8);
+  } else if (size >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + size - 4, from + size - 4, 4);
+  } else if (size > 0) {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  }
+}
+
 class TextWriter {
  public:
   explicit TextWriter(std::unique_ptr<OutputFile> file);
 
   void Append(std::string_view text) {
     if (text.size() > buffer_.size() - used_) return AppendSlow(text);
-    std::memcpy(buffer_.data() + used_, text.data(), text.size());
+    CopyText(buffer_.data() + used_, text.data(), text.size());
     used_ += text.size();
   }
   void AppendLine(std::string_view text) {
@@ -27,11 +50,22 @@ class TextWriter {
     Append(kLineEnd);
   }
 
+  // Room for size more bytes at the end of the gathered text, for the caller to fill
+  // at once; flushes first when needed. nullptr when size is larger than the buffer.
+  // Throws FileError.
+  char* Extend(std::size_t size) {
+    if (size > buffer_.size() - used_ && !MakeRoom(size)) return nullptr;
+    char* const at = buffer_.data() + used_;
+    used_ += size;
+    return at;
+  }
+
   // Writes what is gathered and replaces the target file. Throws FileError.
   void Commit();
 
  private:
   void AppendSlow(std::string_view text);
+  bool MakeRoom(std::size_t size);
   void Flush();
 
   std::unique_ptr<OutputFile> file_;
