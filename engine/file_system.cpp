@@ -32,6 +32,13 @@ class DiskInputFile : public InputFile {
     return got;
   }
 
+  std::optional<std::uint64_t> Size() const override {
+    std::error_code error;
+    const auto size = fs::file_size(path_, error);
+    if (error) return std::nullopt;
+    return size;
+  }
+
  private:
   std::FILE* file_;
   std::string path_;

@@ -3,7 +3,9 @@
 // through which tests make the file system fail.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -36,6 +38,8 @@ class InputFile {
   virtual ~InputFile() = default;
   // Reads up to size bytes; 0 only at the end of the file. Throws FileError.
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+  // The file's size when it is known (binary STL is recognised by it).
+  virtual std::optional<std::uint64_t> Size() const { return std::nullopt; }
 };
 
 // Output goes to a temporary file beside the target, which replaces the target only

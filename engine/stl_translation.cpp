@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "binary_stl.h"
 #include "line_reader.h"
 #include "mesh_include_file.h"
 
@@ -154,7 +155,18 @@ void TranslateStlFile(const std::string& inputPath, const std::string& includePa
                       MeshSink& sink, const RunEnvironment& environment) {
   const auto input = environment.files.OpenForReading(inputPath);
   MeshIncludeFile include(includePath, environment);
-  LineReader reader(*input);
+
+  std::string peeked;
+  const std::int64_t facets = ProbeBinaryStl(*input, peeked);
+  if (facets >= 0) {
+    const std::int64_t dropped = TranslateBinaryStl(*input, facets, inputPath, includePath,
+                                                    meshNumber, counters, observer, sink, include);
+    include.Commit();
+    if (dropped > 0) observer.ShowWarning(DroppedFacetsMessage(inputPath, dropped));
+    return;
+  }
+  PeekedInput text(std::move(peeked), *input);
+  LineReader reader(text);
   std::int64_t solidsInFile = 0;
 
   std::string_view line;

@@ -5,8 +5,10 @@ wedge.STL        SolidWorks style: "solid name", three-blank indents, d.dddddde+
 two_blocks.stl   two solids in one file, CR LF
 pyramid_lf.stl   LF line ends, as most programs outside Windows write them
 tetra_tabs.stl   tab indents and numbers aligned with runs of blanks, LF
+cube_binary.stl  binary STL whose 80-byte header begins with "solid", as CAD systems write it
 """
 import os
+import struct
 
 
 def sw(x):
@@ -62,6 +64,16 @@ def plain(x):
     return f"{x:g}"
 
 
+def binary_stl(header, triangles):
+    data = header.encode().ljust(80, b" ") + struct.pack("<I", len(triangles))
+    for t in triangles:
+        data += struct.pack("<3f", *normal(*t))
+        for v in t:
+            data += struct.pack("<3f", *v)
+        data += b"\0\0"
+    return data
+
+
 def main():
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "samples")
     os.makedirs(out, exist_ok=True)
@@ -78,6 +90,8 @@ def main():
     for name, text in files.items():
         with open(os.path.join(out, name), "w", newline="") as f:
             f.write(text)
+    with open(os.path.join(out, "cube_binary.stl"), "wb") as f:
+        f.write(binary_stl("solid cube_binary", box(-40, 100, -40, 40, 180, 40)))
 
 
 if __name__ == "__main__":

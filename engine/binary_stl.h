@@ -1,0 +1,51 @@
+#pragma once
+// Binary STL: recognised by its size, whatever its header says, and translated into
+// the same include file form as text STL.
+
+#include <cstdint>
+#include <string>
+
+#include "file_system.h"
+#include "mesh_sink.h"
+#include "run_observer.h"
+
+namespace tesslar {
+
+class MeshIncludeFile;
+struct RunCounters;
+
+inline constexpr std::size_t kBinaryStlHeaderSize = 84;  // 80 free bytes and the facet count
+inline constexpr std::size_t kBinaryStlFacetSize = 50;   // normal, three vertices, attribute
+
+// The facet count of a binary STL file, given its first 84 bytes and its size, or -1
+// when the file is not binary: a binary file is exactly 84 + 50 x count bytes long.
+std::int64_t BinaryStlFacetCount(const char* header, std::uint64_t fileSize);
+
+// Reads the header when the input's size allows a binary file and gives its facet
+// count, or -1 for a text file; the bytes read for nothing are kept in peeked.
+std::int64_t ProbeBinaryStl(InputFile& input, std::string& peeked);
+
+// Hands out the peeked bytes first, then the rest of the input.
+class PeekedInput : public InputFile {
+ public:
+  PeekedInput(std::string peeked, InputFile& rest) : peeked_(std::move(peeked)), rest_(rest) {}
+  std::size_t Read(char* buffer, std::size_t size) override;
+
+ private:
+  std::string peeked_;
+  std::size_t offset_ = 0;
+  InputFile& rest_;
+};
+
+// Translates the facets that follow the header into one mesh. The header counts as one
+// line and every facet record as one more. A facet with a coordinate that is not a
+// finite number is not written (POV-Ray cannot read it); returns how many were dropped.
+std::int64_t TranslateBinaryStl(InputFile& input, std::int64_t facetCount,
+                                const std::string& inputPath, const std::string& includePath,
+                                std::int32_t meshNumber, RunCounters& counters,
+                                RunObserver& observer, MeshSink& sink, MeshIncludeFile& include);
+
+// The warning shown after a binary file whose facets were dropped.
+std::string DroppedFacetsMessage(const std::string& inputPath, std::int64_t dropped);
+
+}  // namespace tesslar

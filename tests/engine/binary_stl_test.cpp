@@ -1,0 +1,143 @@
+#include "binary_stl.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine_test_support.h"
+#include "stl_translation.h"
+
+namespace tesslar {
+namespace {
+
+using testing::Crlf;
+using testing::ReadFile;
+using testing::WriteFile;
+
+using Facet = std::array<float, 9>;
+
+// A binary STL file: 80 header bytes, the facet count, then per facet a normal, three
+// vertices and two attribute bytes, all little-endian.
+std::string BinaryStl(const std::string& header, const std::vector<Facet>& facets) {
+  std::string bytes = header;
+  bytes.resize(80, ' ');
+  auto put32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  put32(static_cast<std::uint32_t>(facets.size()));
+  for (const Facet& f : facets) {
+    for (int i = 0; i < 3; ++i) put32(0x3F800000);  // a normal of ones, dropped
+    for (const float v : f) {
+      std::uint32_t bits;
+      std::memcpy(&bits, &v, 4);
+      put32(bits);
+    }
+    bytes += "\x07\x07";  // attribute bytes, dropped
+  }
+  return bytes;
+}
+
+struct Sink : MeshSink {
+  std::vector<std::string> meshes;
+  void AddMesh(std::int32_t n, std::int64_t k, std::string_view path) override {
+    meshes.push_back(std::to_string(n) + "/" + std::to_string(k) + " " + std::string(path));
+  }
+};
+
+class BinaryStlTranslation : public ::testing::Test {
+ protected:
+  std::string Translate(const std::string& bytes) {
+    WriteFile(inputPath, bytes);
+    TranslateStlFile(inputPath, includePath, 4, counters, observer, sink, test.environment);
+    const std::string text = ReadFile(includePath);
+    std::size_t at = 0;
+    for (int line = 0; line < 5; ++line) at = text.find("\r\n", at) + 2;  // after the head
+    return text.substr(at);
+  }
+
+  testing::TempDir dir;
+  testing::TestEnvironment test;
+  std::string inputPath = dir / "part.stl";
+  std::string includePath = dir / "part.inc";
+  RunCounters counters;
+  testing::RecordingObserver observer;
+  Sink sink;
+};
+
+TEST_F(BinaryStlTranslation, FileWithSolidHeaderIsReadAsBinary) {
+  const std::string bytes =
+      BinaryStl("solid part", {{1, 2, 3, 0.1f, -2.5f, 1e20f, 0, -0.0f, 16777216.0f},
+                               {4, 5, 6, 7, 8, 9, 1.0f / 3, 100, 1e-7f}});
+  const std::string body = Translate(bytes);
+
+  EXPECT_EQ(body, Crlf("#declare SW_Mesh_4 = mesh {\n"
+                       "   triangle {\n"
+                       "      < 1 , 2 , 3 > ,\n"
+                       "      < 0.1 , -2.5 , 1e+20 > ,\n"
+                       "      < 0 , -0 , 16777216 >\n"
+                       "   }\n"
+                       "   triangle {\n"
+                       "      < 4 , 5 , 6 > ,\n"
+                       "      < 7 , 8 , 9 > ,\n"
+                       "      < 0.33333334 , 100 , 1e-07 >\n"
+                       "   }\n"
+                       "}  // Ende SW_Mesh\n"));
+  EXPECT_EQ(sink.meshes, std::vector<std::string>{"4/1 " + includePath});
+  EXPECT_EQ(counters.Rows, 3);  // the header and one per facet
+  EXPECT_EQ(counters.Triangles, 2);
+  EXPECT_EQ(counters.BytesRead, static_cast<std::int64_t>(bytes.size()));
+  EXPECT_EQ(counters.VertexPhase, 0);
+  EXPECT_EQ(observer.calls,
+            (std::vector<std::string>{"rows 1", "progress 84", "refresh",
+                                      "rows 2", "progress 134", "triangles 1", "refresh",
+                                      "rows 3", "progress 184", "triangles 2", "refresh"}));
+}
+
+TEST_F(BinaryStlTranslation, FacetsWithNonFiniteCoordinatesAreDroppedAndCounted) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::string body = Translate(BinaryStl(
+      "", {{nan, 0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 2, 2, 2, 3, 3, 3}, {0, 0, 0, 0, 0, 0, 0, 0, -inf}}));
+
+  EXPECT_EQ(body, Crlf("#declare SW_Mesh_4 = mesh {\n   triangle {\n      < 1 , 1 , 1 > ,\n"
+                       "      < 2 , 2 , 2 > ,\n      < 3 , 3 , 3 >\n   }\n}  // Ende SW_Mesh\n"));
+  EXPECT_EQ(counters.Rows, 4);
+  EXPECT_EQ(counters.Triangles, 1);
+  EXPECT_EQ(observer.calls.back(), "warning Datei " + inputPath +
+                                       ": 2 Dreiecke mit ungültigen Koordinaten (keine endliche Zahl) weggelassen");
+}
+
+TEST_F(BinaryStlTranslation, NoFacetsGivesAnEmptyMesh) {
+  EXPECT_EQ(Translate(BinaryStl("solid", {})),
+            Crlf("#declare SW_Mesh_4 = mesh {\n}  // Ende SW_Mesh\n"));
+  EXPECT_EQ(counters.BytesRead, 84);
+}
+
+TEST_F(BinaryStlTranslation, TextWhoseSizeLooksBinaryStaysText) {
+  // 134 bytes = 84 + 50 x 1, but the count bytes 80 to 83 are text, not 1.
+  std::string text = "solid x\r\nouter loop\r\nvertex 1 2 3\r\nendloop\r\nendsolid x\r\n";
+  text.insert(7, std::string(134 - text.size(), ' '));
+  ASSERT_EQ(text.size(), 134u);
+  EXPECT_EQ(Translate(text), Crlf("#declare SW_Mesh_4 = mesh {\n   triangle {\n      < 1 , 2 , 3 > ,\n"
+                                  "   }\n}  // Ende SW_Mesh\n"));
+  EXPECT_EQ(counters.Rows, 5);
+}
+
+TEST(BinaryStlFacetCount, OnlyAnExactSizeIsBinary) {
+  std::string header(84, 's');
+  header[80] = 2;
+  header[81] = header[82] = header[83] = 0;
+  EXPECT_EQ(BinaryStlFacetCount(header.data(), 184), 2);
+  EXPECT_EQ(BinaryStlFacetCount(header.data(), 185), -1);
+  EXPECT_EQ(BinaryStlFacetCount(header.data(), 134), -1);
+  header[83] = 1;  // 16777218 facets
+  EXPECT_EQ(BinaryStlFacetCount(header.data(), 84 + 50ULL * 16777218), 16777218);
+}
+
+}  // namespace
+}  // namespace tesslar
