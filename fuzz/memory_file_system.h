@@ -1,0 +1,31 @@
+#pragma once
+// A file system in memory for the fuzz target: no disk access, reads handed out in
+// chunks of a chosen size so that every split of lines across reads is reached.
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "file_system.h"
+
+namespace tesslar::fuzz {
+
+class MemoryFileSystem : public FileSystem {
+ public:
+  explicit MemoryFileSystem(std::size_t readChunk) : readChunk_(readChunk) {}
+
+  std::map<std::string, std::string> files;  // committed contents by path
+
+  bool Exists(const std::string& path) const override { return files.count(path) != 0; }
+  bool SameFile(const std::string& a, const std::string& b) const override {
+    return a == b && Exists(a);
+  }
+  std::unique_ptr<InputFile> OpenForReading(const std::string& path) override;
+  std::unique_ptr<OutputFile> CreateReplacing(const std::string& path) override;
+
+ private:
+  std::size_t readChunk_;
+};
+
+}  // namespace tesslar::fuzz
