@@ -1,0 +1,52 @@
+#include "fault_run.h"
+
+#include <filesystem>
+
+namespace tesslar::faults {
+
+std::string StlText(int facets) {
+  std::string text = "solid part\r\n";
+  for (int i = 0; i < facets; ++i) {
+    const std::string n = std::to_string(i);
+    text += "  facet normal 0 0 1\r\n    outer loop\r\n";
+    text += "      vertex " + n + ".000000e+000 0.000000e+000 1.500000e+001\r\n";
+    text += "      vertex 0.000000e+000 " + n + ".000000e+000 1.500000e+001\r\n";
+    text += "      vertex 1.000000e+000 1.000000e+000 " + n + ".000000e+000\r\n";
+    text += "    endloop\r\n  endfacet\r\n";
+  }
+  return text + "endsolid part\r\n";
+}
+
+RunDirectory::RunDirectory(int facetsOfB) {
+  testing::WriteFile(dir_ / "a.stl", StlText(2));
+  testing::WriteFile(dir_ / "b.stl", StlText(facetsOfB));
+  testing::WriteFile(dir_ / "c.stl", StlText(1));
+}
+
+RunOutcome RunDirectory::Convert(FileSystem& files, FaultObserver& observer) const {
+  return ConversionRun(RunEnvironment{files, clock_}).Execute(dir_.path(), kInputs, observer);
+}
+
+std::map<std::string, std::string> RunDirectory::ReadOutputs() const {
+  std::map<std::string, std::string> outputs;
+  for (const std::string& name : kOutputs) outputs[name] = testing::ReadFile(dir_ / name);
+  return outputs;
+}
+
+void RunDirectory::WriteOlderOutputs() const {
+  for (const std::string& name : kOutputs) testing::WriteFile(dir_ / name, OlderContent(name));
+}
+
+std::vector<std::string> RunDirectory::HiddenEntries() const {
+  std::vector<std::string> hidden;
+  for (const std::string& name : dir_.Entries()) {
+    if (name.front() == '.') hidden.push_back(name);
+  }
+  return hidden;
+}
+
+std::string CannotWriteMessage(const std::string& path, const std::string& reason) {
+  return "Datei " + path + " kann nicht geschrieben werden: " + reason;
+}
+
+}  // namespace tesslar::faults

@@ -1,0 +1,111 @@
+// The same faults for real: the conversion runs in a child process whose files may not
+// grow past a limit (RLIMIT_FSIZE, with SIGXFSZ ignored so that write fails with
+// EFBIG), since permission bits stop nothing when the tests run as root.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+#include "fault_run.h"
+
+namespace tesslar::faults {
+namespace {
+
+struct ChildRun {
+  bool exited = false;
+  std::string status;  // the RunOutcome status as a number
+  std::vector<std::string> warnings;
+};
+
+// Converts the directory's files in a child process under the file size limit.
+ChildRun ConvertUnderFileSizeLimit(const RunDirectory& dir, rlim_t limit) {
+  int channel[2];
+  if (pipe(channel) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    const rlimit fileSize{limit, limit};
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0) _exit(3);
+    FaultObserver observer(dir / "scene.pov");
+    const RunOutcome outcome = dir.Convert(DiskFileSystem::Instance(), observer);
+    std::string report = std::to_string(static_cast<int>(outcome.status)) + "\n";
+    for (const std::string& warning : observer.warnings) report += warning + "\n";
+    const bool sent = write(channel[1], report.data(), report.size()) ==
+                      static_cast<ssize_t>(report.size());
+    _exit(sent ? 0 : 4);  // no destructors: the directory belongs to the parent
+  }
+  close(channel[1]);
+  std::string report;
+  char block[4096];
+  for (ssize_t got; (got = read(channel[0], block, sizeof block)) > 0;) report.append(block, got);
+  close(channel[0]);
+  int waitStatus = 0;
+  ChildRun run;
+  run.exited = child > 0 && waitpid(child, &waitStatus, 0) == child && WIFEXITED(waitStatus) &&
+               WEXITSTATUS(waitStatus) == 0;
+  std::istringstream lines(report);
+  std::getline(lines, run.status);
+  for (std::string line; std::getline(lines, line);) run.warnings.push_back(line);
+  return run;
+}
+
+struct LimitCase {
+  const char* name;
+  int facetsOfB;
+  std::string failingFile;
+  std::set<std::string> complete;  // outputs that must be the new, complete ones
+};
+
+void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
+
+const LimitCase kCases[] = {
+    {"FirstIncludeAtItsFirstByte", 1, "a.inc", {}},
+    {"IncludeInTheMiddle", 16000, "b.inc", {"a.inc"}},
+    {"SceneAfterEveryInclude", 1, "scene.pov", {"a.inc", "b.inc", "c.inc"}},
+};
+
+class FileSizeLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(FileSizeLimit, StopsTheRunAndLosesNothing) {
+  const LimitCase& c = GetParam();
+  const RunDirectory dir(c.facetsOfB);
+  FaultObserver clean(dir / "scene.pov");
+  ASSERT_EQ(dir.Convert(DiskFileSystem::Instance(), clean).status, RunOutcome::Status::Completed);
+  const auto complete = dir.ReadOutputs();
+  dir.WriteOlderOutputs();
+
+  // A limit that the files before the failing one stay below, and the failing one passes.
+  std::size_t below = 0;
+  for (const std::string& name : c.complete) below = std::max(below, complete.at(name).size());
+  const std::size_t failing = complete.at(c.failingFile).size();
+  const rlim_t limit = c.complete.empty() ? 0 : (below + failing) / 2;
+  ASSERT_LE(below, limit);
+  ASSERT_LT(limit, failing);
+
+  const ChildRun run = ConvertUnderFileSizeLimit(dir, limit);
+  ASSERT_TRUE(run.exited);
+  EXPECT_EQ(run.status, std::to_string(static_cast<int>(RunOutcome::Status::Failed)));
+  const std::string warning = CannotWriteMessage(dir / c.failingFile, std::strerror(EFBIG));
+  EXPECT_EQ(run.warnings, std::vector<std::string>{warning});
+  for (const std::string& name : RunDirectory::kOutputs) {
+    const std::string expected =
+        c.complete.count(name) != 0 ? complete.at(name) : RunDirectory::OlderContent(name);
+    EXPECT_EQ(testing::ReadFile(dir / name), expected) << name;
+  }
+  EXPECT_EQ(dir.HiddenEntries(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(RealWrites, FileSizeLimit, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tesslar::faults

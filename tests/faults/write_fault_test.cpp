@@ -1,0 +1,102 @@
+// A write that fails anywhere in an include file or the scene file stops the run with
+// a warning, keeps the older file of that name as it was, leaves no temporary file
+// and keeps the include files finished before.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "fault_run.h"
+#include "faulty_file_system.h"
+
+namespace tesslar::faults {
+namespace {
+
+enum class Where { Start, Middle, LastByte };
+
+struct WriteFaultCase {
+  const char* name;
+  std::string failingFile;  // "b.inc" or "scene.pov"
+  Fault fault;
+  Where where;                         // for Fault::Write only
+  std::set<std::string> complete;      // outputs that must be the new, complete ones
+  std::vector<std::string> started;    // inputs the run began before it stopped
+};
+
+void PrintTo(const WriteFaultCase& c, std::ostream* out) { *out << c.name; }
+
+const std::set<std::string> kNone;
+const std::set<std::string> kFirstInclude = {"a.inc"};
+const std::set<std::string> kAllIncludes = {"a.inc", "b.inc", "c.inc"};
+const std::vector<std::string> kFirstTwo = {"a.stl", "b.stl"};
+const std::vector<std::string> kAll = {"a.stl", "b.stl", "c.stl"};
+
+const WriteFaultCase kCases[] = {
+    {"IncludeCannotBeCreated", "b.inc", Fault::Create, Where::Start, kFirstInclude, kFirstTwo},
+    {"IncludeFailsAtItsFirstByte", "b.inc", Fault::Write, Where::Start, kFirstInclude, kFirstTwo},
+    {"IncludeFailsInTheMiddle", "b.inc", Fault::Write, Where::Middle, kFirstInclude, kFirstTwo},
+    {"IncludeFailsAtItsLastByte", "b.inc", Fault::Write, Where::LastByte, kFirstInclude, kFirstTwo},
+    {"IncludeFailsAtCommit", "b.inc", Fault::Commit, Where::Start, kFirstInclude, kFirstTwo},
+    // The scene is created before the first input and written out after the last.
+    {"SceneCannotBeCreated", "scene.pov", Fault::Create, Where::Start, kNone, {}},
+    {"SceneFailsAtItsFirstByte", "scene.pov", Fault::Write, Where::Start, kAllIncludes, kAll},
+    {"SceneFailsInTheMiddle", "scene.pov", Fault::Write, Where::Middle, kAllIncludes, kAll},
+    {"SceneFailsAtItsLastByte", "scene.pov", Fault::Write, Where::LastByte, kAllIncludes, kAll},
+    {"SceneFailsAtCommit", "scene.pov", Fault::Commit, Where::Start, kAllIncludes, kAll},
+};
+
+std::string ReasonOf(Fault fault) {
+  switch (fault) {
+    case Fault::Create:
+      return FaultyFileSystem::kCreateReason;
+    case Fault::Write:
+      return FaultyFileSystem::kWriteReason;
+    case Fault::Commit:
+      return FaultyFileSystem::kCommitReason;
+  }
+  return {};
+}
+
+class WriteFault : public ::testing::TestWithParam<WriteFaultCase> {};
+
+TEST_P(WriteFault, StopsTheRunAndLosesNothing) {
+  const WriteFaultCase& c = GetParam();
+  const RunDirectory dir;
+  const std::string scenePath = dir / "scene.pov";
+  const std::string failingPath = dir / c.failingFile;
+
+  // The complete outputs, from a run without fault in the same place.
+  FaultObserver clean(scenePath);
+  ASSERT_EQ(dir.Convert(DiskFileSystem::Instance(), clean).status, RunOutcome::Status::Completed);
+  const auto complete = dir.ReadOutputs();
+  const auto size = static_cast<std::int64_t>(complete.at(c.failingFile).size());
+  dir.WriteOlderOutputs();
+
+  const std::int64_t failAfter = c.where == Where::Start    ? 0
+                                 : c.where == Where::Middle ? size / 2
+                                                            : size - 1;
+  FaultyFileSystem files(failingPath, c.fault, failAfter);
+  FaultObserver observer(scenePath);
+  const RunOutcome outcome = dir.Convert(files, observer);
+
+  ASSERT_TRUE(files.faulted());
+  if (c.failingFile == "b.inc" && c.where == Where::Middle) {
+    ASSERT_GE(files.writesBeforeFault(), 1) << "the include file must span several writes";
+  }
+  EXPECT_EQ(observer.warnings,
+            std::vector<std::string>{CannotWriteMessage(failingPath, ReasonOf(c.fault))});
+  EXPECT_EQ(outcome.status, RunOutcome::Status::Failed);
+  EXPECT_EQ(observer.inputs, c.started);
+  for (const std::string& name : RunDirectory::kOutputs) {
+    const std::string expected =
+        c.complete.count(name) != 0 ? complete.at(name) : RunDirectory::OlderContent(name);
+    EXPECT_EQ(testing::ReadFile(dir / name), expected) << name;
+  }
+  EXPECT_EQ(dir.HiddenEntries(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPlace, WriteFault, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tesslar::faults
