@@ -87,7 +87,8 @@ Options Parse(int argc, char** argv) {
 }
 
 std::string MakeInput(const fs::path& directory, std::int64_t megabytes) {
-  const std::string path = (directory / ("part_" + std::to_string(megabytes) + "mb.stl")).string();
+  const std::string name = "part_" + std::to_string(megabytes) + "mb.stl";
+  const std::string path = (directory / name).string();
   const std::int64_t facets = bench::FacetsForSize(megabytes * 1000 * 1000);
   if (!bench::WriteSolidWorksStlFile(path, facets)) throw std::runtime_error("cannot write " + path);
   return path;
@@ -139,7 +140,8 @@ int RunSpeed(const Options& options) {
 
   bench::DiscardingFileSystem discarding;
   const Timing copy = Measure(options.repeat, [&] { bench::CopyFile(input, copyTarget); });
-  const Timing convert = Measure(options.repeat, [&] { Convert(input, DiskFileSystem::Instance()); });
+  const Timing convert =
+      Measure(options.repeat, [&] { Convert(input, DiskFileSystem::Instance()); });
   const Timing translate = Measure(options.repeat, [&] { Convert(input, discarding); });
 
   Report("copy (floor)", megabytes, copy);

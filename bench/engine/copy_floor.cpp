@@ -42,7 +42,8 @@ std::int64_t CopyFile(const std::string& source, const std::string& target) {
     if (got < 0) throw std::runtime_error(source + ": " + std::strerror(errno));
     if (got == 0) return copied;
     for (ssize_t done = 0; done < got;) {
-      const ssize_t put = write(out.get(), block.data() + done, static_cast<std::size_t>(got - done));
+      const auto left = static_cast<std::size_t>(got - done);
+      const ssize_t put = write(out.get(), block.data() + done, left);
       if (put < 0) throw std::runtime_error(target + ": " + std::strerror(errno));
       done += put;
     }
