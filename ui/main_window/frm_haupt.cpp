@@ -1,0 +1,336 @@
+#include "frm_haupt.h"
+
+#include <filesystem>
+#include <vector>
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "build_info.h"
+#include "conversion_run.h"
+#include "directory_list.h"
+#include "drive_list.h"
+#include "file_list.h"
+#include "frm_about.h"
+#include "mod_std.h"
+#include "name_filters.h"
+#include "no_dialog_settings.h"
+#include "progress_bar.h"
+#include "run_input_filter.h"
+
+namespace {
+
+using tesslar::ui::RunInputFilter;
+
+// At most about 30 repaints a second during a run; the clock is looked at only every
+// kLinesPerClockCheck lines, since a line costs less than reading it.
+constexpr qint64 kRepaintMilliseconds = 33;
+constexpr std::uint32_t kLinesPerClockCheck = 256;
+
+const std::array<QString, 3> kFilterPatterns = {QStringLiteral("*.*"), QStringLiteral("*.stl"),
+                                                QStringLiteral("*.inc")};
+
+QString FromView(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Paths and file names are bytes; Qt decodes them as the file system does.
+QString ShownPath(const std::string& bytes) { return QFile::decodeName(bytes.c_str()); }
+std::string PathBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
+
+QString Title() { return FromView(tesslar::build::kTitle); }
+
+template <class Widget>
+Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height) {
+  widget->setObjectName(QLatin1String(name));
+  widget->setGeometry(left, top, width, height);
+  return widget;
+}
+
+QGroupBox* NewFrame(QWidget* parent, const char* caption) {
+  return new QGroupBox(QString::fromUtf8(caption), parent);
+}
+
+// A caption beside a display label, right-aligned. Where the font in use is wider than
+// the one the window was laid out with, it grows to the left to keep its text whole.
+QLabel* NewCaption(QWidget* parent, const char* name, const char* text, int left, int top,
+                   int width, int height) {
+  auto* label = Place(new QLabel(QString::fromUtf8(text), parent), name, left, top, width, height);
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  const int needed = label->sizeHint().width();
+  if (needed > width) label->setGeometry(left + width - needed, top, needed, height);
+  return label;
+}
+
+// One of the seven labels that show the run and the selection: sunken single border,
+// no text at first, file names shown as they are (never as markup).
+QLabel* NewDisplay(QWidget* parent, const char* name, int left, int top, int width, int height) {
+  auto* label = Place(new QLabel(parent), name, left, top, width, height);
+  label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  label->setLineWidth(1);
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  return label;
+}
+
+// Frame1's caption: "MS Sans Serif" 8.25 pt bold where it is installed, else the
+// default family in bold at that size.
+QFont CaptionFont() {
+  QFont font = QApplication::font();
+  if (QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"))) {
+    font.setFamily(QStringLiteral("MS Sans Serif"));
+  }
+  font.setPointSizeF(8.25);
+  font.setWeight(QFont::Bold);
+  font.setItalic(false);
+  font.setUnderline(false);
+  font.setStrikeOut(false);
+  return font;
+}
+
+void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const std::string& text) {
+  // The engine writes its own words in UTF-8, and Qt decodes file names as UTF-8 on
+  // Linux, so one decoding serves the whole message.
+  const QString message = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  QMessageBox box(icon, Title(), message, QMessageBox::Ok, parent);
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}
+
+}  // namespace
+
+frmHaupt::frmHaupt(QWidget* parent)
+    : QWidget(parent), inputFilter_(new RunInputFilter(this)) {
+  // The icon is compiled into a static library; this pulls it into every program.
+  Q_INIT_RESOURCE(tesslar);
+  tesslar::ui::KeepNoDialogSettings();
+  setObjectName(QStringLiteral("frmHaupt"));
+  setWindowTitle(Title() + QStringLiteral(" Konverter"));
+  setWindowIcon(QIcon(QStringLiteral(":/icons/tesslar.png")));
+  resize(464, 460);
+  CreateControls();
+  Form_Load();
+}
+
+frmHaupt::~frmHaupt() = default;
+
+void frmHaupt::CreateControls() {
+  using namespace tesslar::ui;
+
+  Frame3 = Place(NewFrame(this, "STL-Dateien zum Konvertieren auswählen "), "Frame3", 8, 8, 449,
+                 177);
+  drvIn = Place(new DriveList(Frame3), "drvIn", 16, 16, 145, 21);
+  dirIn = Place(new DirectoryList(Frame3), "dirIn", 16, 40, 145, 126);
+  static constexpr std::array<std::array<int, 2>, 3> kOptionPlaces = {
+      {{176, 65}, {248, 73}, {320, 65}}};
+  for (int i = 0; i < 3; ++i) {
+    const QString name = QStringLiteral("optInFilter%1").arg(i);
+    optInFilter[i] = new QRadioButton(kFilterPatterns[i], Frame3);
+    optInFilter[i]->setObjectName(name);
+    optInFilter[i]->setGeometry(kOptionPlaces[i][0], 16, kOptionPlaces[i][1], 25);
+  }
+  // Only "*.stl" can be chosen.
+  optInFilter[0]->setEnabled(false);
+  optInFilter[2]->setEnabled(false);
+  filIn = Place(new FileList(Frame3), "filIn", 168, 40, 273, 123);
+
+  Frame2 = Place(NewFrame(this, "STL-Datei (IN) konvertieren nach POV-Datei (OUT)"),
+                 "Frame2", 8, 192, 449, 105);
+  NewCaption(Frame2, "Label2", "Pfad", 8, 24, 65, 17);
+  lblInPath = NewDisplay(Frame2, "lblInPath", 80, 24, 361, 17);
+  NewCaption(Frame2, "lblIn1", "Name (STL)", 16, 56, 57, 17);
+  lblInName = NewDisplay(Frame2, "lblInName", 80, 56, 161, 17);
+  NewCaption(Frame2, "Label5", "Anzahl", 272, 56, 33, 17);
+  lblInAnzahl = NewDisplay(Frame2, "lblInAnzahl", 312, 56, 129, 17);
+  // Sizes itself to its text, keeping its right edge beside lblOutName.
+  QLabel* label1 = NewCaption(Frame2, "Label1", "POV", 51, 80, 22, 13);
+  const QSize needed = label1->sizeHint();
+  label1->setGeometry(51 + 22 - needed.width(), 80, needed.width(), needed.height());
+  lblOutName = NewDisplay(Frame2, "lblOutName", 80, 80, 161, 17);
+  NewCaption(Frame2, "lblIn2", "Größe", 272, 80, 33, 17);
+  lblInLen = NewDisplay(Frame2, "lblInLen", 312, 80, 129, 17);
+
+  Frame1 = Place(NewFrame(this, " Prozessfortschritt "), "Frame1", 8, 304, 449, 113);
+  NewCaption(Frame1, "lblIn3", "verarbeitete Zeilen", 8, 24, 145, 17);
+  lblInRows = NewDisplay(Frame1, "lblInRows", 160, 24, 161, 17);
+  NewCaption(Frame1, "Label4", "Anzahl Dreiecke", 8, 48, 145, 17);
+  lblInDreieck = NewDisplay(Frame1, "lblInDreieck", 160, 48, 161, 17);
+  cmdGo = Place(new QPushButton(QStringLiteral("GO"), Frame1), "cmdGo", 352, 24, 73, 41);
+  cmdGo->setToolTip(QStringLiteral("Öffnet Input-Datei"));
+  proOut = Place(new ProgressBar(Frame1), "proOut", 8, 80, 433, 25);
+  // The bold caption is Frame1's own; what it holds keeps the default font.
+  Frame1->setFont(CaptionFont());
+  for (QWidget* child : Frame1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    QFont own = QApplication::font(child);
+    own.setResolveMask(QFont::AllPropertiesResolved);  // inherit nothing of Frame1's
+    child->setFont(own);
+  }
+
+  cmdInfo = Place(new QPushButton(QStringLiteral("über ") + Title(), this), "cmdInfo", 8, 424, 137,
+                  25);
+  cmdExit = Place(new QPushButton(QStringLiteral("Beenden"), this), "cmdExit", 328, 424, 129, 25);
+
+  setTabOrder(cmdGo, cmdExit);
+  setTabOrder(cmdExit, cmdInfo);
+  setTabOrder(cmdInfo, drvIn);
+  setTabOrder(drvIn, dirIn);
+  setTabOrder(dirIn, filIn);
+  setTabOrder(filIn, optInFilter[0]);
+  setTabOrder(optInFilter[0], optInFilter[1]);
+  setTabOrder(optInFilter[1], optInFilter[2]);
+
+  connect(drvIn, &DriveList::DrivePicked, this, &frmHaupt::drvIn_Change);
+  connect(dirIn, &DirectoryList::PathChanged, this, &frmHaupt::dirIn_Change);
+  connect(dirIn, &DirectoryList::PathRefused, this, &frmHaupt::dirIn_Refused);
+  for (int i = 0; i < 3; ++i) {
+    connect(optInFilter[i], &QRadioButton::toggled, this, [this, i](bool checked) {
+      if (checked) optInFilter_Click(i);
+    });
+  }
+  connect(filIn, &QListWidget::itemSelectionChanged, this, &frmHaupt::filIn_Click);
+  connect(cmdGo, &QPushButton::clicked, this, &frmHaupt::cmdGo_Click);
+  connect(cmdInfo, &QPushButton::clicked, this, &frmHaupt::cmdInfo_Click);
+  connect(cmdExit, &QPushButton::clicked, this, &frmHaupt::cmdExit_Click);
+}
+
+void frmHaupt::Form_Load() {
+  // The lists start in the process's current directory; setting it runs the directory
+  // change, which fills the file list and shows the path.
+  std::error_code error;
+  const std::string start = std::filesystem::current_path(error).string();
+  if (error || dirIn->SetPath(start)) dirIn->SetPath("/");  // gone or unreadable
+
+  optInFilter[1]->setChecked(true);  // runs the filter choice: "*.stl"
+  lblInPath->setText(ShownPath(dirIn->Path()));
+  for (QLabel* label : {lblInName, lblOutName, lblInAnzahl, lblInLen, lblInRows, lblInDreieck}) {
+    label->clear();
+  }
+  proOut->SetValue(proOut->Min());
+  cmdGo->setFocus();
+}
+
+void frmHaupt::drvIn_Change() {
+  const std::string drive = drvIn->Drive();
+  if (const std::error_code error = dirIn->SetPath(drive)) {
+    // Not ready: the lists stay where they were.
+    drvIn->ShowVolumeOf(dirIn->Path());
+    dirIn_Refused(drive, error);
+  }
+}
+
+void frmHaupt::dirIn_Change() {
+  filIn->SetDirectory(dirIn->Path());
+  lblInPath->setText(ShownPath(dirIn->Path()));
+  lblInAnzahl->clear();
+  drvIn->ShowVolumeOf(dirIn->Path());
+}
+
+void frmHaupt::dirIn_Refused(const std::string& path, const std::error_code& error) {
+  ShowWarning("Verzeichnis " + path + " kann nicht geöffnet werden: " + error.message());
+}
+
+void frmHaupt::optInFilter_Click(int index) { filIn->SetPattern(kFilterPatterns[index]); }
+
+void frmHaupt::filIn_Click() {
+  const int entries = filIn->count();
+  std::int32_t count = 0;
+  double total = 0.0;
+  for (int i = 0; i < entries; ++i) {
+    if (!filIn->item(i)->isSelected()) continue;
+    ++count;
+    // A file gone since the list was filled counts with size 0.
+    std::error_code error;
+    const auto size =
+        std::filesystem::file_size(tesslar::JoinPath(dirIn->Path(), filIn->EntryName(i)), error);
+    if (!error) total += static_cast<double>(size);
+  }
+  lblInAnzahl->setText(QString::number(count));
+  lblInLen->setText(QString::number(total, 'f', 0));
+  proOut->SetMin(0.0f);
+  // The run counts 2 bytes of line end for every line; 2 more per file leave room for
+  // a last line without one.
+  proOut->SetMax(static_cast<float>(total + 2.0 * count));
+}
+
+void frmHaupt::cmdGo_Click() {
+  const std::string directory = dirIn->Path();
+  const std::vector<std::string> names = filIn->SelectedNames();
+
+  RunInputFilter::Run dropInput(*inputFilter_);
+  rows_ = triangles_ = progress_ = {};
+  refreshCalls_ = 0;
+  repaintClock_.start();
+  tesslar::ConversionRun().Execute(directory, names, *this);
+  ShowRunFigures();
+  dropInput.DiscardPendingInput();
+}
+
+void frmHaupt::cmdInfo_Click() { frmAbout::Open(); }
+
+void frmHaupt::cmdExit_Click() {
+  // At once: no window is asked to close, the about box goes with the program.
+  QCoreApplication::exit(0);
+}
+
+std::string frmHaupt::AskScenePath(const std::string& startDirectory, const std::string& nameText,
+                                   const std::string& filter) {
+  RunInputFilter::Pause letThrough(*inputFilter_);
+  // cdlIn has no title and no default extension of its own; the run adds ".pov".
+  QFileDialog cdlIn(this);
+  cdlIn.setObjectName(QStringLiteral("cdlIn"));
+  cdlIn.setAcceptMode(QFileDialog::AcceptSave);
+  cdlIn.setFileMode(QFileDialog::AnyFile);
+  cdlIn.setDirectory(ShownPath(startDirectory));
+  cdlIn.setNameFilters(tesslar::ui::QtNameFilters(filter));
+  cdlIn.selectFile(ShownPath(nameText));
+  cdlIn.setWindowModality(Qt::ApplicationModal);
+  if (cdlIn.exec() != QDialog::Accepted) return {};
+  const QStringList chosen = cdlIn.selectedFiles();
+  return chosen.isEmpty() ? std::string() : PathBytes(chosen.first());
+}
+
+void frmHaupt::ShowInputName(const std::string& name) { lblInName->setText(ShownPath(name)); }
+
+void frmHaupt::ShowOutputName(const std::string& name) { lblOutName->setText(ShownPath(name)); }
+
+void frmHaupt::ShowRowCount(std::int64_t rows) { rows_ = {rows, true}; }
+
+void frmHaupt::ShowTriangleCount(std::int64_t triangles) { triangles_ = {triangles, true}; }
+
+void frmHaupt::ShowProgress(std::int64_t bytes) { progress_ = {bytes, true}; }
+
+void frmHaupt::Refresh() {
+  if (++refreshCalls_ % kLinesPerClockCheck != 0) return;
+  if (repaintClock_.elapsed() < kRepaintMilliseconds) return;
+  repaintClock_.restart();
+  ShowRunFigures();
+  // Paints, answers the window manager and drops the input that came meanwhile.
+  QCoreApplication::processEvents();
+}
+
+void frmHaupt::ShowInformation(const std::string& text) {
+  ShowRunFigures();
+  RunInputFilter::Pause letThrough(*inputFilter_);
+  ShowMessageBox(this, QMessageBox::Information, text);
+}
+
+void frmHaupt::ShowWarning(const std::string& text) {
+  ShowRunFigures();
+  RunInputFilter::Pause letThrough(*inputFilter_);
+  ShowMessageBox(this, QMessageBox::Warning, text);
+}
+
+void frmHaupt::ShowRunFigures() {
+  if (rows_.reported) lblInRows->setText(QString::number(rows_.value));
+  if (triangles_.reported) lblInDreieck->setText(QString::number(triangles_.value));
+  if (progress_.reported) proOut->SetValue(static_cast<float>(progress_.value));
+  rows_.reported = triangles_.reported = progress_.reported = false;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// frmHaupt, the main window: the user picks a directory, selects STL files, sees their
+// number and size, presses GO and watches the conversion run, which the window observes.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <system_error>
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include "run_observer.h"
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace tesslar::ui {
+class DirectoryList;
+class DriveList;
+class FileList;
+class ProgressBar;
+class RunInputFilter;
+}  // namespace tesslar::ui
+
+class frmHaupt : public QWidget, private tesslar::RunObserver {
+  Q_OBJECT
+
+ public:
+  explicit frmHaupt(QWidget* parent = nullptr);
+  ~frmHaupt() override;
+
+ private slots:
+  void drvIn_Change();
+  void dirIn_Change();
+  void dirIn_Refused(const std::string& path, const std::error_code& error);
+  void optInFilter_Click(int index);
+  void filIn_Click();
+  void cmdGo_Click();
+  void cmdInfo_Click();
+  void cmdExit_Click();
+
+ private:
+  void CreateControls();
+  void Form_Load();
+
+  // RunObserver: called by the run inside the GO click.
+  std::string AskScenePath(const std::string& startDirectory, const std::string& nameText,
+                           const std::string& filter) override;
+  void ShowInputName(const std::string& name) override;
+  void ShowOutputName(const std::string& name) override;
+  void ShowRowCount(std::int64_t rows) override;
+  void ShowTriangleCount(std::int64_t triangles) override;
+  void ShowProgress(std::int64_t bytes) override;
+  void Refresh() override;
+  void ShowInformation(const std::string& text) override;
+  void ShowWarning(const std::string& text) override;
+
+  // Puts the counts and the progress that the run reported into the labels and the bar.
+  void ShowRunFigures();
+
+  QGroupBox* Frame3 = nullptr;
+  tesslar::ui::DriveList* drvIn = nullptr;
+  tesslar::ui::DirectoryList* dirIn = nullptr;
+  std::array<QRadioButton*, 3> optInFilter{};
+  tesslar::ui::FileList* filIn = nullptr;
+  QGroupBox* Frame2 = nullptr;
+  QLabel* lblInPath = nullptr;
+  QLabel* lblInName = nullptr;
+  QLabel* lblInAnzahl = nullptr;
+  QLabel* lblOutName = nullptr;
+  QLabel* lblInLen = nullptr;
+  QGroupBox* Frame1 = nullptr;
+  QLabel* lblInRows = nullptr;
+  QLabel* lblInDreieck = nullptr;
+  QPushButton* cmdGo = nullptr;
+  tesslar::ui::ProgressBar* proOut = nullptr;
+  QPushButton* cmdInfo = nullptr;
+  QPushButton* cmdExit = nullptr;
+
+  // A run reports its counts after every line: they are kept here and shown only when
+  // the window is repainted, at most every kRepaintMilliseconds.
+  struct RunFigure {
+    std::int64_t value = 0;
+    bool reported = false;
+  };
+  RunFigure rows_;
+  RunFigure triangles_;
+  RunFigure progress_;
+  std::uint32_t refreshCalls_ = 0;
+  QElapsedTimer repaintClock_;
+  tesslar::ui::RunInputFilter* inputFilter_ = nullptr;
+};
