@@ -1,0 +1,176 @@
+// The main window's parts that work without a window: the volumes offered as drives,
+// the save dialog's filter and the progress bar's range.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <QTest>
+
+#include "mounted_volumes.h"
+#include "name_filters.h"
+#include "progress_bar.h"
+
+using Strings = std::vector<std::string>;
+Q_DECLARE_METATYPE(Strings)
+
+namespace {
+
+struct BarStep {
+  char bound;  // 'n' minimum, 'x' maximum, 'v' value
+  float number;
+};
+using BarSteps = std::vector<BarStep>;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(BarSteps)
+
+class WindowPartsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void storageMountPoints_data();
+  void storageMountPoints();
+  void volumeOf_data();
+  void volumeOf();
+  void qtNameFilters_data();
+  void qtNameFilters();
+  void progressBar_data();
+  void progressBar();
+};
+
+void WindowPartsTest::storageMountPoints_data() {
+  QTest::addColumn<QByteArray>("table");
+  QTest::addColumn<Strings>("expected");
+
+  QTest::newRow("desktop") << QByteArray(
+      "sysfs /sys sysfs rw,nosuid 0 0\n"
+      "proc /proc proc rw,nosuid 0 0\n"
+      "udev /dev devtmpfs rw,nosuid 0 0\n"
+      "devpts /dev/pts devpts rw 0 0\n"
+      "tmpfs /run tmpfs rw 0 0\n"
+      "/dev/nvme0n1p2 / ext4 rw,relatime 0 0\n"
+      "cgroup2 /sys/fs/cgroup cgroup2 rw 0 0\n"
+      "systemd-1 /proc/sys/fs/binfmt_misc autofs rw 0 0\n"
+      "/dev/nvme0n1p1 /boot/efi vfat rw 0 0\n"
+      "/dev/nvme0n1p3 /home ext4 rw 0 0\n"
+      "tmpfs /tmp tmpfs rw 0 0\n"
+      "/dev/loop3 /snap/core22/864 squashfs ro 0 0\n"
+      "tmpfs /run/user/1000 tmpfs rw 0 0\n"
+      "gvfsd-fuse /run/user/1000/gvfs fuse.gvfsd-fuse rw 0 0\n"
+      "/dev/sdb1 /media/anna/USB\\040STICK vfat rw 0 0\n"
+      "/dev/sdc1 /run/media/anna/BACKUP exfat rw 0 0\n"
+      "//nas/teile /mnt/nas cifs rw 0 0\n"
+      "nas:/export/stl /mnt/nfs nfs4 rw 0 0\n"
+      "anna@server:/srv /mnt/ssh fuse.sshfs rw 0 0\n"
+      "/dev/nvme0n1p3 /home ext4 rw 0 0\n")
+      << Strings{"/",        "/boot/efi", "/home",   "/media/anna/USB STICK",
+                 "/mnt/nas", "/mnt/nfs",  "/mnt/ssh", "/run/media/anna/BACKUP"};
+  QTest::newRow("container") << QByteArray(
+      "overlay / overlay rw,relatime,lowerdir=/l 0 0\n"
+      "proc /proc proc rw 0 0\n"
+      "shm /dev/shm tmpfs rw 0 0\n"
+      "/dev/vda1 /etc/hosts ext4 rw 0 0\n")
+      << Strings{"/", "/etc/hosts"};
+  QTest::newRow("no table") << QByteArray() << Strings{"/"};
+  QTest::newRow("escapes") << QByteArray(
+      "/dev/sdb1 /media/a\\011b\\134c vfat rw 0 0\n"
+      "/dev/sdb2 /media/bad\\08 vfat rw 0 0\n")
+      << Strings{"/", "/media/a\tb\\c", "/media/bad\\08"};
+}
+
+void WindowPartsTest::storageMountPoints() {
+  QFETCH(QByteArray, table);
+  QFETCH(Strings, expected);
+  QCOMPARE(tesslar::ui::StorageMountPoints(table.toStdString()), expected);
+}
+
+void WindowPartsTest::volumeOf_data() {
+  QTest::addColumn<QByteArray>("path");
+  QTest::addColumn<QByteArray>("expected");
+  QTest::newRow("below a mount point") << QByteArray("/home/anna/stl") << QByteArray("/home");
+  QTest::newRow("the mount point") << QByteArray("/home") << QByteArray("/home");
+  QTest::newRow("same start, other name") << QByteArray("/homework") << QByteArray("/");
+  QTest::newRow("nested mounts") << QByteArray("/media/anna/USB/x")
+                                 << QByteArray("/media/anna/USB");
+  QTest::newRow("root") << QByteArray("/") << QByteArray("/");
+  QTest::newRow("not absolute") << QByteArray("home") << QByteArray();
+}
+
+void WindowPartsTest::volumeOf() {
+  QFETCH(QByteArray, path);
+  QFETCH(QByteArray, expected);
+  const Strings mountPoints{"/", "/home", "/media", "/media/anna/USB"};
+  QCOMPARE(tesslar::ui::VolumeOf(path.toStdString(), mountPoints), expected.toStdString());
+}
+
+void WindowPartsTest::qtNameFilters_data() {
+  QTest::addColumn<QByteArray>("filter");
+  QTest::addColumn<QStringList>("expected");
+  QTest::newRow("the run's filter") << QByteArray("POV Scenes (*.pov)|*.pov")
+                                    << QStringList{"POV Scenes (*.pov)"};
+  QTest::newRow("patterns added") << QByteArray("Text|*.txt;*.log")
+                                  << QStringList{"Text (*.txt *.log)"};
+  QTest::newRow("two entries") << QByteArray("POV (*.pov)|*.pov|Alle Dateien|*.*")
+                               << QStringList{"POV (*.pov)", "Alle Dateien (*.*)"};
+  QTest::newRow("no pattern") << QByteArray("Alle") << QStringList{"Alle (*)"};
+}
+
+void WindowPartsTest::qtNameFilters() {
+  QFETCH(QByteArray, filter);
+  QFETCH(QStringList, expected);
+  QCOMPARE(tesslar::ui::QtNameFilters(filter.toStdString()), expected);
+}
+
+void WindowPartsTest::progressBar_data() {
+  QTest::addColumn<BarSteps>("steps");
+  QTest::addColumn<float>("min");
+  QTest::addColumn<float>("max");
+  QTest::addColumn<float>("value");
+  QTest::addColumn<int>("barValue");
+  constexpr int kFull = tesslar::ui::ProgressBar::kSteps;
+
+  QTest::newRow("design time") << BarSteps{} << 0.0f << 100.0f << 0.0f << 0;
+  QTest::newRow("a selection's range") << BarSteps{{'n', 0}, {'x', 354}, {'v', 177}} << 0.0f
+                                       << 354.0f << 177.0f << kFull / 2;
+  QTest::newRow("beyond the int range") << BarSteps{{'x', 8e9f}, {'v', 6e9f}} << 0.0f << 8e9f
+                                        << 6e9f << kFull * 3 / 4;
+  QTest::newRow("value above the maximum") << BarSteps{{'x', 354}, {'v', 356}} << 0.0f << 354.0f
+                                           << 354.0f << kFull;
+  QTest::newRow("value below the minimum") << BarSteps{{'v', -5}} << 0.0f << 100.0f << 0.0f << 0;
+  QTest::newRow("empty range refused") << BarSteps{{'x', 354}, {'v', 100}, {'n', 0}, {'x', 0}}
+                                       << 0.0f << 354.0f << 100.0f
+                                       << static_cast<int>(std::lround(100.0 / 354 * kFull));
+  QTest::newRow("minimum above the maximum refused") << BarSteps{{'n', 200}} << 0.0f << 100.0f
+                                                     << 0.0f << 0;
+  QTest::newRow("smaller range clamps the value") << BarSteps{{'v', 80}, {'x', 50}} << 0.0f
+                                                  << 50.0f << 50.0f << kFull;
+  QTest::newRow("raised minimum") << BarSteps{{'v', 10}, {'n', 20}} << 20.0f << 100.0f << 20.0f
+                                  << 0;
+}
+
+void WindowPartsTest::progressBar() {
+  QFETCH(BarSteps, steps);
+  QFETCH(float, min);
+  QFETCH(float, max);
+  QFETCH(float, value);
+  QFETCH(int, barValue);
+
+  tesslar::ui::ProgressBar bar;
+  for (const BarStep& step : steps) {
+    if (step.bound == 'n') bar.SetMin(step.number);
+    if (step.bound == 'x') bar.SetMax(step.number);
+    if (step.bound == 'v') bar.SetValue(step.number);
+  }
+  QCOMPARE(bar.Min(), min);
+  QCOMPARE(bar.Max(), max);
+  QCOMPARE(bar.Value(), value);
+  QCOMPARE(bar.value(), barValue);
+  // Never the busy indicator, which QProgressBar shows for the range 0 to 0.
+  QCOMPARE(bar.minimum(), 0);
+  QCOMPARE(bar.maximum(), tesslar::ui::ProgressBar::kSteps);
+}
+
+QTEST_MAIN(WindowPartsTest)
+#include "window_parts_test.moc"
