@@ -1,8 +1,9 @@
 // tesslar-bench-window [MEGABYTES [ROUNDS]]: generates a SolidWorks-style ASCII STL
 // file of at least MEGABYTES (default 100) and 400,000 facets, converts it ROUNDS times
 // (default 3) through tesslar-convert and through the real main window on the offscreen
-// platform, and prints the times and the ratio of the best ones. The window's time runs
-// from the moment its save dialog is answered to the return of the GO click.
+// platform, and prints the times and the ratios of the best and the median ones. The
+// window's time runs from the moment its save dialog is answered to the return of the
+// GO click; tesslar-convert's includes the start of its process.
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +32,12 @@ double Seconds(qint64 nanoseconds) { return static_cast<double>(nanoseconds) / 1
 
 double Best(const std::vector<double>& times) {
   return *std::min_element(times.begin(), times.end());
+}
+
+double Median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  const std::size_t middle = times.size() / 2;
+  return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
 }
 
 // The file without its head of five lines (the date line among them).
@@ -108,20 +115,26 @@ int main(int argc, char** argv) {
   window.show();
   window.findChild<QListWidget*>(QStringLiteral("filIn"))->selectAll();
 
+  // Each run writes the include file anew: replacing one left by the run before would
+  // add the removal of a large file to one of them only.
+  const QString include = directory + "/bench.inc";
   std::vector<double> headless, windowed;
   for (int round = 0; round < rounds; ++round) {
+    QFile::remove(include);
     headless.push_back(HeadlessRun(directory, stl));
-    const QByteArray headlessInclude = BodyOf(directory + "/bench.inc");
+    const QByteArray headlessInclude = BodyOf(include);
+    QFile::remove(include);
     windowed.push_back(WindowRun(window, directory));
-    if (BodyOf(directory + "/bench.inc") != headlessInclude || headlessInclude.isEmpty()) {
+    if (BodyOf(include) != headlessInclude || headlessInclude.isEmpty()) {
       std::fprintf(stderr, "the window wrote another include file than tesslar-convert\n");
       return 1;
     }
     std::printf("round %d: tesslar-convert %.3f s, window %.3f s\n", round + 1, headless.back(),
                 windowed.back());
   }
-  const double ratio = Best(windowed) / Best(headless);
   std::printf("best: tesslar-convert %.3f s, window %.3f s, ratio %.3f (target <= 1.2)\n",
-              Best(headless), Best(windowed), ratio);
+              Best(headless), Best(windowed), Best(windowed) / Best(headless));
+  std::printf("median: tesslar-convert %.3f s, window %.3f s, ratio %.3f\n", Median(headless),
+              Median(windowed), Median(windowed) / Median(headless));
   return 0;
 }
