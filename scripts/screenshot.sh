@@ -7,6 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build/app}"
 program="$build/ui/main_window/tesslar"
+"$root/scripts/install-deps" screenshot
 
 if [ ! -x "$program" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTESSLAR_BUILD_TESTS=OFF >/dev/null
