@@ -138,35 +138,13 @@ Keyword KeywordOf(std::string_view word) {
   return Keyword::None;
 }
 
-}  // namespace
-
-LineTokens SplitLine(std::string_view line) {
-  LineTokens tokens{};
-  WordCursor words(line);
-  for (std::size_t i = 1; i < tokens.size(); ++i) {
-    tokens[i] = words.Next();
-    if (tokens[i].empty()) break;
-  }
-  return tokens;
-}
-
-void TranslateStlFile(const std::string& inputPath, const std::string& includePath,
-                      std::int32_t meshNumber, RunCounters& counters, RunObserver& observer,
-                      MeshSink& sink, const RunEnvironment& environment) {
-  const auto input = environment.files.OpenForReading(inputPath);
-  MeshIncludeFile include(includePath, environment);
-
-  std::string peeked;
-  const std::int64_t facets = ProbeBinaryStl(*input, peeked);
-  if (facets >= 0) {
-    const std::int64_t dropped = TranslateBinaryStl(*input, facets, inputPath, includePath,
-                                                    meshNumber, counters, observer, sink, include);
-    include.Commit();
-    if (dropped > 0) observer.ShowWarning(DroppedFacetsMessage(inputPath, dropped));
-    return;
-  }
-  PeekedInput text(std::move(peeked), *input);
-  LineReader reader(text);
+// The line loop of a text file, in a function of its own so that the code around it
+// cannot change how it compiles: it is where the time of a conversion goes.
+[[gnu::noinline]] void TranslateTextLines(InputFile& input, const std::string& includePath,
+                                          std::int32_t meshNumber, RunCounters& counters,
+                                          RunObserver& observer, MeshSink& sink,
+                                          MeshIncludeFile& include) {
+  LineReader reader(input);
   std::int64_t solidsInFile = 0;
 
   std::string_view line;
@@ -211,6 +189,37 @@ void TranslateStlFile(const std::string& inputPath, const std::string& includePa
     }
     observer.Refresh();
   }
+}
+
+}  // namespace
+
+LineTokens SplitLine(std::string_view line) {
+  LineTokens tokens{};
+  WordCursor words(line);
+  for (std::size_t i = 1; i < tokens.size(); ++i) {
+    tokens[i] = words.Next();
+    if (tokens[i].empty()) break;
+  }
+  return tokens;
+}
+
+void TranslateStlFile(const std::string& inputPath, const std::string& includePath,
+                      std::int32_t meshNumber, RunCounters& counters, RunObserver& observer,
+                      MeshSink& sink, const RunEnvironment& environment) {
+  const auto input = environment.files.OpenForReading(inputPath);
+  MeshIncludeFile include(includePath, environment);
+
+  std::string peeked;
+  const std::int64_t facets = ProbeBinaryStl(*input, peeked);
+  if (facets >= 0) {
+    const std::int64_t dropped = TranslateBinaryStl(*input, facets, inputPath, includePath,
+                                                    meshNumber, counters, observer, sink, include);
+    include.Commit();
+    if (dropped > 0) observer.ShowWarning(DroppedFacetsMessage(inputPath, dropped));
+    return;
+  }
+  PeekedInput text(std::move(peeked), *input);
+  TranslateTextLines(text, includePath, meshNumber, counters, observer, sink, include);
   include.Commit();
 }
 
