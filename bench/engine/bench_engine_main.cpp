@@ -8,7 +8,9 @@
 //       for a small (default 10) and a large (default 1000) input
 //
 // Figures are in MB of 10^6 bytes. The files live in a fresh directory under DIR
-// (default: the system's temporary directory) that is removed at the end.
+// (default: the system's temporary directory) that is removed at the end. Copy and
+// conversion both write new files: the outputs of one round are removed, untimed,
+// before the next.
 
 #include <unistd.h>
 
@@ -106,14 +108,25 @@ void Convert(const std::string& inputPath, FileSystem& files) {
   }
 }
 
+// The include and scene file that Convert writes for input.
+std::vector<std::string> ConvertedPaths(const std::string& inputPath) {
+  fs::path include(inputPath);
+  include.replace_extension(".inc");
+  return {include.string(), (fs::path(inputPath).parent_path() / "bench_scene.pov").string()};
+}
+
 struct Timing {
   double best = 0;
   double median = 0;
 };
 
-Timing Measure(int rounds, const std::function<void()>& action) {
+// Times rounds of action; before each, untimed, the outputs of the round before are
+// removed, so that no round pays for dropping the pages of an older output.
+Timing Measure(int rounds, const std::vector<std::string>& outputs,
+               const std::function<void()>& action) {
   std::vector<double> seconds;
   for (int i = 0; i < rounds; ++i) {
+    for (const std::string& output : outputs) fs::remove(output);
     const auto start = Clock::now();
     action();
     seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
@@ -139,10 +152,11 @@ int RunSpeed(const Options& options) {
   Convert(input, DiskFileSystem::Instance());
 
   bench::DiscardingFileSystem discarding;
-  const Timing copy = Measure(options.repeat, [&] { bench::CopyFile(input, copyTarget); });
-  const Timing convert =
-      Measure(options.repeat, [&] { Convert(input, DiskFileSystem::Instance()); });
-  const Timing translate = Measure(options.repeat, [&] { Convert(input, discarding); });
+  const Timing copy =
+      Measure(options.repeat, {copyTarget}, [&] { bench::CopyFile(input, copyTarget); });
+  const Timing convert = Measure(options.repeat, ConvertedPaths(input),
+                                 [&] { Convert(input, DiskFileSystem::Instance()); });
+  const Timing translate = Measure(options.repeat, {}, [&] { Convert(input, discarding); });
 
   Report("copy (floor)", megabytes, copy);
   Report("conversion", megabytes, convert);
