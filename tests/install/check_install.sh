@@ -32,4 +32,18 @@ if command -v desktop-file-validate >/dev/null; then
 else
   echo "note: desktop-file-validate not installed; desktop entry not validated"
 fi
+# The Debian package holds the same files and pulls in the Qt runtime.
+if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
+  (cd "$root" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$root/pkg" >/dev/null)
+  deb="$(ls "$root"/pkg/tesslar_*.deb)"
+  contents="$(dpkg-deb -c "$deb")"
+  for file in "${expect[@]}"; do
+    grep -q " \./$file\$" <<<"$contents" || { echo "package lacks /$file"; exit 1; }
+  done
+  if [ "$with_ui" = ON ]; then
+    dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || { echo "package does not depend on Qt"; exit 1; }
+  fi
+else
+  echo "note: cpack, dpkg-deb or dpkg-shlibdeps missing; package not checked"
+fi
 echo "installed files are complete"
