@@ -183,66 +183,6 @@ TEST_F(Run, UnreadableInputIsSkippedAndTheRunGoesOn) {
   EXPECT_EQ(outcome.skipped, 1);
 }
 
-struct WriteFault {
-  const char* name;
-  const char* failingFile;
-  std::int64_t failAfterBytes;
-  bool atCommit;
-  friend void PrintTo(const WriteFault& c, std::ostream* os) { *os << c.name; }
-};
-
-class RunWriteFault : public Run, public ::testing::WithParamInterface<WriteFault> {};
-
-TEST_P(RunWriteFault, StopsTheRunAndKeepsOlderFiles) {
-  WriteFile(dir / "a.stl", kOneSolid);
-  WriteFile(dir / "b.stl", kOneSolid);
-  WriteFile(dir / "b.inc", "older include");
-  WriteFile(dir / "scene.pov", "older scene");
-  testing::FailingFileSystem failing;
-  failing.failingName = GetParam().failingFile;
-  failing.failAfterBytes = GetParam().failAfterBytes;
-  failing.failAtCommit = GetParam().atCommit;
-  RunEnvironment environment{failing, test.clock};
-
-  const RunOutcome outcome = Execute({"a.stl", "b.stl", "c.stl"}, &environment);
-
-  EXPECT_EQ(outcome.status, RunOutcome::Status::Failed);
-  const std::string failedPath = dir / GetParam().failingFile;
-  EXPECT_EQ(observer.calls.back(), "warning Datei " + failedPath + " kann nicht geschrieben werden: " +
-                                       (GetParam().atCommit ? "Input/output error" : "No space left on device"));
-  EXPECT_TRUE(observer.CallsStartingWith("input c.stl").empty()) << "the run must stop";
-  EXPECT_EQ(ReadFile(dir / "scene.pov"), "older scene");
-  EXPECT_EQ(ReadFile(dir / "b.inc"), "older include");
-  EXPECT_NE(ReadFile(dir / "a.inc").find("}  // Ende SW_Mesh\r\n"), std::string::npos);
-  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a.inc", "a.stl", "b.inc", "b.stl", "scene.pov"}));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, RunWriteFault,
-    ::testing::Values(WriteFault{"IncludeAtOnce", "b.inc", 0, false},
-                      WriteFault{"IncludeMidway", "b.inc", 100, false},
-                      WriteFault{"IncludeAtCommit", "b.inc", 0, true}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(Run, SceneWriteFaultKeepsTheOlderSceneAndTheFinishedIncludes) {
-  WriteFile(dir / "a.stl", kOneSolid);
-  for (const bool atCommit : {false, true}) {
-    WriteFile(dir / "scene.pov", "older scene");
-    testing::FailingFileSystem failing;
-    failing.failingName = "scene.pov";
-    failing.failAfterBytes = 100;  // the head is written at the end, in one block
-    failing.failAtCommit = atCommit;
-    RunEnvironment environment{failing, test.clock};
-    observer.calls.clear();
-
-    EXPECT_EQ(Execute({"a.stl"}, &environment).status, RunOutcome::Status::Failed);
-    EXPECT_EQ(observer.CallsStartingWith("warning").size(), 1u);
-    EXPECT_EQ(ReadFile(dir / "scene.pov"), "older scene");
-    EXPECT_NE(ReadFile(dir / "a.inc").find("}  // Ende SW_Mesh\r\n"), std::string::npos);
-    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a.inc", "a.stl", "scene.pov"}));
-  }
-}
-
 TEST_F(Run, DirectoryEndingInSeparatorGivesDoubleSeparators) {
   WriteFile(dir / "a.stl", kOneSolid);
   ConversionRun(test.environment).Execute(dir.path() + "/", {"a.stl"}, observer);

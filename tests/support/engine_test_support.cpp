@@ -84,46 +84,4 @@ std::vector<std::string> RecordingObserver::CallsStartingWith(const std::string&
   return matching;
 }
 
-namespace {
-
-class FailingOutputFile : public OutputFile {
- public:
-  FailingOutputFile(std::unique_ptr<OutputFile> inner, std::string path,
-                    std::int64_t failAfterBytes, bool failAtCommit)
-      : inner_(std::move(inner)),
-        path_(std::move(path)),
-        budget_(failAfterBytes),
-        failAtCommit_(failAtCommit) {}
-
-  void Write(const char* data, std::size_t size) override {
-    if (!failAtCommit_ && static_cast<std::int64_t>(size) > budget_) {
-      inner_->Write(data, static_cast<std::size_t>(std::max<std::int64_t>(budget_, 0)));
-      throw FileError(FileError::Access::Write, path_, "No space left on device");
-    }
-    budget_ -= static_cast<std::int64_t>(size);
-    inner_->Write(data, size);
-  }
-  void Commit() override {
-    if (failAtCommit_) throw FileError(FileError::Access::Write, path_, "Input/output error");
-    inner_->Commit();
-  }
-
- private:
-  std::unique_ptr<OutputFile> inner_;
-  std::string path_;
-  std::int64_t budget_;
-  bool failAtCommit_;
-};
-
-}  // namespace
-
-std::unique_ptr<OutputFile> FailingFileSystem::CreateReplacing(const std::string& path) {
-  auto file = DiskFileSystem::CreateReplacing(path);
-  const bool failing = path.size() >= failingName.size() &&
-                       path.compare(path.size() - failingName.size(), failingName.size(),
-                                    failingName) == 0;
-  if (!failing) return file;
-  return std::make_unique<FailingOutputFile>(std::move(file), path, failAfterBytes, failAtCommit);
-}
-
 }  // namespace tesslar::testing

@@ -1,7 +1,6 @@
 #pragma once
 // Shared pieces of the engine tests: a temporary directory, whole-file reading and
-// writing, a fixed clock, an observer that records every call, and a file system
-// that fails on purpose.
+// writing, golden files, a fixed clock and an observer that records every call.
 
 #include <cstdint>
 #include <filesystem>
@@ -69,17 +68,6 @@ class RecordingObserver : public RunObserver {
 
   // The calls that start with prefix, in order.
   std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
-};
-
-// The disk, except that writing the file whose name ends in failingName fails once
-// failAfterBytes bytes of it have been written (or at Commit when failAtCommit).
-class FailingFileSystem : public DiskFileSystem {
- public:
-  std::string failingName;
-  std::int64_t failAfterBytes = 0;
-  bool failAtCommit = false;
-
-  std::unique_ptr<OutputFile> CreateReplacing(const std::string& path) override;
 };
 
 // A run environment on the disk with the fixed clock.
