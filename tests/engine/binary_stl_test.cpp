@@ -42,13 +42,6 @@ std::string BinaryStl(const std::string& header, const std::vector<Facet>& facet
   return bytes;
 }
 
-struct Sink : MeshSink {
-  std::vector<std::string> meshes;
-  void AddMesh(std::int32_t n, std::int64_t k, std::string_view path) override {
-    meshes.push_back(std::to_string(n) + "/" + std::to_string(k) + " " + std::string(path));
-  }
-};
-
 class BinaryStlTranslation : public ::testing::Test {
  protected:
   std::string Translate(const std::string& bytes) {
@@ -66,7 +59,7 @@ class BinaryStlTranslation : public ::testing::Test {
   std::string includePath = dir / "part.inc";
   RunCounters counters;
   testing::RecordingObserver observer;
-  Sink sink;
+  testing::RecordingSink sink;
 };
 
 TEST_F(BinaryStlTranslation, FileWithSolidHeaderIsReadAsBinary) {

@@ -53,15 +53,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- TranslateStlFile ------------------------------------------------------------
 
-struct RecordingSink : MeshSink {
-  std::vector<std::string> meshes;
-  void AddMesh(std::int32_t meshNumber, std::int64_t solidNumber,
-               std::string_view includePath) override {
-    meshes.push_back(std::to_string(meshNumber) + "/" + std::to_string(solidNumber) + " " +
-                     std::string(includePath));
-  }
-};
-
 class Translation : public ::testing::Test {
  protected:
   // Translates bytes as the file "in.stl" and gives the include file's lines after its head.
@@ -85,7 +76,7 @@ class Translation : public ::testing::Test {
   std::string includePath = dir / "in.inc";
   RunCounters counters;
   testing::RecordingObserver observer;
-  RecordingSink sink;
+  testing::RecordingSink sink;
 };
 
 TEST_F(Translation, ExampleGivesGoldenIncludeFileAndObserverCalls) {

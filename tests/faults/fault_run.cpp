@@ -1,5 +1,7 @@
 #include "fault_run.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 
 namespace tesslar::faults {
@@ -47,6 +49,15 @@ std::vector<std::string> RunDirectory::HiddenEntries() const {
 
 std::string CannotWriteMessage(const std::string& path, const std::string& reason) {
   return "Datei " + path + " kann nicht geschrieben werden: " + reason;
+}
+
+void RunDirectory::ExpectOutputsAfterFault(const std::map<std::string, std::string>& complete,
+                                           const std::set<std::string>& newOnes) const {
+  for (const std::string& name : kOutputs) {
+    const std::string expected = newOnes.count(name) != 0 ? complete.at(name) : OlderContent(name);
+    EXPECT_EQ(testing::ReadFile(dir_ / name), expected) << name;
+  }
+  EXPECT_EQ(HiddenEntries(), std::vector<std::string>{});
 }
 
 }  // namespace tesslar::faults

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,11 @@ class RunDirectory {
 
   // Hidden entries: the temporaries of the disk file system are ".<name>.tesslar-*.tmp".
   std::vector<std::string> HiddenEntries() const;
+
+  // Expects the outputs named in newOnes to equal the complete ones, every other output
+  // to be its older file byte for byte, and no temporary file left.
+  void ExpectOutputsAfterFault(const std::map<std::string, std::string>& complete,
+                               const std::set<std::string>& newOnes) const;
 
  private:
   testing::TempDir dir_;

@@ -96,12 +96,7 @@ TEST_P(FileSizeLimit, StopsTheRunAndLosesNothing) {
   EXPECT_EQ(run.status, std::to_string(static_cast<int>(RunOutcome::Status::Failed)));
   const std::string warning = CannotWriteMessage(dir / c.failingFile, std::strerror(EFBIG));
   EXPECT_EQ(run.warnings, std::vector<std::string>{warning});
-  for (const std::string& name : RunDirectory::kOutputs) {
-    const std::string expected =
-        c.complete.count(name) != 0 ? complete.at(name) : RunDirectory::OlderContent(name);
-    EXPECT_EQ(testing::ReadFile(dir / name), expected) << name;
-  }
-  EXPECT_EQ(dir.HiddenEntries(), std::vector<std::string>{});
+  dir.ExpectOutputsAfterFault(complete, c.complete);
 }
 
 INSTANTIATE_TEST_SUITE_P(RealWrites, FileSizeLimit, ::testing::ValuesIn(kCases),

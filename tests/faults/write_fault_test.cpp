@@ -87,12 +87,7 @@ TEST_P(WriteFault, StopsTheRunAndLosesNothing) {
             std::vector<std::string>{CannotWriteMessage(failingPath, ReasonOf(c.fault))});
   EXPECT_EQ(outcome.status, RunOutcome::Status::Failed);
   EXPECT_EQ(observer.inputs, c.started);
-  for (const std::string& name : RunDirectory::kOutputs) {
-    const std::string expected =
-        c.complete.count(name) != 0 ? complete.at(name) : RunDirectory::OlderContent(name);
-    EXPECT_EQ(testing::ReadFile(dir / name), expected) << name;
-  }
-  EXPECT_EQ(dir.HiddenEntries(), std::vector<std::string>{});
+  dir.ExpectOutputsAfterFault(complete, c.complete);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPlace, WriteFault, ::testing::ValuesIn(kCases),

@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the engine tests: a temporary directory, whole-file reading and
-// writing, golden files, a fixed clock and an observer that records every call.
+// writing, golden files, a fixed clock, and an observer and a mesh sink that record
+// every call.
 
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "clock.h"
 #include "file_system.h"
+#include "mesh_sink.h"
 #include "run_environment.h"
 #include "run_observer.h"
 
@@ -68,6 +70,16 @@ class RecordingObserver : public RunObserver {
 
   // The calls that start with prefix, in order.
   std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
+};
+
+// Records every mesh handed over as "<mesh number>/<solid number> <include path>".
+struct RecordingSink : MeshSink {
+  std::vector<std::string> meshes;
+  void AddMesh(std::int32_t meshNumber, std::int64_t solidNumber,
+               std::string_view includePath) override {
+    meshes.push_back(std::to_string(meshNumber) + "/" + std::to_string(solidNumber) + " " +
+                     std::string(includePath));
+  }
 };
 
 // A run environment on the disk with the fixed clock.
