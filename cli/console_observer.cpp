@@ -1,6 +1,6 @@
 #include "console_observer.h"
 
-#include "mod_std.h"
+#include "tesslar/mod_std.h"
 
 namespace tesslar::cli {
 
@@ -15,10 +15,7 @@ std::string ConsoleObserver::AskScenePath(const std::string& startDirectory,
   return scenePath_.empty() ? JoinPath(startDirectory, nameText) : scenePath_;
 }
 
-void ConsoleObserver::MaybeDraw() {
-  const auto now = std::chrono::steady_clock::now();
-  if (lineShown_ && now - lastDraw_ < std::chrono::milliseconds(100)) return;
-  lastDraw_ = now;
+void ConsoleObserver::Draw() {
   const long long percent = bytes_ >= totalBytes_ ? 100 : bytes_ * 100 / totalBytes_;
   // \r and "erase to end of line" keep the display on one line.
   std::fprintf(messages_, "\r%s: %lld Zeilen, %lld Dreiecke, %lld %%\x1b[K", inputName_.c_str(),

@@ -2,12 +2,12 @@
 // The RunObserver of tesslar-convert: messages as lines on stderr and, on a terminal,
 // a one-line progress display redrawn at most ten times a second.
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include "run_observer.h"
+#include "tesslar/refresh_throttle.h"
+#include "tesslar/run_observer.h"
 
 namespace tesslar::cli {
 
@@ -21,13 +21,11 @@ class ConsoleObserver : public RunObserver {
   std::string AskScenePath(const std::string& startDirectory, const std::string& nameText,
                            const std::string& filter) override;
   void ShowInputName(const std::string& name) override { inputName_ = name; }
-  void ShowOutputName(const std::string&) override {}
   void ShowRowCount(std::int64_t rows) override { rows_ = rows; }
   void ShowTriangleCount(std::int64_t triangles) override { triangles_ = triangles; }
   void ShowProgress(std::int64_t bytes) override { bytes_ = bytes; }
   void Refresh() override {
-    // Looking at the clock costs more than a line; look only now and then.
-    if (totalBytes_ > 0 && ++refreshes_ % 4096 == 0) MaybeDraw();
+    if (totalBytes_ > 0 && throttle_.Due()) Draw();
   }
   void ShowInformation(const std::string& text) override { Message(text); }
   void ShowWarning(const std::string& text) override { Message(text); }
@@ -36,7 +34,7 @@ class ConsoleObserver : public RunObserver {
   void EndProgress();
 
  private:
-  void MaybeDraw();
+  void Draw();
   void Message(const std::string& text);
 
   std::FILE* messages_;
@@ -46,9 +44,8 @@ class ConsoleObserver : public RunObserver {
   std::int64_t rows_ = 0;
   std::int64_t triangles_ = 0;
   std::int64_t bytes_ = 0;
-  std::uint32_t refreshes_ = 0;
+  RefreshThrottle throttle_{4096, std::chrono::milliseconds(100)};
   bool lineShown_ = false;
-  std::chrono::steady_clock::time_point lastDraw_{};
 };
 
 }  // namespace tesslar::cli

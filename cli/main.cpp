@@ -4,17 +4,15 @@
 
 #include <clocale>
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <type_traits>
 #include <vector>
 
-#include "build_info.h"
 #include "command_line.h"
 #include "console_observer.h"
-#include "conversion_run.h"
-#include "mod_std.h"
+#include "tesslar/build_info.h"
+#include "tesslar/conversion_run.h"
+#include "tesslar/selection.h"
 
 namespace {
 
@@ -22,20 +20,10 @@ using namespace tesslar;
 
 enum ExitCode { kAllConverted = 0, kSomeNotConverted = 1, kUsageOrSceneFailed = 2 };
 
-std::int64_t ProgressTotal(const cli::RunRequest& request) {
-  std::int64_t total = 0;
-  for (const std::string& name : request.names) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(JoinPath(request.directory, name), error);
-    total += (error ? 0 : static_cast<std::int64_t>(size)) + 2;
-  }
-  return total;
-}
-
 int Run(const cli::RunRequest& request) {
   const bool showProgress = !request.quiet && isatty(STDERR_FILENO) == 1;
   cli::ConsoleObserver observer(stderr, request.scenePath,
-                                showProgress ? ProgressTotal(request) : 0);
+                                showProgress ? SummarizeSelection(request.directory, request.names).ProgressRange() : 0);
   const RunOutcome outcome = ConversionRun().Execute(request.directory, request.names, observer);
   observer.EndProgress();
   if (outcome.status != RunOutcome::Status::Completed) return kUsageOrSceneFailed;

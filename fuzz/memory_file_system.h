@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "file_system.h"
+#include "tesslar/file_system.h"
 
 namespace tesslar::fuzz {
 
@@ -20,6 +20,11 @@ class MemoryFileSystem : public FileSystem {
   bool Exists(const std::string& path) const override { return files.count(path) != 0; }
   bool SameFile(const std::string& a, const std::string& b) const override {
     return a == b && Exists(a);
+  }
+  std::optional<std::uint64_t> FileSize(const std::string& path) const override {
+    const auto file = files.find(path);
+    if (file == files.end()) return std::nullopt;
+    return file->second.size();
   }
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override;
   std::unique_ptr<OutputFile> CreateReplacing(const std::string& path) override;

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion_run.h"
+#include "tesslar/conversion_run.h"
 #include "copy_floor.h"
 #include "discarding_file_system.h"
 #include "null_observer.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "file_system.h"
+#include "tesslar/file_system.h"
 
 namespace tesslar::bench {
 
@@ -16,6 +16,9 @@ class DiscardingFileSystem : public FileSystem {
   }
   bool SameFile(const std::string& a, const std::string& b) const override {
     return DiskFileSystem::Instance().SameFile(a, b);
+  }
+  std::optional<std::uint64_t> FileSize(const std::string& path) const override {
+    return DiskFileSystem::Instance().FileSize(path);
   }
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
     return DiskFileSystem::Instance().OpenForReading(path);

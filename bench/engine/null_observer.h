@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "run_observer.h"
+#include "tesslar/run_observer.h"
 
 namespace tesslar::bench {
 

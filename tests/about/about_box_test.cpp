@@ -9,7 +9,7 @@
 
 #include "about_box_finder.h"
 #include "about_texts.h"
-#include "build_info.h"
+#include "tesslar/build_info.h"
 #include "frm_about.h"
 
 using namespace tesslar;

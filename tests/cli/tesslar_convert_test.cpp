@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "build_info.h"
+#include "tesslar/build_info.h"
 #include "engine_test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "conversion_run.h"
+#include "tesslar/conversion_run.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "build_info.h"
+#include "tesslar/build_info.h"
 #include "engine_test_support.h"
 
 namespace tesslar {

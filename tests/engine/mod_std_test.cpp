@@ -1,4 +1,4 @@
-#include "mod_std.h"
+#include "tesslar/mod_std.h"
 
 #include <gtest/gtest.h>
 

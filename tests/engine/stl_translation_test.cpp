@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "build_info.h"
+#include "tesslar/build_info.h"
 #include "engine_test_support.h"
 
 namespace tesslar {

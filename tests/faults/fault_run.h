@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "conversion_run.h"
+#include "tesslar/conversion_run.h"
 #include "engine_test_support.h"
-#include "file_system.h"
+#include "tesslar/file_system.h"
 
 namespace tesslar::faults {
 

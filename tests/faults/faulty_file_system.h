@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "file_system.h"
+#include "tesslar/file_system.h"
 
 namespace tesslar::faults {
 

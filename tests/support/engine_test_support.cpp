@@ -6,7 +6,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "build_info.h"
+#include "tesslar/build_info.h"
 
 namespace fs = std::filesystem;
 

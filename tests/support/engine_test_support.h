@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "clock.h"
-#include "file_system.h"
+#include "tesslar/clock.h"
+#include "tesslar/file_system.h"
 #include "mesh_sink.h"
-#include "run_environment.h"
-#include "run_observer.h"
+#include "tesslar/run_environment.h"
+#include "tesslar/run_observer.h"
 
 namespace tesslar::testing {
 

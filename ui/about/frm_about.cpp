@@ -10,7 +10,7 @@
 #include <QScreen>
 
 #include "about_texts.h"
-#include "build_info.h"
+#include "tesslar/build_info.h"
 #include "desktop_sys_info.h"
 #include "get_key_value.h"
 #include "system_registry.h"

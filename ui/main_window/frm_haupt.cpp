@@ -13,26 +13,21 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "build_info.h"
-#include "conversion_run.h"
 #include "directory_list.h"
 #include "drive_list.h"
 #include "file_list.h"
 #include "frm_about.h"
-#include "mod_std.h"
 #include "name_filters.h"
 #include "no_dialog_settings.h"
 #include "progress_bar.h"
 #include "run_input_filter.h"
+#include "tesslar/build_info.h"
+#include "tesslar/conversion_run.h"
+#include "tesslar/selection.h"
 
 namespace {
 
 using tesslar::ui::RunInputFilter;
-
-// At most about 30 repaints a second during a run; the clock is looked at only every
-// kLinesPerClockCheck lines, since a line costs less than reading it.
-constexpr qint64 kRepaintMilliseconds = 33;
-constexpr std::uint32_t kLinesPerClockCheck = 256;
 
 const std::array<QString, 3> kFilterPatterns = {QStringLiteral("*.*"), QStringLiteral("*.stl"),
                                                 QStringLiteral("*.inc")};
@@ -240,24 +235,13 @@ void frmHaupt::dirIn_Refused(const std::string& path, const std::error_code& err
 void frmHaupt::optInFilter_Click(int index) { filIn->SetPattern(kFilterPatterns[index]); }
 
 void frmHaupt::filIn_Click() {
-  const int entries = filIn->count();
-  std::int32_t count = 0;
-  double total = 0.0;
-  for (int i = 0; i < entries; ++i) {
-    if (!filIn->item(i)->isSelected()) continue;
-    ++count;
-    // A file gone since the list was filled counts with size 0.
-    std::error_code error;
-    const auto size =
-        std::filesystem::file_size(tesslar::JoinPath(dirIn->Path(), filIn->EntryName(i)), error);
-    if (!error) total += static_cast<double>(size);
-  }
-  lblInAnzahl->setText(QString::number(count));
-  lblInLen->setText(QString::number(total, 'f', 0));
+  // A file gone since the list was filled counts with size 0.
+  const tesslar::SelectionSummary selection =
+      tesslar::SummarizeSelection(dirIn->Path(), filIn->SelectedNames());
+  lblInAnzahl->setText(QString::number(selection.files));
+  lblInLen->setText(QString::number(selection.bytes));
   proOut->SetMin(0.0f);
-  // The run counts 2 bytes of line end for every line; 2 more per file leave room for
-  // a last line without one.
-  proOut->SetMax(static_cast<float>(total + 2.0 * count));
+  proOut->SetMax(static_cast<float>(selection.ProgressRange()));
 }
 
 void frmHaupt::cmdGo_Click() {
@@ -266,8 +250,7 @@ void frmHaupt::cmdGo_Click() {
 
   RunInputFilter::Run dropInput(*inputFilter_);
   rows_ = triangles_ = progress_ = {};
-  refreshCalls_ = 0;
-  repaintClock_.start();
+  repaintThrottle_.Restart();
   tesslar::ConversionRun().Execute(directory, names, *this);
   ShowRunFigures();
   dropInput.DiscardPendingInput();
@@ -308,9 +291,7 @@ void frmHaupt::ShowTriangleCount(std::int64_t triangles) { triangles_ = {triangl
 void frmHaupt::ShowProgress(std::int64_t bytes) { progress_ = {bytes, true}; }
 
 void frmHaupt::Refresh() {
-  if (++refreshCalls_ % kLinesPerClockCheck != 0) return;
-  if (repaintClock_.elapsed() < kRepaintMilliseconds) return;
-  repaintClock_.restart();
+  if (!repaintThrottle_.Due()) return;
   ShowRunFigures();
   // Paints, answers the window manager and drops the input that came meanwhile.
   QCoreApplication::processEvents();

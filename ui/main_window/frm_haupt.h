@@ -7,10 +7,10 @@
 #include <string>
 #include <system_error>
 
-#include <QElapsedTimer>
 #include <QWidget>
 
-#include "run_observer.h"
+#include "tesslar/refresh_throttle.h"
+#include "tesslar/run_observer.h"
 
 class QGroupBox;
 class QLabel;
@@ -81,7 +81,7 @@ class frmHaupt : public QWidget, private tesslar::RunObserver {
   QPushButton* cmdExit = nullptr;
 
   // A run reports its counts after every line: they are kept here and shown only when
-  // the window is repainted, at most every kRepaintMilliseconds.
+  // the window is repainted, about 30 times a second.
   struct RunFigure {
     std::int64_t value = 0;
     bool reported = false;
@@ -89,7 +89,6 @@ class frmHaupt : public QWidget, private tesslar::RunObserver {
   RunFigure rows_;
   RunFigure triangles_;
   RunFigure progress_;
-  std::uint32_t refreshCalls_ = 0;
-  QElapsedTimer repaintClock_;
+  tesslar::RefreshThrottle repaintThrottle_{256, std::chrono::milliseconds(33)};
   tesslar::ui::RunInputFilter* inputFilter_ = nullptr;
 };

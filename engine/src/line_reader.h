@@ -10,11 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
-#include "file_system.h"
+#include "byte_mask.h"
+#include "tesslar/file_system.h"
 
 namespace tesslar {
 
@@ -59,31 +56,10 @@ class LineReader {
   bool NextSlow(std::string_view& line);
   static constexpr std::size_t kWindow = 64;
 
-  // Bit i set when data[i] is a CR or an LF, for the 64 bytes from data.
-  static std::uint64_t LineEndBits(const char* data) {
-#ifdef __SSE2__
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    std::uint64_t bits = 0;
-    for (int part = 0; part < 4; ++part) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * part));
-      const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf));
-      bits |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(hits))} << (16 * part);
-    }
-    return bits;
-#else
-    std::uint64_t bits = 0;
-    for (std::size_t i = 0; i < kWindow; ++i) {
-      bits |= std::uint64_t{data[i] == '\r' || data[i] == '\n'} << i;
-    }
-    return bits;
-#endif
-  }
-
   // Scans the 64 bytes from base, which lies before end_; the slack makes them readable.
   void LoadWindow(std::size_t base) {
     windowBase_ = base;
-    windowEnds_ = LineEndBits(buffer_.data() + base);
+    windowEnds_ = MatchMask64<'\r', '\n'>(buffer_.data() + base);
     if (end_ - base < kWindow) windowEnds_ &= (std::uint64_t{1} << (end_ - base)) - 1;
     windowValid_ = true;
   }

@@ -1,14 +1,14 @@
 #include "binary_stl.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <string_view>
 #include <vector>
 
-#include "mesh_include_file.h"
-#include "stl_translation.h"
+#include "file_translation.h"
 
 namespace tesslar {
 
@@ -25,6 +25,7 @@ float FloatAt(const char* bytes) { return std::bit_cast<float>(LittleEndian32(by
 // The shortest decimal text that reads back as the same float, whatever the locale.
 class Coordinate {
  public:
+  Coordinate() = default;
   explicit Coordinate(float value) {
     length_ = static_cast<std::size_t>(std::to_chars(text_, text_ + sizeof text_, value).ptr - text_);
   }
@@ -32,7 +33,7 @@ class Coordinate {
 
  private:
   char text_[32];
-  std::size_t length_;
+  std::size_t length_ = 0;
 };
 
 void FillFrom(InputFile& input, char* buffer, std::size_t size, const std::string& path) {
@@ -79,59 +80,41 @@ std::size_t PeekedInput::Read(char* buffer, std::size_t size) {
   return n;
 }
 
-std::int64_t TranslateBinaryStl(InputFile& input, std::int64_t facetCount,
-                                const std::string& inputPath, const std::string& includePath,
-                                std::int32_t meshNumber, RunCounters& counters,
-                                RunObserver& observer, MeshSink& sink, MeshIncludeFile& include) {
-  include.BeginMesh(meshNumber, 1);
-  sink.AddMesh(meshNumber, 1, includePath);
-  ++counters.Rows;
-  counters.BytesRead += kBinaryStlHeaderSize;
-  observer.ShowRowCount(counters.Rows);
-  observer.ShowProgress(counters.BytesRead);
-  observer.Refresh();
+void TranslateBinaryStl(InputFile& input, std::int64_t facetCount, FileTranslation& translation) {
+  translation.LineRead(kBinaryStlHeaderSize);
+  translation.SolidBegun();
+  translation.LineDone();
 
   constexpr std::int64_t kFacetsPerBlock = 4096;
   std::vector<char> block(kFacetsPerBlock * kBinaryStlFacetSize);
-  std::int64_t dropped = 0;
   for (std::int64_t done = 0; done < facetCount;) {
     const std::int64_t facets = std::min(kFacetsPerBlock, facetCount - done);
-    FillFrom(input, block.data(), static_cast<std::size_t>(facets) * kBinaryStlFacetSize, inputPath);
+    FillFrom(input, block.data(), static_cast<std::size_t>(facets) * kBinaryStlFacetSize,
+             translation.inputPath());
     for (std::int64_t f = 0; f < facets; ++f, ++done) {
       const char* const vertices = block.data() + f * kBinaryStlFacetSize + 12;  // normal dropped
-      float xyz[9];
+      std::array<float, 9> values;
       bool finite = true;
-      for (int i = 0; i < 9; ++i) {
-        xyz[i] = FloatAt(vertices + 4 * i);
-        finite = finite && std::isfinite(xyz[i]);
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = FloatAt(vertices + 4 * i);
+        finite = finite && std::isfinite(values[i]);
       }
-      ++counters.Rows;
-      counters.BytesRead += kBinaryStlFacetSize;
-      observer.ShowRowCount(counters.Rows);
-      observer.ShowProgress(counters.BytesRead);
+      translation.LineRead(kBinaryStlFacetSize);
       if (finite) {
-        include.BeginTriangle();
-        for (int v = 0; v < 3; ++v) {
-          include.Vertex(Coordinate(xyz[3 * v]).text(), Coordinate(xyz[3 * v + 1]).text(),
-                         Coordinate(xyz[3 * v + 2]).text(), v == 2);
+        std::array<Coordinate, 9> coordinates;
+        std::array<std::string_view, 9> texts;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+          coordinates[i] = Coordinate(values[i]);
+          texts[i] = coordinates[i].text();
         }
-        include.EndTriangle();
-        ++counters.Triangles;
-        observer.ShowTriangleCount(counters.Triangles);
+        translation.Triangle(texts);
       } else {
-        ++dropped;
+        translation.FacetDropped();
       }
-      observer.Refresh();
+      translation.LineDone();
     }
   }
-  include.EndMesh();
-  return dropped;
-}
-
-std::string DroppedFacetsMessage(const std::string& inputPath, std::int64_t dropped) {
-  return "Datei " + inputPath + ": " + std::to_string(dropped) +
-         (dropped == 1 ? " Dreieck" : " Dreiecke") +
-         " mit ungültigen Koordinaten (keine endliche Zahl) weggelassen";
+  translation.SolidEnded();
 }
 
 }  // namespace tesslar

@@ -1,5 +1,5 @@
 #pragma once
-// Translation of one ASCII STL file into its mesh include file, line by line.
+// Translation of one STL file, text or binary, into its mesh include file.
 
 #include <array>
 #include <cstdint>
@@ -7,8 +7,9 @@
 #include <string_view>
 
 #include "mesh_sink.h"
-#include "run_environment.h"
-#include "run_observer.h"
+#include "run_counters.h"
+#include "tesslar/run_environment.h"
+#include "tesslar/run_observer.h"
 
 namespace tesslar {
 
@@ -18,14 +19,6 @@ using LineTokens = std::array<std::string_view, 11>;
 
 // Words are separated by runs of blanks and tabs; words after the tenth are ignored.
 LineTokens SplitLine(std::string_view line);
-
-// Run-wide counters, passed to the translation of every file and never reset between files.
-struct RunCounters {
-  std::int64_t Rows = 0;       // lines read, every line counted
-  std::int64_t Triangles = 0;  // "endloop" lines met
-  std::int64_t BytesRead = 0;  // sum of every line's length in bytes plus 2
-  int VertexPhase = 0;         // vertex lines since the last one that ended a triangle
-};
 
 // Reads the STL file, writes the include file and hands every solid to sink.
 // Throws InputOpenError when the input cannot be opened (nothing is written then),

@@ -1,4 +1,4 @@
-#include "clock.h"
+#include "tesslar/clock.h"
 
 #include <ctime>
 

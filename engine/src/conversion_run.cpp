@@ -1,9 +1,9 @@
-#include "conversion_run.h"
+#include "tesslar/conversion_run.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "mod_std.h"
+#include "tesslar/mod_std.h"
 #include "scene_file.h"
 #include "stl_translation.h"
 

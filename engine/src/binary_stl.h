@@ -5,14 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "file_system.h"
-#include "mesh_sink.h"
-#include "run_observer.h"
+#include "tesslar/file_system.h"
 
 namespace tesslar {
 
-class MeshIncludeFile;
-struct RunCounters;
+class FileTranslation;
 
 inline constexpr std::size_t kBinaryStlHeaderSize = 84;  // 80 free bytes and the facet count
 inline constexpr std::size_t kBinaryStlFacetSize = 50;   // normal, three vertices, attribute
@@ -39,13 +36,7 @@ class PeekedInput : public InputFile {
 
 // Translates the facets that follow the header into one mesh. The header counts as one
 // line and every facet record as one more. A facet with a coordinate that is not a
-// finite number is not written (POV-Ray cannot read it); returns how many were dropped.
-std::int64_t TranslateBinaryStl(InputFile& input, std::int64_t facetCount,
-                                const std::string& inputPath, const std::string& includePath,
-                                std::int32_t meshNumber, RunCounters& counters,
-                                RunObserver& observer, MeshSink& sink, MeshIncludeFile& include);
-
-// The warning shown after a binary file whose facets were dropped.
-std::string DroppedFacetsMessage(const std::string& inputPath, std::int64_t dropped);
+// finite number is not written (POV-Ray cannot read it) but counted as dropped.
+void TranslateBinaryStl(InputFile& input, std::int64_t facetCount, FileTranslation& translation);
 
 }  // namespace tesslar

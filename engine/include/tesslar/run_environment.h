@@ -2,8 +2,8 @@
 // What a run needs of the outside world besides its observer: files and the clock.
 // Tests hand in their own to make files fail or the date fixed.
 
-#include "clock.h"
-#include "file_system.h"
+#include "tesslar/clock.h"
+#include "tesslar/file_system.h"
 
 namespace tesslar {
 

@@ -2,9 +2,8 @@
 
 #include <array>
 
-#include "build_info.h"
-#include "mesh_include_file.h"
-#include "mod_std.h"
+#include "pov_text.h"
+#include "tesslar/mod_std.h"
 
 namespace tesslar {
 
@@ -51,11 +50,7 @@ void AppendLine(std::string& text, std::string_view line) {
 
 void SceneFile::Create(const std::string& scenePath) {
   out_.emplace(environment_.files.CreateReplacing(scenePath));
-  out_->AppendLine("// POV Scene File");
-  out_->AppendLine(build::kCreditLine);
-  out_->Append("// File: ");
-  out_->AppendLine(scenePath);
-  out_->AppendLine(DateLine(environment_.clock));
+  WriteFileHead(*out_, "// POV Scene File", scenePath, environment_.clock);
   for (const std::string_view line : kSceneSetup) out_->AppendLine(line);
 
   assembly_.clear();

@@ -5,19 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "run_environment.h"
+#include "pov_text.h"
+#include "tesslar/run_environment.h"
 #include "text_writer.h"
 
 namespace tesslar {
-
-// "SW_Mesh_" + mesh number for a file's first solid, + "_" + solid number for later
-// ones, so that every solid of a run has a name of its own. Writes into out, which
-// must hold kMaxMeshIdentifier characters.
-inline constexpr std::size_t kMaxMeshIdentifier = 48;
-std::string_view MeshIdentifier(std::int32_t meshNumber, std::int64_t solidNumber, char* out);
-
-// The "// Date: " line of both kinds of output file; date and time are read apart.
-std::string DateLine(const Clock& clock);
 
 class MeshIncludeFile {
  public:
@@ -30,12 +22,14 @@ class MeshIncludeFile {
   void Vertex(std::string_view x, std::string_view y, std::string_view z, bool lastOfTriangle) {
     static constexpr std::string_view kStart = "      < ";
     static constexpr std::string_view kBetween = " , ";
+    // The line end is part of the endings, so that a line is copied in seven parts.
     static constexpr std::string_view kLast = " >\r\n";
     static constexpr std::string_view kNotLast = " > ,\r\n";
+    static_assert(kLast.ends_with(kLineEnd) && kNotLast.ends_with(kLineEnd));
     const std::string_view ending = lastOfTriangle ? kLast : kNotLast;
-    const std::size_t size =
-        kStart.size() + x.size() + y.size() + z.size() + 2 * kBetween.size() + ending.size();
-    // One room check for the whole line instead of one for each of its seven parts.
+    const std::size_t size = kStart.size() + x.size() + y.size() + z.size() +
+                             2 * kBetween.size() + ending.size();
+    // One room check for the whole line instead of one for each of its parts.
     if (char* at = out_.Extend(size)) {
       at = Put(at, kStart);
       at = Put(at, x);

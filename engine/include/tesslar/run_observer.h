@@ -1,6 +1,9 @@
 #pragma once
 // The window side of a conversion run: what a run asks and shows while it works.
-// The main window implements it; so does the headless converter.
+// The main window implements it; so does the headless converter. Only the question
+// must be answered: every display call does nothing unless overridden. (The empty
+// bodies live in the engine's library: seen here, the compiler would test for them
+// before every call of the line loop.)
 
 #include <cstdint>
 #include <string>
@@ -16,21 +19,21 @@ class RunObserver {
                                    const std::string& filter) = 0;
 
   // The STL file and the include file in work, names without directory.
-  virtual void ShowInputName(const std::string& name) = 0;
-  virtual void ShowOutputName(const std::string& name) = 0;
+  virtual void ShowInputName(const std::string& name);
+  virtual void ShowOutputName(const std::string& name);
 
   // Lines read, triangles written and progress count so far in the run. Called for
   // every input line, so implementations must cost next to nothing.
-  virtual void ShowRowCount(std::int64_t rows) = 0;
-  virtual void ShowTriangleCount(std::int64_t triangles) = 0;
-  virtual void ShowProgress(std::int64_t bytes) = 0;
+  virtual void ShowRowCount(std::int64_t rows);
+  virtual void ShowTriangleCount(std::int64_t triangles);
+  virtual void ShowProgress(std::int64_t bytes);
 
   // Make what was shown so far visible, taking no input. Called after every line.
-  virtual void Refresh() = 0;
+  virtual void Refresh();
 
   // Modal messages; they return when the user has closed them.
-  virtual void ShowInformation(const std::string& text) = 0;
-  virtual void ShowWarning(const std::string& text) = 0;
+  virtual void ShowInformation(const std::string& text);
+  virtual void ShowWarning(const std::string& text);
 };
 
 }  // namespace tesslar

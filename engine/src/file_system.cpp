@@ -1,4 +1,4 @@
-#include "file_system.h"
+#include "tesslar/file_system.h"
 
 #include <atomic>
 #include <cerrno>
@@ -33,10 +33,7 @@ class DiskInputFile : public InputFile {
   }
 
   std::optional<std::uint64_t> Size() const override {
-    std::error_code error;
-    const auto size = fs::file_size(path_, error);
-    if (error) return std::nullopt;
-    return size;
+    return DiskFileSystem::Instance().FileSize(path_);
   }
 
  private:
@@ -123,6 +120,13 @@ bool DiskFileSystem::Exists(const std::string& path) const {
 bool DiskFileSystem::SameFile(const std::string& a, const std::string& b) const {
   std::error_code error;
   return fs::equivalent(a, b, error) && !error;
+}
+
+std::optional<std::uint64_t> DiskFileSystem::FileSize(const std::string& path) const {
+  std::error_code error;
+  const auto size = fs::file_size(path, error);
+  if (error) return std::nullopt;
+  return size;
 }
 
 std::unique_ptr<InputFile> DiskFileSystem::OpenForReading(const std::string& path) {

@@ -3,13 +3,10 @@
 #include <bit>
 #include <cstdint>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "binary_stl.h"
+#include "byte_mask.h"
+#include "file_translation.h"
 #include "line_reader.h"
-#include "mesh_include_file.h"
 
 namespace tesslar {
 
@@ -52,50 +49,33 @@ class WordCursor {
  private:
   static constexpr std::size_t kWindow = 64;  // bytes, one bit each in blanks_
 
-  static constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-  // Bit i set when byte from + i is a blank or lies past the line's end.
+  // Bit i set when byte from + i is a blank or lies past the line's end; reads no byte
+  // outside the line.
   std::uint32_t BlankBits16(std::size_t from) const {
     const std::size_t size = line_.size();
     if (from >= size) return 0xFFFF;
     const std::size_t left = size - from;
     const char* const data = line_.data();
-#ifdef __SSE2__
-    if (left >= 16) return Blanks(data + from);
+    if (left >= 16) return MatchMask16<' ', '\t'>(data + from);
     if (size >= 16) {  // the line's last 16 bytes, shifted so that bit 0 is from
-      const std::uint32_t bits = Blanks(data + size - 16) >> (16 - left);
+      const std::uint32_t bits = MatchMask16<' ', '\t'>(data + size - 16) >> (16 - left);
       return (bits | (0xFFFFu << left)) & 0xFFFF;
     }
-#endif
-    std::uint32_t bits = left >= 16 ? 0 : (0xFFFFu << left) & 0xFFFF;
-    const std::size_t count = left >= 16 ? 16 : left;
-    for (std::size_t i = 0; i < count; ++i) {
-      bits |= static_cast<std::uint32_t>(IsBlank(data[from + i])) << i;
+    std::uint32_t bits = (0xFFFFu << left) & 0xFFFF;
+    for (std::size_t i = 0; i < left; ++i) {
+      bits |= std::uint32_t{IsOneOf<' ', '\t'>(data[from + i])} << i;
     }
     return bits;
   }
 
-#ifdef __SSE2__
-  static std::uint32_t Blanks(const char* at) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
-                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(blank));
-  }
-#endif
-
   [[gnu::always_inline]] void Load(std::size_t base) {
     base_ = base;
-#ifdef __SSE2__
     if (padded_) {
-      const char* const at = line_.data() + base;
-      blanks_ = std::uint64_t{Blanks(at)} | std::uint64_t{Blanks(at + 16)} << 16 |
-                std::uint64_t{Blanks(at + 32)} << 32 | std::uint64_t{Blanks(at + 48)} << 48;
+      blanks_ = MatchMask64<' ', '\t'>(line_.data() + base);
       const std::size_t inLine = line_.size() - base;  // Load is never called past the end
       if (inLine < kWindow) blanks_ |= ~std::uint64_t{0} << inLine;
       return;
     }
-#endif
     LoadWithinLine();
   }
 
@@ -140,54 +120,40 @@ Keyword KeywordOf(std::string_view word) {
 
 // The line loop of a text file, in a function of its own so that the code around it
 // cannot change how it compiles: it is where the time of a conversion goes.
-[[gnu::noinline]] void TranslateTextLines(InputFile& input, const std::string& includePath,
-                                          std::int32_t meshNumber, RunCounters& counters,
-                                          RunObserver& observer, MeshSink& sink,
-                                          MeshIncludeFile& include) {
+[[gnu::noinline]] void TranslateTextLines(InputFile& input, FileTranslation& translation) {
   LineReader reader(input);
-  std::int64_t solidsInFile = 0;
-
   std::string_view line;
   while (reader.Next(line)) {
-    ++counters.Rows;
-    counters.BytesRead += static_cast<std::int64_t>(line.size()) + 2;
-    observer.ShowRowCount(counters.Rows);
-    observer.ShowProgress(counters.BytesRead);
+    translation.LineRead(static_cast<std::int64_t>(line.size()) + 2);
 
     // Only the words a keyword needs are split off: the same words SplitLine yields.
     WordCursor words(line, LineReader::kReadablePastLine);
     switch (KeywordOf(words.Next())) {
       case Keyword::Solid:
-        ++solidsInFile;
-        include.BeginMesh(meshNumber, solidsInFile);
-        sink.AddMesh(meshNumber, solidsInFile, includePath);
+        translation.SolidBegun();
         break;
       case Keyword::Outer:
-        include.BeginTriangle();
+        translation.TriangleBegun();
         break;
       case Keyword::Vertex: {
-        const bool last = ++counters.VertexPhase >= 3;
-        if (last) counters.VertexPhase = 0;
         const std::string_view x = words.Next();
         const std::string_view y = words.Next();
         const std::string_view z = words.Next();
-        include.Vertex(x, y, z, last);
+        translation.VertexLine(x, y, z);
         break;
       }
       case Keyword::EndLoop:
-        include.EndTriangle();
-        ++counters.Triangles;
-        observer.ShowTriangleCount(counters.Triangles);
+        translation.TriangleEnded();
         break;
       case Keyword::EndSolid:
-        include.EndMesh();
+        translation.SolidEnded();
         break;
       case Keyword::Facet:
       case Keyword::EndFacet:
       case Keyword::None:
         break;
     }
-    observer.Refresh();
+    translation.LineDone();
   }
 }
 
@@ -207,20 +173,17 @@ void TranslateStlFile(const std::string& inputPath, const std::string& includePa
                       std::int32_t meshNumber, RunCounters& counters, RunObserver& observer,
                       MeshSink& sink, const RunEnvironment& environment) {
   const auto input = environment.files.OpenForReading(inputPath);
-  MeshIncludeFile include(includePath, environment);
-
+  FileTranslation translation(inputPath, includePath, meshNumber, counters, observer, sink,
+                              environment);
   std::string peeked;
   const std::int64_t facets = ProbeBinaryStl(*input, peeked);
   if (facets >= 0) {
-    const std::int64_t dropped = TranslateBinaryStl(*input, facets, inputPath, includePath,
-                                                    meshNumber, counters, observer, sink, include);
-    include.Commit();
-    if (dropped > 0) observer.ShowWarning(DroppedFacetsMessage(inputPath, dropped));
-    return;
+    TranslateBinaryStl(*input, facets, translation);
+  } else {
+    PeekedInput text(std::move(peeked), *input);
+    TranslateTextLines(text, translation);
   }
-  PeekedInput text(std::move(peeked), *input);
-  TranslateTextLines(text, includePath, meshNumber, counters, observer, sink, include);
-  include.Commit();
+  translation.Finish();
 }
 
 }  // namespace tesslar

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "mesh_sink.h"
-#include "run_environment.h"
+#include "tesslar/run_environment.h"
 #include "text_writer.h"
 
 namespace tesslar {

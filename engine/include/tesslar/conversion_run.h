@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "run_environment.h"
-#include "run_observer.h"
+#include "tesslar/run_environment.h"
+#include "tesslar/run_observer.h"
 
 namespace tesslar {
 

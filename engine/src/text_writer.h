@@ -7,11 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "file_system.h"
+#include "pov_text.h"
+#include "tesslar/file_system.h"
 
 namespace tesslar {
-
-inline constexpr std::string_view kLineEnd = "\r\n";
 
 // Copies size bytes like memcpy, without a call for the short texts the output is
 // made of: two fixed-size copies that may overlap cover every size up to 32.

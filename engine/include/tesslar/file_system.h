@@ -58,6 +58,8 @@ class FileSystem {
   virtual bool Exists(const std::string& path) const = 0;
   // True when both paths name one existing file (links and case folding included).
   virtual bool SameFile(const std::string& a, const std::string& b) const = 0;
+  // The size in bytes, when path names a file whose size can be read.
+  virtual std::optional<std::uint64_t> FileSize(const std::string& path) const = 0;
   virtual std::unique_ptr<InputFile> OpenForReading(const std::string& path) = 0;
   virtual std::unique_ptr<OutputFile> CreateReplacing(const std::string& path) = 0;
 };
@@ -70,6 +72,7 @@ class DiskFileSystem : public FileSystem {
 
   bool Exists(const std::string& path) const override;
   bool SameFile(const std::string& a, const std::string& b) const override;
+  std::optional<std::uint64_t> FileSize(const std::string& path) const override;
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override;
   std::unique_ptr<OutputFile> CreateReplacing(const std::string& path) override;
 };

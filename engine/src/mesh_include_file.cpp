@@ -1,0 +1,19 @@
+#include "mesh_include_file.h"
+
+namespace tesslar {
+
+MeshIncludeFile::MeshIncludeFile(const std::string& includePath,
+                                 const RunEnvironment& environment)
+    : out_(environment.files.CreateReplacing(includePath)) {
+  WriteFileHead(out_, "// POV-Ray Include file ", includePath, environment.clock);
+  out_.AppendLine("");
+}
+
+void MeshIncludeFile::BeginMesh(std::int32_t meshNumber, std::int64_t solidNumber) {
+  char identifier[kMaxMeshIdentifier];
+  out_.Append("#declare ");
+  out_.Append(MeshIdentifier(meshNumber, solidNumber, identifier));
+  out_.AppendLine(" = mesh {");
+}
+
+}  // namespace tesslar

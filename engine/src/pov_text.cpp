@@ -1,0 +1,39 @@
+#include "pov_text.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "tesslar/build_info.h"
+#include "text_writer.h"
+
+namespace tesslar {
+
+void WriteFileHead(TextWriter& out, std::string_view titleLine, std::string_view path,
+                   const Clock& clock) {
+  out.AppendLine(titleLine);
+  out.AppendLine(build::kCreditLine);
+  out.Append("// File: ");
+  out.AppendLine(path);
+  out.AppendLine(DateLine(clock));
+}
+
+std::string DateLine(const Clock& clock) {
+  std::string line = "// Date: " + clock.ShortDate();
+  line += ' ';
+  line += clock.ShortTime();
+  return line;
+}
+
+std::string_view MeshIdentifier(std::int32_t meshNumber, std::int64_t solidNumber, char* out) {
+  static constexpr std::string_view kPrefix = "SW_Mesh_";
+  char* const end = out + kMaxMeshIdentifier;
+  char* next = std::copy(kPrefix.begin(), kPrefix.end(), out);
+  next = std::to_chars(next, end, meshNumber).ptr;
+  if (solidNumber > 1) {
+    *next++ = '_';
+    next = std::to_chars(next, end, solidNumber).ptr;
+  }
+  return {out, static_cast<std::size_t>(next - out)};
+}
+
+}  // namespace tesslar

@@ -1,0 +1,31 @@
+#pragma once
+// The POV-Ray text that include files and the scene file share: the line end, the
+// four lines that open every file, and the names of the meshes.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "tesslar/clock.h"
+
+namespace tesslar {
+
+class TextWriter;
+
+inline constexpr std::string_view kLineEnd = "\r\n";
+
+// The first four lines of an output file: its title line, the credit line, the
+// "// File: " line with path, and the "// Date: " line.
+void WriteFileHead(TextWriter& out, std::string_view titleLine, std::string_view path,
+                   const Clock& clock);
+
+// The "// Date: " line; date and time are read apart.
+std::string DateLine(const Clock& clock);
+
+// "SW_Mesh_" + mesh number for a file's first solid, + "_" + solid number for later
+// ones, so that every solid of a run has a name of its own. Writes into out, which
+// must hold kMaxMeshIdentifier characters.
+inline constexpr std::size_t kMaxMeshIdentifier = 48;
+std::string_view MeshIdentifier(std::int32_t meshNumber, std::int64_t solidNumber, char* out);
+
+}  // namespace tesslar

@@ -1,0 +1,14 @@
+#include "tesslar/run_observer.h"
+
+namespace tesslar {
+
+void RunObserver::ShowInputName(const std::string&) {}
+void RunObserver::ShowOutputName(const std::string&) {}
+void RunObserver::ShowRowCount(std::int64_t) {}
+void RunObserver::ShowTriangleCount(std::int64_t) {}
+void RunObserver::ShowProgress(std::int64_t) {}
+void RunObserver::Refresh() {}
+void RunObserver::ShowInformation(const std::string&) {}
+void RunObserver::ShowWarning(const std::string&) {}
+
+}  // namespace tesslar
