@@ -85,13 +85,13 @@ void TranslateBinaryStl(InputFile& input, std::int64_t facetCount, FileTranslati
   translation.SolidBegun();
   translation.LineDone();
 
-  constexpr std::int64_t kFacetsPerBlock = 4096;
+  constexpr std::size_t kFacetsPerBlock = 4096;
   std::vector<char> block(kFacetsPerBlock * kBinaryStlFacetSize);
-  for (std::int64_t done = 0; done < facetCount;) {
-    const std::int64_t facets = std::min(kFacetsPerBlock, facetCount - done);
-    FillFrom(input, block.data(), static_cast<std::size_t>(facets) * kBinaryStlFacetSize,
-             translation.inputPath());
-    for (std::int64_t f = 0; f < facets; ++f, ++done) {
+  for (auto left = static_cast<std::uint64_t>(facetCount); left > 0;) {
+    const std::size_t facets = static_cast<std::size_t>(std::min<std::uint64_t>(kFacetsPerBlock, left));
+    left -= facets;
+    FillFrom(input, block.data(), facets * kBinaryStlFacetSize, translation.inputPath());
+    for (std::size_t f = 0; f < facets; ++f) {
       const char* const vertices = block.data() + f * kBinaryStlFacetSize + 12;  // normal dropped
       std::array<float, 9> values;
       bool finite = true;
