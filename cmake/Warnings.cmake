@@ -2,7 +2,9 @@
 add_library(tesslar_build_flags INTERFACE)
 add_library(tesslar::build_flags ALIAS tesslar_build_flags)
 
-target_compile_options(tesslar_build_flags INTERFACE -Wall -Wextra -Wpedantic)
+target_compile_options(tesslar_build_flags INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast
+  -Wnon-virtual-dtor -Woverloaded-virtual)
 if(TESSLAR_WERROR)
   target_compile_options(tesslar_build_flags INTERFACE -Werror)
 endif()

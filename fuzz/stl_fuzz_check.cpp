@@ -143,7 +143,7 @@ Expected Model(std::string_view text, int startPhase) {
 bool MayBeBinaryStl(std::string_view text) {
   if (text.size() < 84 || (text.size() - 84) % 50 != 0) return false;
   std::uint64_t count = 0;
-  for (int i = 3; i >= 0; --i) count = count << 8 | static_cast<unsigned char>(text[80 + i]);
+  for (std::size_t i = 4; i-- > 0;) count = count << 8 | static_cast<unsigned char>(text[80 + i]);
   return count == (text.size() - 84) / 50;
 }
 
@@ -219,7 +219,7 @@ std::string Check(std::string_view text, std::size_t readChunk, int startPhase) 
 std::string CheckTranslation(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return {};
   const std::size_t chunk = kReadChunks[data[0] % std::size(kReadChunks)];
-  const int startPhase = (data[0] / std::size(kReadChunks)) % 3;
+  const int startPhase = static_cast<int>((data[0] / std::size(kReadChunks)) % 3);
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   try {
     return Check(text, chunk, startPhase);

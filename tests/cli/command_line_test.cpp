@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"TwoDirectories", {"a/x.stl", "b/y.stl"},
                   "die Dateien liegen in verschiedenen Verzeichnissen"},
         UsageCase{"Directory", {"stl/"}, "stl/ ist kein Dateiname"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace tesslar::cli

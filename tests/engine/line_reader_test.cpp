@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"EmptyLines", "\r\n\r\n\n\r", {"", "", "", ""}},
         LineCase{"OnlyLineEnd", "\r\n", {""}},
         LineCase{"NulBytesAreCharacters", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(LineReader, HoldsLinesLongerThanItsBlock) {
   const std::string longLine(3 * 1024 * 1024 + 7, 'x');

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
         SplitCase{"OtherBytesStayInWords", std::string("so\0lid \r\xE4", 9),
                   {std::string("so\0lid", 6), "\r\xE4"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // ---- TranslateStlFile ------------------------------------------------------------
 
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"TwoSolidsGetTwoNames", "solid a\r\nendsolid a\r\nsolid b\r\nendsolid b\r\n",
                  "#declare SW_Mesh_1 = mesh {\n}  // Ende SW_Mesh\n"
                  "#declare SW_Mesh_1_2 = mesh {\n}  // Ende SW_Mesh\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Translation, EverySolidGoesToTheSinkWithItsNumberInTheFile) {
   Translate("solid a\r\nendsolid\r\nsolid b\r\nsolid c\r\n", 7);
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CountCase{"LoneCrCountsTwoForOne", "ab\rc\r", 2, 7},
                       CountCase{"LoneLfEndsLines", "ab\nc\n", 2, 7},
                       CountCase{"LengthInBytes", "\xC3\xA4\xC3\xB6\r\n", 1, 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Translation, CountersAndVertexPhaseRunOnAcrossFiles) {
   Translate("vertex 1 1 1\r\nvertex 2 2 2\r\nendloop\r\n");

@@ -46,7 +46,7 @@ ChildRun ConvertUnderFileSizeLimit(const RunDirectory& dir, rlim_t limit) {
   close(channel[1]);
   std::string report;
   char block[4096];
-  for (ssize_t got; (got = read(channel[0], block, sizeof block)) > 0;) report.append(block, got);
+  for (ssize_t got; (got = read(channel[0], block, sizeof block)) > 0;) report.append(block, static_cast<std::size_t>(got));
   close(channel[0]);
   int waitStatus = 0;
   ChildRun run;
@@ -100,7 +100,7 @@ TEST_P(FileSizeLimit, StopsTheRunAndLosesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RealWrites, FileSizeLimit, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace tesslar::faults

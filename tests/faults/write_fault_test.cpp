@@ -91,7 +91,7 @@ TEST_P(WriteFault, StopsTheRunAndLosesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPlace, WriteFault, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace tesslar::faults

@@ -355,7 +355,8 @@ void MainWindowTest::selectionSummary() {
   auto* filIn = Find<FileList>("filIn");
   ClickEntry(filIn, 0);
   // Shift extends from the first entry to the last one clicked; Ctrl adds each.
-  for (int i = extend == Qt::ShiftModifier ? sizes.size() - 1 : 1; i < sizes.size(); ++i) {
+  const int files = static_cast<int>(sizes.size());
+  for (int i = extend == Qt::ShiftModifier ? files - 1 : 1; i < files; ++i) {
     ClickEntry(filIn, i, extend);
   }
 

@@ -126,7 +126,7 @@ void frmHaupt::CreateControls() {
   dirIn = Place(new DirectoryList(Frame3), "dirIn", 16, 40, 145, 126);
   static constexpr std::array<std::array<int, 2>, 3> kOptionPlaces = {
       {{176, 65}, {248, 73}, {320, 65}}};
-  for (int i = 0; i < 3; ++i) {
+  for (std::size_t i = 0; i < 3; ++i) {
     const QString name = QStringLiteral("optInFilter%1").arg(i);
     optInFilter[i] = new QRadioButton(kFilterPatterns[i], Frame3);
     optInFilter[i]->setObjectName(name);
@@ -185,7 +185,7 @@ void frmHaupt::CreateControls() {
   connect(drvIn, &DriveList::DrivePicked, this, &frmHaupt::drvIn_Change);
   connect(dirIn, &DirectoryList::PathChanged, this, &frmHaupt::dirIn_Change);
   connect(dirIn, &DirectoryList::PathRefused, this, &frmHaupt::dirIn_Refused);
-  for (int i = 0; i < 3; ++i) {
+  for (std::size_t i = 0; i < 3; ++i) {
     connect(optInFilter[i], &QRadioButton::toggled, this, [this, i](bool checked) {
       if (checked) optInFilter_Click(i);
     });
@@ -232,7 +232,7 @@ void frmHaupt::dirIn_Refused(const std::string& path, const std::error_code& err
   ShowWarning("Verzeichnis " + path + " kann nicht geöffnet werden: " + error.message());
 }
 
-void frmHaupt::optInFilter_Click(int index) { filIn->SetPattern(kFilterPatterns[index]); }
+void frmHaupt::optInFilter_Click(std::size_t index) { filIn->SetPattern(kFilterPatterns[index]); }
 
 void frmHaupt::filIn_Click() {
   // A file gone since the list was filled counts with size 0.

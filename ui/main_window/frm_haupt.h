@@ -3,6 +3,7 @@
 // number and size, presses GO and watches the conversion run, which the window observes.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <system_error>
@@ -36,7 +37,7 @@ class frmHaupt : public QWidget, private tesslar::RunObserver {
   void drvIn_Change();
   void dirIn_Change();
   void dirIn_Refused(const std::string& path, const std::error_code& error);
-  void optInFilter_Click(int index);
+  void optInFilter_Click(std::size_t index);
   void filIn_Click();
   void cmdGo_Click();
   void cmdInfo_Click();
