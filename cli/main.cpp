@@ -22,8 +22,9 @@ enum ExitCode { kAllConverted = 0, kSomeNotConverted = 1, kUsageOrSceneFailed = 
 
 int Run(const cli::RunRequest& request) {
   const bool showProgress = !request.quiet && isatty(STDERR_FILENO) == 1;
-  cli::ConsoleObserver observer(stderr, request.scenePath,
-                                showProgress ? SummarizeSelection(request.directory, request.names).ProgressRange() : 0);
+  cli::ConsoleObserver observer(
+      stderr, request.scenePath,
+      showProgress ? SummarizeSelection(request.directory, request.names).ProgressRange() : 0);
   const RunOutcome outcome = ConversionRun().Execute(request.directory, request.names, observer);
   observer.EndProgress();
   if (outcome.status != RunOutcome::Status::Completed) return kUsageOrSceneFailed;

@@ -12,8 +12,8 @@ namespace tesslar::fuzz {
 
 namespace {
 
-constexpr std::size_t kReadChunks[] = {1,  2,    3,      15,     16,     17,     63,
-                                       64, 65,   127,    4096,   262143, 262144, 1 << 20};
+constexpr std::size_t kReadChunks[] = {1,  2,  3,   15,   16,     17,     63,
+                                       64, 65, 127, 4096, 262143, 262144, 1 << 20};
 constexpr std::int32_t kMeshNumber = 7;
 const std::string kInputPath = "/in/part.stl";
 const std::string kIncludePath = "/in/part.inc";

@@ -24,13 +24,13 @@
 #include <string>
 #include <vector>
 
-#include "tesslar/conversion_run.h"
 #include "copy_floor.h"
 #include "discarding_file_system.h"
 #include "null_observer.h"
 #include "peak_memory.h"
 #include "scratch_directory.h"
 #include "sw_stl_generator.h"
+#include "tesslar/conversion_run.h"
 
 namespace {
 
@@ -92,7 +92,8 @@ std::string MakeInput(const fs::path& directory, std::int64_t megabytes) {
   const std::string name = "part_" + std::to_string(megabytes) + "mb.stl";
   const std::string path = (directory / name).string();
   const std::int64_t facets = bench::FacetsForSize(megabytes * 1000 * 1000);
-  if (!bench::WriteSolidWorksStlFile(path, facets)) throw std::runtime_error("cannot write " + path);
+  if (!bench::WriteSolidWorksStlFile(path, facets))
+    throw std::runtime_error("cannot write " + path);
   return path;
 }
 

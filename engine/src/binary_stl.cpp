@@ -27,7 +27,8 @@ class Coordinate {
  public:
   Coordinate() = default;
   explicit Coordinate(float value) {
-    length_ = static_cast<std::size_t>(std::to_chars(text_, text_ + sizeof text_, value).ptr - text_);
+    length_ =
+        static_cast<std::size_t>(std::to_chars(text_, text_ + sizeof text_, value).ptr - text_);
   }
   std::string_view text() const { return {text_, length_}; }
 
@@ -55,7 +56,8 @@ std::int64_t BinaryStlFacetCount(const char* header, std::uint64_t fileSize) {
 
 std::int64_t ProbeBinaryStl(InputFile& input, std::string& peeked) {
   const std::optional<std::uint64_t> size = input.Size();
-  if (!size || *size < kBinaryStlHeaderSize || (*size - kBinaryStlHeaderSize) % kBinaryStlFacetSize != 0) {
+  if (!size || *size < kBinaryStlHeaderSize ||
+      (*size - kBinaryStlHeaderSize) % kBinaryStlFacetSize != 0) {
     return -1;
   }
   peeked.resize(kBinaryStlHeaderSize);
@@ -88,7 +90,8 @@ void TranslateBinaryStl(InputFile& input, std::int64_t facetCount, FileTranslati
   constexpr std::size_t kFacetsPerBlock = 4096;
   std::vector<char> block(kFacetsPerBlock * kBinaryStlFacetSize);
   for (auto left = static_cast<std::uint64_t>(facetCount); left > 0;) {
-    const std::size_t facets = static_cast<std::size_t>(std::min<std::uint64_t>(kFacetsPerBlock, left));
+    const std::size_t facets =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kFacetsPerBlock, left));
     left -= facets;
     FillFrom(input, block.data(), facets * kBinaryStlFacetSize, translation.inputPath());
     for (std::size_t f = 0; f < facets; ++f) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "tesslar/mod_std.h"
 #include "scene_file.h"
 #include "stl_translation.h"
+#include "tesslar/mod_std.h"
 
 namespace tesslar {
 
@@ -23,8 +23,8 @@ RunOutcome ConversionRun::Execute(const std::string& directory,
                                   const std::vector<std::string>& selectedNames,
                                   RunObserver& observer) {
   RunOutcome outcome;
-  std::string scenePath = observer.AskScenePath(directory, std::string(kSceneNameText),
-                                                std::string(kSceneFilter));
+  std::string scenePath =
+      observer.AskScenePath(directory, std::string(kSceneNameText), std::string(kSceneFilter));
   if (scenePath.empty()) return outcome;
   if (ExtensionOfPath(scenePath) != "pov") scenePath += ".pov";
 
@@ -61,8 +61,8 @@ RunOutcome ConversionRun::Execute(const std::string& directory,
       if (!files.Exists(inputPath)) {
         refusal = "Datei " + inputPath + " existiert nicht";
       } else if (files.SameFile(inputPath, includePath)) {
-        refusal = "Datei " + inputPath +
-                  " übersprungen: die Ausgabedatei wäre die Eingabedatei selbst";
+        refusal =
+            "Datei " + inputPath + " übersprungen: die Ausgabedatei wäre die Eingabedatei selbst";
       } else if (alreadyWritten(includePath)) {
         refusal = "Datei " + inputPath + " übersprungen: " + includePath +
                   " wurde in diesem Lauf schon geschrieben";

@@ -2,8 +2,7 @@
 
 namespace tesslar {
 
-MeshIncludeFile::MeshIncludeFile(const std::string& includePath,
-                                 const RunEnvironment& environment)
+MeshIncludeFile::MeshIncludeFile(const std::string& includePath, const RunEnvironment& environment)
     : out_(environment.files.CreateReplacing(includePath)) {
   WriteFileHead(out_, "// POV-Ray Include file ", includePath, environment.clock);
   out_.AppendLine("");

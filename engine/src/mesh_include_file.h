@@ -27,8 +27,8 @@ class MeshIncludeFile {
     static constexpr std::string_view kNotLast = " > ,\r\n";
     static_assert(kLast.ends_with(kLineEnd) && kNotLast.ends_with(kLineEnd));
     const std::string_view ending = lastOfTriangle ? kLast : kNotLast;
-    const std::size_t size = kStart.size() + x.size() + y.size() + z.size() +
-                             2 * kBetween.size() + ending.size();
+    const std::size_t size =
+        kStart.size() + x.size() + y.size() + z.size() + 2 * kBetween.size() + ending.size();
     // One room check for the whole line instead of one for each of its parts.
     if (char* at = out_.Extend(size)) {
       at = Put(at, kStart);

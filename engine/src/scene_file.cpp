@@ -42,9 +42,7 @@ constexpr std::array<std::string_view, 29> kSceneSetup = {
     "",
 };
 
-void AppendLine(std::string& text, std::string_view line) {
-  text.append(line).append(kLineEnd);
-}
+void AppendLine(std::string& text, std::string_view line) { text.append(line).append(kLineEnd); }
 
 }  // namespace
 

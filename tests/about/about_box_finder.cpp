@@ -20,8 +20,9 @@ QList<frmAbout*> VisibleAboutBoxes() {
 frmAbout* TheAboutBox() {
   const QList<frmAbout*> boxes = VisibleAboutBoxes();
   if (boxes.size() != 1) {
-    QTest::qFail(qPrintable(QStringLiteral("expected one open about box, found %1").arg(boxes.size())), __FILE__,
-                 __LINE__);
+    QTest::qFail(
+        qPrintable(QStringLiteral("expected one open about box, found %1").arg(boxes.size())),
+        __FILE__, __LINE__);
     return nullptr;
   }
   return boxes.front();

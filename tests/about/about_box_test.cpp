@@ -9,8 +9,8 @@
 
 #include "about_box_finder.h"
 #include "about_texts.h"
-#include "tesslar/build_info.h"
 #include "frm_about.h"
+#include "tesslar/build_info.h"
 
 using namespace tesslar;
 using tesslar::about::testing::CloseAboutBoxes;
@@ -19,7 +19,9 @@ using tesslar::about::testing::VisibleAboutBoxes;
 
 namespace {
 
-QString Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+QString Text(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 template <typename Widget>
 Widget* Control(QWidget* box, const char* name) {
@@ -42,10 +44,12 @@ void VerifyLoadedTexts(QWidget* box) {
   QCOMPARE(box->windowTitle(), QStringLiteral("Tesslar-Info"));
   QCOMPARE(Control<QLabel>(box, "lblTitle")->text(), QStringLiteral("Tesslar"));
   // Built from the three numbers, it must agree with the version text of the build.
-  QCOMPARE(Control<QLabel>(box, "lblVersion")->text(), QStringLiteral("Version ") + Text(build::kVersion));
+  QCOMPARE(Control<QLabel>(box, "lblVersion")->text(),
+           QStringLiteral("Version ") + Text(build::kVersion));
   QCOMPARE(Control<QLabel>(box, "lblDescription")->text(),
-           QString::fromUtf8("Tesslar wandelt aus Solidworks abgespeicherte STL-Files (im ASCII Format) in "
-                             "Include-Files f\xC3\xBCr POV-RAY um."));
+           QString::fromUtf8(
+               "Tesslar wandelt aus Solidworks abgespeicherte STL-Files (im ASCII Format) in "
+               "Include-Files f\xC3\xBCr POV-RAY um."));
   QCOMPARE(Control<QLabel>(box, "lblDisclaimer")->text(),
            QStringLiteral("Anregungen und Infos bitte an ") + Text(build::kContactAddress));
 }
@@ -94,7 +98,8 @@ void AboutBoxTest::versionLine_data() {
   QTest::addColumn<QString>("line");
 
   QTest::newRow("this build") << 1 << 1 << 0 << QStringLiteral("Version 1.1.0");
-  QTest::newRow("several digits, no leading zeros") << 10 << 0 << 205 << QStringLiteral("Version 10.0.205");
+  QTest::newRow("several digits, no leading zeros")
+      << 10 << 0 << 205 << QStringLiteral("Version 10.0.205");
 }
 
 void AboutBoxTest::versionLine() {
@@ -193,7 +198,8 @@ void AboutBoxTest::pictureShowsTheIconInASunkenBorder() {
 
   // The resource must have come along with the library: the icon is a real 32 x 32 image,
   // and the box shows it pixel for pixel inside the border.
-  const QImage icon = QImage(QStringLiteral(":/icons/tesslar.png")).convertToFormat(QImage::Format_RGB32);
+  const QImage icon =
+      QImage(QStringLiteral(":/icons/tesslar.png")).convertToFormat(QImage::Format_RGB32);
   QCOMPARE(icon.size(), QSize(32, 32));
   const QImage shown = picIcon->grab().toImage().convertToFormat(QImage::Format_RGB32);
   QCOMPARE(shown.size(), QSize(36, 36));

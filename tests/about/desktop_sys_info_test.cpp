@@ -81,7 +81,8 @@ void DesktopSysInfoTest::AddProgram(const QString& name, Kind kind) const {
   QVERIFY(file.open(QIODevice::WriteOnly));
   const QByteArray interpreter = kind == kUnstartable ? "/nonexistent/interpreter" : "/bin/sh";
   // Shell words only: PATH holds nothing but the stand-ins.
-  const QByteArray script = "#!" + interpreter + "\necho \"${0##*/}|$*\" > '" + QFile::encodeName(marker_) + "'\n";
+  const QByteArray script =
+      "#!" + interpreter + "\necho \"${0##*/}|$*\" > '" + QFile::encodeName(marker_) + "'\n";
   QCOMPARE(file.write(script), script.size());
   file.close();
   QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
@@ -93,7 +94,8 @@ void DesktopSysInfoTest::AddProgram(const QString& name, Kind kind) const {
 
 QString DesktopSysInfoTest::ReadMarker() const {
   QFile marker(marker_);
-  return marker.open(QIODevice::ReadOnly) ? QString::fromUtf8(marker.readAll()).trimmed() : QString();
+  return marker.open(QIODevice::ReadOnly) ? QString::fromUtf8(marker.readAll()).trimmed()
+                                          : QString();
 }
 
 void DesktopSysInfoTest::startsFirstProgramFound_data() {
@@ -106,22 +108,27 @@ void DesktopSysInfoTest::startsFirstProgramFound_data() {
   const QString kinfocenter = QStringLiteral("kinfocenter");
   const QString gnome = QStringLiteral("gnome-control-center");
 
-  QTest::newRow("hardinfo2 comes first") << QStringList{gnome, kinfocenter, hardinfo, hardinfo2}
-                                         << QList<Kind>{kRecording, kRecording, kRecording, kRecording}
-                                         << QStringLiteral("hardinfo2|");
+  QTest::newRow("hardinfo2 comes first")
+      << QStringList{gnome, kinfocenter, hardinfo, hardinfo2}
+      << QList<Kind>{kRecording, kRecording, kRecording, kRecording}
+      << QStringLiteral("hardinfo2|");
   QTest::newRow("then hardinfo") << QStringList{gnome, kinfocenter, hardinfo}
-                                 << QList<Kind>{kRecording, kRecording, kRecording} << QStringLiteral("hardinfo|");
-  QTest::newRow("then kinfocenter") << QStringList{gnome, kinfocenter} << QList<Kind>{kRecording, kRecording}
-                                    << QStringLiteral("kinfocenter|");
+                                 << QList<Kind>{kRecording, kRecording, kRecording}
+                                 << QStringLiteral("hardinfo|");
+  QTest::newRow("then kinfocenter")
+      << QStringList{gnome, kinfocenter} << QList<Kind>{kRecording, kRecording}
+      << QStringLiteral("kinfocenter|");
   QTest::newRow("gnome-control-center opens its overview")
-      << QStringList{gnome} << QList<Kind>{kRecording} << QStringLiteral("gnome-control-center|info-overview");
+      << QStringList{gnome} << QList<Kind>{kRecording}
+      << QStringLiteral("gnome-control-center|info-overview");
   QTest::newRow("a file without execute permission is passed over")
       << QStringList{hardinfo2, kinfocenter} << QList<Kind>{kNotExecutable, kRecording}
       << QStringLiteral("kinfocenter|");
   QTest::newRow("none on PATH: the message") << QStringList{} << QList<Kind>{} << QString();
   QTest::newRow("only a file without execute permission: the message")
       << QStringList{hardinfo} << QList<Kind>{kNotExecutable} << QString();
-  QTest::newRow("start refused: the message") << QStringList{hardinfo2} << QList<Kind>{kUnstartable} << QString();
+  QTest::newRow("start refused: the message")
+      << QStringList{hardinfo2} << QList<Kind>{kUnstartable} << QString();
 }
 
 void DesktopSysInfoTest::startsFirstProgramFound() {
@@ -143,7 +150,8 @@ void DesktopSysInfoTest::startsFirstProgramFound() {
     if (message == nullptr) {
       return;
     }
-    seen = {true, message->windowTitle(), message->text(), message->icon(), message->standardButtons()};
+    seen = {true, message->windowTitle(), message->text(), message->icon(),
+            message->standardButtons()};
     message->button(QMessageBox::Ok)->click();
   });
   watcher.start(10);
@@ -153,7 +161,8 @@ void DesktopSysInfoTest::startsFirstProgramFound() {
   if (recorded.isEmpty()) {
     QVERIFY2(seen.shown, "the message was shown");
     QCOMPARE(seen.title, QStringLiteral("Tesslar"));
-    QCOMPARE(seen.text, QString::fromUtf8("System-Informationen sind augenblicklich nicht verf\xC3\xBCgbar."));
+    QCOMPARE(seen.text,
+             QString::fromUtf8("System-Informationen sind augenblicklich nicht verf\xC3\xBCgbar."));
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
     QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   } else {

@@ -92,17 +92,20 @@ void GetKeyValueTest::readsValue() {
   // A neighbouring key with the same value name must not be what is read.
   registry.SetValue(kHkeyLocalMachine, kKey + "\\Other", kValue, kRegSz, "wrong key");
   if (keyPresent) {
-    registry.AddKey(kHkeyLocalMachine, kKey,
-                    keyReadOnly ? MemoryRegistry::Access::ReadOnly : MemoryRegistry::Access::ReadWrite);
+    registry.AddKey(
+        kHkeyLocalMachine, kKey,
+        keyReadOnly ? MemoryRegistry::Access::ReadOnly : MemoryRegistry::Access::ReadWrite);
     registry.SetValue(kHkeyLocalMachine, kKey, "Other", kRegSz, "wrong value");
     if (type != kNoValue) {
-      registry.SetValue(kHkeyLocalMachine, kKey, kValue, static_cast<std::uint32_t>(type), Bytes(stored));
+      registry.SetValue(kHkeyLocalMachine, kKey, kValue, static_cast<std::uint32_t>(type),
+                        Bytes(stored));
     }
   }
 
   std::string keyVal = Bytes(passedIn);
   if (raises) {
-    QVERIFY_THROWS_EXCEPTION(EmptyRegistryValue, GetKeyValue(registry, kHkeyLocalMachine, kKey, kValue, keyVal));
+    QVERIFY_THROWS_EXCEPTION(EmptyRegistryValue,
+                             GetKeyValue(registry, kHkeyLocalMachine, kKey, kValue, keyVal));
   } else {
     QCOMPARE(GetKeyValue(registry, kHkeyLocalMachine, kKey, kValue, keyVal), found);
     QCOMPARE(QByteArray::fromStdString(keyVal), expected);

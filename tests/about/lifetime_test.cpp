@@ -94,7 +94,8 @@ void LifetimeTest::exitButtonEndsProgramWithTheBoxOpen() {
   QTimer::singleShot(0, this, [&] {
     QTest::mouseClick(Button(&window, "cmdExit"), Qt::LeftButton);
     events << QStringLiteral("exit clicked");
-    QTimer::singleShot(kStepMilliseconds, this, [&events] { events << QStringLiteral("still running"); });
+    QTimer::singleShot(kStepMilliseconds, this,
+                       [&events] { events << QStringLiteral("still running"); });
   });
   QTimer::singleShot(kGiveUpMilliseconds, this, [&events] {
     events << QStringLiteral("gave up");

@@ -137,13 +137,14 @@ void WindowsSysInfoTest::startsTool() {
 
   MemoryRegistry registry;
   if (keys != kNoKeys) {
-    const auto access = keys == kReadOnlyKeys ? MemoryRegistry::Access::ReadOnly : MemoryRegistry::Access::ReadWrite;
+    const auto access = keys == kReadOnlyKeys ? MemoryRegistry::Access::ReadOnly
+                                              : MemoryRegistry::Access::ReadWrite;
     registry.AddKey(kHkeyLocalMachine, kMsInfoKey, access);
     registry.AddKey(kHkeyLocalMachine, kSharedToolsLocationKey, access);
   }
   if (keys != kNoKeys && pathType != kAbsent) {
-    registry.SetValue(kHkeyLocalMachine, kMsInfoKey, kMsInfoPathValue, static_cast<std::uint32_t>(pathType),
-                      pathData.toStdString());
+    registry.SetValue(kHkeyLocalMachine, kMsInfoKey, kMsInfoPathValue,
+                      static_cast<std::uint32_t>(pathType), pathData.toStdString());
   }
   if (keys != kNoKeys && directoryType != kAbsent) {
     registry.SetValue(kHkeyLocalMachine, kSharedToolsLocationKey, kMsInfoDirectoryValue,
@@ -177,9 +178,11 @@ void WindowsSysInfoTest::errorOfFileTestOrStartGivesMessage() {
 
   MemoryRegistry registry;
   if (registeredPath) {
-    registry.SetValue(kHkeyLocalMachine, kMsInfoKey, kMsInfoPathValue, kRegSz, "C:\\MSInfo\\msinfo32.exe");
+    registry.SetValue(kHkeyLocalMachine, kMsInfoKey, kMsInfoPathValue, kRegSz,
+                      "C:\\MSInfo\\msinfo32.exe");
   }
-  registry.SetValue(kHkeyLocalMachine, kSharedToolsLocationKey, kMsInfoDirectoryValue, kRegSz, "C:\\MSInfo");
+  registry.SetValue(kHkeyLocalMachine, kSharedToolsLocationKey, kMsInfoDirectoryValue, kRegSz,
+                    "C:\\MSInfo");
   PretendMachine machine;
   machine.files = {"C:\\MSInfo\\msinfo32.exe", "C:\\MSInfo\\MSINFO32.EXE"};
   machine.fileTestThrows = fileTestThrows;

@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"OnlyOptions", {"-q", "-o", "x.pov"}, "keine STL-Datei angegeben"},
         UsageCase{"UnknownOption", {"-x", "a.stl"}, "unbekannte Option -x"},
         UsageCase{"SceneMissing", {"a.stl", "-o"}, "Option -o braucht den Namen der Szenendatei"},
-        UsageCase{"TwoDirectories", {"a/x.stl", "b/y.stl"},
+        UsageCase{"TwoDirectories",
+                  {"a/x.stl", "b/y.stl"},
                   "die Dateien liegen in verschiedenen Verzeichnissen"},
         UsageCase{"Directory", {"stl/"}, "stl/ ist kein Dateiname"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "tesslar/build_info.h"
 #include "engine_test_support.h"
+#include "tesslar/build_info.h"
 
 namespace {
 
@@ -67,7 +67,8 @@ TEST(TesslarConvert, UsageErrorsAndUnwritableSceneGiveStatusTwo) {
   WriteFile(dir / "a.stl", "solid a\r\n");
   const Result usage = Convert(dir, "a.stl -z");
   EXPECT_EQ(usage.status, 2);
-  EXPECT_EQ(usage.err.rfind("tesslar-convert: unbekannte Option -z\nAufruf: tesslar-convert", 0), 0u);
+  EXPECT_EQ(usage.err.rfind("tesslar-convert: unbekannte Option -z\nAufruf: tesslar-convert", 0),
+            0u);
 
   const Result scene = Convert(dir, "a.stl -o no/such/dir/scene.pov");
   EXPECT_EQ(scene.status, 2);

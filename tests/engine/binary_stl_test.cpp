@@ -86,23 +86,25 @@ TEST_F(BinaryStlTranslation, FileWithSolidHeaderIsReadAsBinary) {
   EXPECT_EQ(counters.BytesRead, static_cast<std::int64_t>(bytes.size()));
   EXPECT_EQ(counters.VertexPhase, 0);
   EXPECT_EQ(observer.calls,
-            (std::vector<std::string>{"rows 1", "progress 84", "refresh",
-                                      "rows 2", "progress 134", "triangles 1", "refresh",
-                                      "rows 3", "progress 184", "triangles 2", "refresh"}));
+            (std::vector<std::string>{"rows 1", "progress 84", "refresh", "rows 2", "progress 134",
+                                      "triangles 1", "refresh", "rows 3", "progress 184",
+                                      "triangles 2", "refresh"}));
 }
 
 TEST_F(BinaryStlTranslation, FacetsWithNonFiniteCoordinatesAreDroppedAndCounted) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  const std::string body = Translate(BinaryStl(
-      "", {{nan, 0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 2, 2, 2, 3, 3, 3}, {0, 0, 0, 0, 0, 0, 0, 0, -inf}}));
+  const std::string body = Translate(BinaryStl("", {{nan, 0, 0, 0, 0, 0, 0, 0, 0},
+                                                    {1, 1, 1, 2, 2, 2, 3, 3, 3},
+                                                    {0, 0, 0, 0, 0, 0, 0, 0, -inf}}));
 
   EXPECT_EQ(body, Crlf("#declare SW_Mesh_4 = mesh {\n   triangle {\n      < 1 , 1 , 1 > ,\n"
                        "      < 2 , 2 , 2 > ,\n      < 3 , 3 , 3 >\n   }\n}  // Ende SW_Mesh\n"));
   EXPECT_EQ(counters.Rows, 4);
   EXPECT_EQ(counters.Triangles, 1);
-  EXPECT_EQ(observer.calls.back(), "warning Datei " + inputPath +
-                                       ": 2 Dreiecke mit ungültigen Koordinaten (keine endliche Zahl) weggelassen");
+  EXPECT_EQ(observer.calls.back(),
+            "warning Datei " + inputPath +
+                ": 2 Dreiecke mit ungültigen Koordinaten (keine endliche Zahl) weggelassen");
 }
 
 TEST_F(BinaryStlTranslation, NoFacetsGivesAnEmptyMesh) {
@@ -116,8 +118,9 @@ TEST_F(BinaryStlTranslation, TextWhoseSizeLooksBinaryStaysText) {
   std::string text = "solid x\r\nouter loop\r\nvertex 1 2 3\r\nendloop\r\nendsolid x\r\n";
   text.insert(7, std::string(134 - text.size(), ' '));
   ASSERT_EQ(text.size(), 134u);
-  EXPECT_EQ(Translate(text), Crlf("#declare SW_Mesh_4 = mesh {\n   triangle {\n      < 1 , 2 , 3 > ,\n"
-                                  "   }\n}  // Ende SW_Mesh\n"));
+  EXPECT_EQ(Translate(text),
+            Crlf("#declare SW_Mesh_4 = mesh {\n   triangle {\n      < 1 , 2 , 3 > ,\n"
+                 "   }\n}  // Ende SW_Mesh\n"));
   EXPECT_EQ(counters.Rows, 5);
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tesslar/build_info.h"
 #include "engine_test_support.h"
+#include "tesslar/build_info.h"
 
 namespace tesslar {
 namespace {
@@ -35,7 +35,8 @@ class Run : public ::testing::Test {
   }
   static std::string Entry(const std::string& identifier, const std::string& includePath) {
     return "    object { // " + identifier + "\n      // is File " + includePath + "\n      " +
-           identifier + "\n      // to access every single Part \n"
+           identifier +
+           "\n      // to access every single Part \n"
            "      texture { pigment { color Red } }\n    }\n";
   }
   static std::string Assembly(const std::string& entries) {
@@ -62,7 +63,8 @@ TEST_F(Run, ExampleGivesGoldenSceneAndIncludeFile) {
   EXPECT_EQ(outcome.converted, 1);
 
   ASSERT_GE(observer.calls.size(), 3u);
-  EXPECT_EQ(observer.calls[0], "ask " + dir.path() + " | tesslar_main.pov | POV Scenes (*.pov)|*.pov");
+  EXPECT_EQ(observer.calls[0],
+            "ask " + dir.path() + " | tesslar_main.pov | POV Scenes (*.pov)|*.pov");
   EXPECT_EQ(observer.calls[1], "input part.stl");
   EXPECT_EQ(observer.calls[2], "output part.inc");
   EXPECT_EQ(observer.calls.size(), 3u + 9 * 3 + 1);
@@ -80,10 +82,8 @@ TEST_F(Run, CancelWritesNothingAndAsksNothingElse) {
 TEST_F(Run, ScenePathGetsPovUnlessItEndsInExactlyPov) {
   fs::create_directory(dir / "my.dir");
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"scene.pov", "scene.pov"},
-      {"scene", "scene.pov"},
-      {"scene.POV", "scene.POV.pov"},
-      {"scene.", "scene..pov"},
+      {"scene.pov", "scene.pov"},           {"scene", "scene.pov"},
+      {"scene.POV", "scene.POV.pov"},       {"scene.", "scene..pov"},
       {"my.dir/scene", "my.dir/scene.pov"},
   };
   for (const auto& [chosen, used] : cases) {
@@ -114,9 +114,9 @@ TEST_F(Run, MeshNumbersSkipMissingFilesButNotFilesWithoutSolid) {
   WriteFile(dir / "d.stl", kOneSolid);
   const RunOutcome outcome = Execute({"a.stl", "missing.stl", "b.stl", "d.stl"});
 
-  EXPECT_EQ(SceneBody(), Crlf("#include \"a.inc\"\n#include \"d.inc\"\n") +
-                             Assembly(Entry("SW_Mesh_1", dir / "a.inc") +
-                                      Entry("SW_Mesh_3", dir / "d.inc")));
+  EXPECT_EQ(SceneBody(),
+            Crlf("#include \"a.inc\"\n#include \"d.inc\"\n") +
+                Assembly(Entry("SW_Mesh_1", dir / "a.inc") + Entry("SW_Mesh_3", dir / "d.inc")));
   EXPECT_NE(ReadFile(dir / "d.inc").find("#declare SW_Mesh_3 = mesh {"), std::string::npos);
   EXPECT_TRUE(fs::exists(dir / "b.inc"));
   EXPECT_EQ(outcome.converted, 3);
@@ -128,9 +128,9 @@ TEST_F(Run, MeshNumbersSkipMissingFilesButNotFilesWithoutSolid) {
 TEST_F(Run, SecondSolidOfAFileHasItsOwnNameAndNoSecondInclude) {
   WriteFile(dir / "two.stl", kOneSolid + kOneSolid);
   Execute({"two.stl"});
-  EXPECT_EQ(SceneBody(), Crlf("#include \"two.inc\"\n") +
-                             Assembly(Entry("SW_Mesh_1", dir / "two.inc") +
-                                      Entry("SW_Mesh_1_2", dir / "two.inc")));
+  EXPECT_EQ(SceneBody(),
+            Crlf("#include \"two.inc\"\n") + Assembly(Entry("SW_Mesh_1", dir / "two.inc") +
+                                                      Entry("SW_Mesh_1_2", dir / "two.inc")));
 }
 
 TEST_F(Run, LaterNameWithTheSameIncludeFileIsSkipped) {
@@ -140,8 +140,9 @@ TEST_F(Run, LaterNameWithTheSameIncludeFileIsSkipped) {
   const RunOutcome outcome = Execute({"part.stl", "part.STL", "z.stl"});
 
   EXPECT_EQ(observer.CallsStartingWith("info"),
-            std::vector<std::string>{"info Datei " + (dir / "part.STL") + " übersprungen: " +
-                                     (dir / "part.inc") + " wurde in diesem Lauf schon geschrieben"});
+            std::vector<std::string>{"info Datei " + (dir / "part.STL") +
+                                     " übersprungen: " + (dir / "part.inc") +
+                                     " wurde in diesem Lauf schon geschrieben"});
   EXPECT_EQ(ReadFile(dir / "part.inc").find("other"), std::string::npos);
   EXPECT_NE(ReadFile(dir / "z.inc").find("SW_Mesh_2 "), std::string::npos);
   EXPECT_EQ(outcome.skipped, 1);
@@ -155,8 +156,10 @@ TEST_F(Run, NameWhoseIncludeFileIsItselfIsLeftAlone) {
   EXPECT_TRUE(fs::is_symlink(dir / "link.inc"));
   EXPECT_EQ(observer.CallsStartingWith("info"),
             (std::vector<std::string>{
-                "info Datei " + (dir / "x.inc") + " übersprungen: die Ausgabedatei wäre die Eingabedatei selbst",
-                "info Datei " + (dir / "link.inc") + " übersprungen: die Ausgabedatei wäre die Eingabedatei selbst"}));
+                "info Datei " + (dir / "x.inc") +
+                    " übersprungen: die Ausgabedatei wäre die Eingabedatei selbst",
+                "info Datei " + (dir / "link.inc") +
+                    " übersprungen: die Ausgabedatei wäre die Eingabedatei selbst"}));
 }
 
 TEST_F(Run, SceneThatIsASelectedFileStopsTheRunBeforeAnyWrite) {
@@ -177,7 +180,9 @@ TEST_F(Run, UnreadableInputIsSkippedAndTheRunGoesOn) {
   const RunOutcome outcome = Execute({"folder.stl", "a.stl"});
   const auto warnings = observer.CallsStartingWith("warning");
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0].rfind("warning Datei " + (dir / "folder.stl") + " kann nicht gelesen werden: ", 0), 0u);
+  EXPECT_EQ(warnings[0].rfind(
+                "warning Datei " + (dir / "folder.stl") + " kann nicht gelesen werden: ", 0),
+            0u);
   EXPECT_NE(ReadFile(dir / "a.inc").find("SW_Mesh_1 "), std::string::npos);
   EXPECT_EQ(outcome.status, RunOutcome::Status::Completed);
   EXPECT_EQ(outcome.skipped, 1);

@@ -48,7 +48,8 @@ class LineEnds : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(LineEnds, SplitTheSameWhereverTheReadsEnd) {
   const LineCase& c = GetParam();
-  for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{1} << 20}) {
+  for (const std::size_t piece :
+       {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{1} << 20}) {
     EXPECT_EQ(Lines(c.bytes, piece), c.lines) << "read pieces of " << piece;
   }
 }
@@ -56,10 +57,8 @@ TEST_P(LineEnds, SplitTheSameWhereverTheReadsEnd) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LineEnds,
     ::testing::Values(
-        LineCase{"Empty", "", {}},
-        LineCase{"CrLf", "a\r\nbc\r\n", {"a", "bc"}},
-        LineCase{"LoneCr", "a\rbc\r", {"a", "bc"}},
-        LineCase{"LoneLf", "a\nbc\n", {"a", "bc"}},
+        LineCase{"Empty", "", {}}, LineCase{"CrLf", "a\r\nbc\r\n", {"a", "bc"}},
+        LineCase{"LoneCr", "a\rbc\r", {"a", "bc"}}, LineCase{"LoneLf", "a\nbc\n", {"a", "bc"}},
         LineCase{"LfCrIsTwoEnds", "a\n\rb", {"a", "", "b"}},
         LineCase{"Mixed", "a\r\nb\rc\nd", {"a", "b", "c", "d"}},
         LineCase{"NoFinalLineEnd", "solid x\r\nendsolid", {"solid x", "endsolid"}},
@@ -79,10 +78,12 @@ TEST(LineReader, HoldsLinesLongerThanItsBlock) {
 
 TEST(LineReader, ManyShortLinesAcrossBlocks) {
   std::string bytes;
-  for (int i = 0; i < 100000; ++i) bytes += std::to_string(i) + (i % 3 == 0 ? "\r" : i % 3 == 1 ? "\n" : "\r\n");
+  for (int i = 0; i < 100000; ++i)
+    bytes += std::to_string(i) + (i % 3 == 0 ? "\r" : i % 3 == 1 ? "\n" : "\r\n");
   const auto lines = Lines(bytes, 4093);
   ASSERT_EQ(lines.size(), 100000u);
-  for (int i = 0; i < 100000; i += 997) EXPECT_EQ(lines[static_cast<std::size_t>(i)], std::to_string(i));
+  for (int i = 0; i < 100000; i += 997)
+    EXPECT_EQ(lines[static_cast<std::size_t>(i)], std::to_string(i));
 }
 
 }  // namespace

@@ -37,11 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PathHelpers,
     ::testing::Values(PathCase{"C:\\stl\\part.stl", "part.stl", "stl", "C:\\stl\\part"},
                       PathCase{"part.stl", "part.stl", "stl", "part"},
-                      PathCase{"part", "part", "part", ""},
-                      PathCase{"", "", "", ""},
+                      PathCase{"part", "part", "part", ""}, PathCase{"", "", "", ""},
                       PathCase{"C:\\stl\\", "", "C:\\stl\\", ""},
-                      PathCase{"part.", "part.", "", "part"},
-                      PathCase{".inc", ".inc", "inc", ""},
+                      PathCase{"part.", "part.", "", "part"}, PathCase{".inc", ".inc", "inc", ""},
                       PathCase{"C:\\my.dir\\part", "part", "dir\\part", "C:\\my"},
                       PathCase{"a.b.c", "a.b.c", "c", "a.b"},
                       PathCase{"scene.POV", "scene.POV", "POV", "scene"}));

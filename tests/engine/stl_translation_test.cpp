@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tesslar/build_info.h"
 #include "engine_test_support.h"
+#include "tesslar/build_info.h"
 
 namespace tesslar {
 namespace {
@@ -38,17 +38,17 @@ TEST_P(SplitLineWords, GivesTenTokensEmptyBeyondTheWords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SplitLineWords,
-    ::testing::Values(
-        SplitCase{"Empty", "", {}},
-        SplitCase{"OnlyBlanksAndTabs", " \t  \t", {}},
-        SplitCase{"Vertex", "      vertex 10 0 0", {"vertex", "10", "0", "0"}},
-        SplitCase{"RunsOfBlanks", "vertex  1   2 3", {"vertex", "1", "2", "3"}},
-        SplitCase{"Tabs", "\tvertex\t1\t 2 \t3\t", {"vertex", "1", "2", "3"}},
-        SplitCase{"TrailingBlanks", "outer loop  ", {"outer", "loop"}},
-        SplitCase{"WordsAfterTheTenthIgnored", "1 2 3 4 5 6 7 8 9 10 11 12",
-                  {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
-        SplitCase{"OtherBytesStayInWords", std::string("so\0lid \r\xE4", 9),
-                  {std::string("so\0lid", 6), "\r\xE4"}}),
+    ::testing::Values(SplitCase{"Empty", "", {}}, SplitCase{"OnlyBlanksAndTabs", " \t  \t", {}},
+                      SplitCase{"Vertex", "      vertex 10 0 0", {"vertex", "10", "0", "0"}},
+                      SplitCase{"RunsOfBlanks", "vertex  1   2 3", {"vertex", "1", "2", "3"}},
+                      SplitCase{"Tabs", "\tvertex\t1\t 2 \t3\t", {"vertex", "1", "2", "3"}},
+                      SplitCase{"TrailingBlanks", "outer loop  ", {"outer", "loop"}},
+                      SplitCase{"WordsAfterTheTenthIgnored",
+                                "1 2 3 4 5 6 7 8 9 10 11 12",
+                                {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
+                      SplitCase{"OtherBytesStayInWords",
+                                std::string("so\0lid \r\xE4", 9),
+                                {std::string("so\0lid", 6), "\r\xE4"}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // ---- TranslateStlFile ------------------------------------------------------------
@@ -58,7 +58,8 @@ class Translation : public ::testing::Test {
   // Translates bytes as the file "in.stl" and gives the include file's lines after its head.
   std::string Translate(const std::string& bytes, std::int32_t meshNumber = 1) {
     WriteFile(inputPath, bytes);
-    TranslateStlFile(inputPath, includePath, meshNumber, counters, observer, sink, test.environment);
+    TranslateStlFile(inputPath, includePath, meshNumber, counters, observer, sink,
+                     test.environment);
     return Body();
   }
   std::string Body() const {
@@ -66,8 +67,8 @@ class Translation : public ::testing::Test {
     return text.substr(head().size());
   }
   std::string head() const {
-    return Crlf("// POV-Ray Include file \n" + std::string(build::kCreditLine) + "\n// File: " +
-                includePath + "\n" + testing::kFixedDateLine + "\n\n");
+    return Crlf("// POV-Ray Include file \n" + std::string(build::kCreditLine) +
+                "\n// File: " + includePath + "\n" + testing::kFixedDateLine + "\n\n");
   }
 
   testing::TempDir dir;
@@ -125,8 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BodyCase{"EmptyFile", "", ""},
         BodyCase{"SolidWithoutName", "solid\r\n", "#declare SW_Mesh_1 = mesh {\n"},
-        BodyCase{"KeywordsAreCaseSensitive", "SOLID x\r\nVertex 1 2 3\r\nENDSOLID\r\nEndLoop\r\n", ""},
-        BodyCase{"UnknownAndEmptyLinesWriteNothing", "\r\nfoo bar\r\nfacet normal 0 0 1\r\nendfacet\r\n", ""},
+        BodyCase{"KeywordsAreCaseSensitive", "SOLID x\r\nVertex 1 2 3\r\nENDSOLID\r\nEndLoop\r\n",
+                 ""},
+        BodyCase{"UnknownAndEmptyLinesWriteNothing",
+                 "\r\nfoo bar\r\nfacet normal 0 0 1\r\nendfacet\r\n", ""},
         BodyCase{"CoordinatesCopiedAsTheyStand", "vertex -1.234567e+002 3.274081e-033 +0\r\n",
                  "      < -1.234567e+002 , 3.274081e-033 , +0 > ,\n"},
         BodyCase{"MissingCoordinatesStayEmpty", "vertex 1\r\n", "      < 1 ,  ,  > ,\n"},
@@ -174,14 +177,14 @@ TEST_P(TranslationCounts, CountLinesAndBytesPlusTwoPerLine) {
   EXPECT_EQ(counters.BytesRead, GetParam().bytesRead);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, TranslationCounts,
-    ::testing::Values(CountCase{"CrLfIsTheFileSize", "ab\r\n\r\nc\r\n", 3, 9},
-                      CountCase{"NoFinalLineEndAddsTwo", "ab\r\nc", 2, 7},
-                      CountCase{"LoneCrCountsTwoForOne", "ab\rc\r", 2, 7},
-                      CountCase{"LoneLfEndsLines", "ab\nc\n", 2, 7},
-                      CountCase{"LengthInBytes", "\xC3\xA4\xC3\xB6\r\n", 1, 6}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, TranslationCounts,
+                         ::testing::Values(CountCase{"CrLfIsTheFileSize", "ab\r\n\r\nc\r\n", 3, 9},
+                                           CountCase{"NoFinalLineEndAddsTwo", "ab\r\nc", 2, 7},
+                                           CountCase{"LoneCrCountsTwoForOne", "ab\rc\r", 2, 7},
+                                           CountCase{"LoneLfEndsLines", "ab\nc\n", 2, 7},
+                                           CountCase{"LengthInBytes", "\xC3\xA4\xC3\xB6\r\n", 1,
+                                                     6}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Translation, CountersAndVertexPhaseRunOnAcrossFiles) {
   Translate("vertex 1 1 1\r\nvertex 2 2 2\r\nendloop\r\n");

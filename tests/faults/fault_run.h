@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tesslar/conversion_run.h"
 #include "engine_test_support.h"
+#include "tesslar/conversion_run.h"
 #include "tesslar/file_system.h"
 
 namespace tesslar::faults {
@@ -48,8 +48,7 @@ std::string StlText(int facets);
 class RunDirectory {
  public:
   static inline const std::vector<std::string> kInputs = {"a.stl", "b.stl", "c.stl"};
-  static inline const std::vector<std::string> kOutputs = {"a.inc", "b.inc", "c.inc",
-                                                           "scene.pov"};
+  static inline const std::vector<std::string> kOutputs = {"a.inc", "b.inc", "c.inc", "scene.pov"};
 
   explicit RunDirectory(int facetsOfB = 16000);
 

@@ -7,10 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -39,14 +39,15 @@ ChildRun ConvertUnderFileSizeLimit(const RunDirectory& dir, rlim_t limit) {
     const RunOutcome outcome = dir.Convert(DiskFileSystem::Instance(), observer);
     std::string report = std::to_string(static_cast<int>(outcome.status)) + "\n";
     for (const std::string& warning : observer.warnings) report += warning + "\n";
-    const bool sent = write(channel[1], report.data(), report.size()) ==
-                      static_cast<ssize_t>(report.size());
+    const bool sent =
+        write(channel[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
     _exit(sent ? 0 : 4);  // no destructors: the directory belongs to the parent
   }
   close(channel[1]);
   std::string report;
   char block[4096];
-  for (ssize_t got; (got = read(channel[0], block, sizeof block)) > 0;) report.append(block, static_cast<std::size_t>(got));
+  for (ssize_t got; (got = read(channel[0], block, sizeof block)) > 0;)
+    report.append(block, static_cast<std::size_t>(got));
   close(channel[0]);
   int waitStatus = 0;
   ChildRun run;

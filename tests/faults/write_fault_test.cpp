@@ -18,9 +18,9 @@ struct WriteFaultCase {
   const char* name;
   std::string failingFile;  // "b.inc" or "scene.pov"
   Fault fault;
-  Where where;                         // for Fault::Write only
-  std::set<std::string> complete;      // outputs that must be the new, complete ones
-  std::vector<std::string> started;    // inputs the run began before it stopped
+  Where where;                       // for Fault::Write only
+  std::set<std::string> complete;    // outputs that must be the new, complete ones
+  std::vector<std::string> started;  // inputs the run began before it stopped
 };
 
 void PrintTo(const WriteFaultCase& c, std::ostream* out) { *out << c.name; }

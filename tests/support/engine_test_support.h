@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "mesh_sink.h"
 #include "tesslar/clock.h"
 #include "tesslar/file_system.h"
-#include "mesh_sink.h"
 #include "tesslar/run_environment.h"
 #include "tesslar/run_observer.h"
 

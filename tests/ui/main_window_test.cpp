@@ -44,13 +44,20 @@ QByteArray StlText(const QList<QByteArray>& solids, int facets) {
     text += "solid " + solid + "\r\n";
     for (int i = 0; i < facets; ++i) {
       const QByteArray z = QByteArray::number(i) + ".000000e+000";
-      text += "   facet normal 0.000000e+000 0.000000e+000 1.000000e+000\r\n"
-              "      outer loop\r\n"
-              "         vertex 0.000000e+000 0.000000e+000 " + z + "\r\n"
-              "         vertex 1.000000e+001 0.000000e+000 " + z + "\r\n"
-              "         vertex 0.000000e+000 1.000000e+001 " + z + "\r\n"
-              "      endloop\r\n"
-              "   endfacet\r\n";
+      text +=
+          "   facet normal 0.000000e+000 0.000000e+000 1.000000e+000\r\n"
+          "      outer loop\r\n"
+          "         vertex 0.000000e+000 0.000000e+000 " +
+          z +
+          "\r\n"
+          "         vertex 1.000000e+001 0.000000e+000 " +
+          z +
+          "\r\n"
+          "         vertex 0.000000e+000 1.000000e+001 " +
+          z +
+          "\r\n"
+          "      endloop\r\n"
+          "   endfacet\r\n";
     }
     text += "endsolid " + solid + "\r\n";
   }
@@ -324,8 +331,8 @@ void MainWindowTest::tabOrder() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     order << QApplication::focusWidget()->objectName();
   }
-  QCOMPARE(order, QStringList({"cmdExit", "cmdInfo", "drvIn", "dirIn", "filIn", "optInFilter1",
-                               "cmdGo"}));
+  QCOMPARE(order,
+           QStringList({"cmdExit", "cmdInfo", "drvIn", "dirIn", "filIn", "optInFilter1", "cmdGo"}));
 }
 
 void MainWindowTest::selectionSummary_data() {
@@ -335,9 +342,10 @@ void MainWindowTest::selectionSummary_data() {
   QTest::addColumn<QString>("total");
   QTest::addColumn<float>("max");
 
-  QTest::newRow("two files, Ctrl") << QList<int>{100, 250} << Qt::ControlModifier << "2" << "350"
-                                   << 354.0f;
-  QTest::newRow("one empty file") << QList<int>{0} << Qt::NoModifier << "1" << "0" << 2.0f;
+  QTest::newRow("two files, Ctrl") << QList<int>{100, 250} << Qt::ControlModifier << "2"
+                                   << "350" << 354.0f;
+  QTest::newRow("one empty file") << QList<int>{0} << Qt::NoModifier << "1"
+                                  << "0" << 2.0f;
   QTest::newRow("three files, Shift") << QList<int>{10, 20, 30} << Qt::ShiftModifier << "3"
                                       << "60" << 66.0f;
 }
@@ -655,8 +663,8 @@ void MainWindowTest::inputDuringRunDropped() {
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
       const Qt::MouseButtons held =
           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-      auto* event = new QMouseEvent(type, centre, cmdGo->mapToGlobal(centre), Qt::LeftButton,
-                                    held, Qt::NoModifier);
+      auto* event = new QMouseEvent(type, centre, cmdGo->mapToGlobal(centre), Qt::LeftButton, held,
+                                    Qt::NoModifier);
       QSpontaneKeyEvent::setSpontaneous(event);
       QCoreApplication::postEvent(cmdGo, event);
     }
@@ -673,7 +681,7 @@ void MainWindowTest::inputDuringRunDropped() {
 
   QVERIFY2(injected, "the run never let events through");
   QVERIFY(!rowsDuringRun.isEmpty());  // the counts were shown while the run went on
-  QCOMPARE(answerer.Answered(), 1);  // no second run
+  QCOMPARE(answerer.Answered(), 1);   // no second run
   QVERIFY(window_->isVisible());
   QCOMPARE(Find<QLabel>("lblInRows")->text(), QString::number(kLines));
   QVERIFY(QFile::exists(Path("scene.pov")));

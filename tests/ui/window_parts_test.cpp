@@ -45,39 +45,40 @@ void WindowPartsTest::storageMountPoints_data() {
   QTest::addColumn<Strings>("expected");
 
   QTest::newRow("desktop") << QByteArray(
-      "sysfs /sys sysfs rw,nosuid 0 0\n"
-      "proc /proc proc rw,nosuid 0 0\n"
-      "udev /dev devtmpfs rw,nosuid 0 0\n"
-      "devpts /dev/pts devpts rw 0 0\n"
-      "tmpfs /run tmpfs rw 0 0\n"
-      "/dev/nvme0n1p2 / ext4 rw,relatime 0 0\n"
-      "cgroup2 /sys/fs/cgroup cgroup2 rw 0 0\n"
-      "systemd-1 /proc/sys/fs/binfmt_misc autofs rw 0 0\n"
-      "/dev/nvme0n1p1 /boot/efi vfat rw 0 0\n"
-      "/dev/nvme0n1p3 /home ext4 rw 0 0\n"
-      "tmpfs /tmp tmpfs rw 0 0\n"
-      "/dev/loop3 /snap/core22/864 squashfs ro 0 0\n"
-      "tmpfs /run/user/1000 tmpfs rw 0 0\n"
-      "gvfsd-fuse /run/user/1000/gvfs fuse.gvfsd-fuse rw 0 0\n"
-      "/dev/sdb1 /media/anna/USB\\040STICK vfat rw 0 0\n"
-      "/dev/sdc1 /run/media/anna/BACKUP exfat rw 0 0\n"
-      "//nas/teile /mnt/nas cifs rw 0 0\n"
-      "nas:/export/stl /mnt/nfs nfs4 rw 0 0\n"
-      "anna@server:/srv /mnt/ssh fuse.sshfs rw 0 0\n"
-      "/dev/nvme0n1p3 /home ext4 rw 0 0\n")
-      << Strings{"/",        "/boot/efi", "/home",   "/media/anna/USB STICK",
-                 "/mnt/nas", "/mnt/nfs",  "/mnt/ssh", "/run/media/anna/BACKUP"};
+                                  "sysfs /sys sysfs rw,nosuid 0 0\n"
+                                  "proc /proc proc rw,nosuid 0 0\n"
+                                  "udev /dev devtmpfs rw,nosuid 0 0\n"
+                                  "devpts /dev/pts devpts rw 0 0\n"
+                                  "tmpfs /run tmpfs rw 0 0\n"
+                                  "/dev/nvme0n1p2 / ext4 rw,relatime 0 0\n"
+                                  "cgroup2 /sys/fs/cgroup cgroup2 rw 0 0\n"
+                                  "systemd-1 /proc/sys/fs/binfmt_misc autofs rw 0 0\n"
+                                  "/dev/nvme0n1p1 /boot/efi vfat rw 0 0\n"
+                                  "/dev/nvme0n1p3 /home ext4 rw 0 0\n"
+                                  "tmpfs /tmp tmpfs rw 0 0\n"
+                                  "/dev/loop3 /snap/core22/864 squashfs ro 0 0\n"
+                                  "tmpfs /run/user/1000 tmpfs rw 0 0\n"
+                                  "gvfsd-fuse /run/user/1000/gvfs fuse.gvfsd-fuse rw 0 0\n"
+                                  "/dev/sdb1 /media/anna/USB\\040STICK vfat rw 0 0\n"
+                                  "/dev/sdc1 /run/media/anna/BACKUP exfat rw 0 0\n"
+                                  "//nas/teile /mnt/nas cifs rw 0 0\n"
+                                  "nas:/export/stl /mnt/nfs nfs4 rw 0 0\n"
+                                  "anna@server:/srv /mnt/ssh fuse.sshfs rw 0 0\n"
+                                  "/dev/nvme0n1p3 /home ext4 rw 0 0\n")
+                           << Strings{
+                                  "/",        "/boot/efi", "/home",    "/media/anna/USB STICK",
+                                  "/mnt/nas", "/mnt/nfs",  "/mnt/ssh", "/run/media/anna/BACKUP"};
   QTest::newRow("container") << QByteArray(
-      "overlay / overlay rw,relatime,lowerdir=/l 0 0\n"
-      "proc /proc proc rw 0 0\n"
-      "shm /dev/shm tmpfs rw 0 0\n"
-      "/dev/vda1 /etc/hosts ext4 rw 0 0\n")
-      << Strings{"/", "/etc/hosts"};
+                                    "overlay / overlay rw,relatime,lowerdir=/l 0 0\n"
+                                    "proc /proc proc rw 0 0\n"
+                                    "shm /dev/shm tmpfs rw 0 0\n"
+                                    "/dev/vda1 /etc/hosts ext4 rw 0 0\n")
+                             << Strings{"/", "/etc/hosts"};
   QTest::newRow("no table") << QByteArray() << Strings{"/"};
   QTest::newRow("escapes") << QByteArray(
-      "/dev/sdb1 /media/a\\011b\\134c vfat rw 0 0\n"
-      "/dev/sdb2 /media/bad\\08 vfat rw 0 0\n")
-      << Strings{"/", "/media/a\tb\\c", "/media/bad\\08"};
+                                  "/dev/sdb1 /media/a\\011b\\134c vfat rw 0 0\n"
+                                  "/dev/sdb2 /media/bad\\08 vfat rw 0 0\n")
+                           << Strings{"/", "/media/a\tb\\c", "/media/bad\\08"};
 }
 
 void WindowPartsTest::storageMountPoints() {
@@ -108,8 +109,8 @@ void WindowPartsTest::volumeOf() {
 void WindowPartsTest::qtNameFilters_data() {
   QTest::addColumn<QByteArray>("filter");
   QTest::addColumn<QStringList>("expected");
-  QTest::newRow("the run's filter") << QByteArray("POV Scenes (*.pov)|*.pov")
-                                    << QStringList{"POV Scenes (*.pov)"};
+  QTest::newRow("the run's filter")
+      << QByteArray("POV Scenes (*.pov)|*.pov") << QStringList{"POV Scenes (*.pov)"};
   QTest::newRow("patterns added") << QByteArray("Text|*.txt;*.log")
                                   << QStringList{"Text (*.txt *.log)"};
   QTest::newRow("two entries") << QByteArray("POV (*.pov)|*.pov|Alle Dateien|*.*")
@@ -132,20 +133,20 @@ void WindowPartsTest::progressBar_data() {
   constexpr int kFull = tesslar::ui::ProgressBar::kSteps;
 
   QTest::newRow("design time") << BarSteps{} << 0.0f << 100.0f << 0.0f << 0;
-  QTest::newRow("a selection's range") << BarSteps{{'n', 0}, {'x', 354}, {'v', 177}} << 0.0f
-                                       << 354.0f << 177.0f << kFull / 2;
-  QTest::newRow("beyond the int range") << BarSteps{{'x', 8e9f}, {'v', 6e9f}} << 0.0f << 8e9f
-                                        << 6e9f << kFull * 3 / 4;
-  QTest::newRow("value above the maximum") << BarSteps{{'x', 354}, {'v', 356}} << 0.0f << 354.0f
-                                           << 354.0f << kFull;
+  QTest::newRow("a selection's range")
+      << BarSteps{{'n', 0}, {'x', 354}, {'v', 177}} << 0.0f << 354.0f << 177.0f << kFull / 2;
+  QTest::newRow("beyond the int range")
+      << BarSteps{{'x', 8e9f}, {'v', 6e9f}} << 0.0f << 8e9f << 6e9f << kFull * 3 / 4;
+  QTest::newRow("value above the maximum")
+      << BarSteps{{'x', 354}, {'v', 356}} << 0.0f << 354.0f << 354.0f << kFull;
   QTest::newRow("value below the minimum") << BarSteps{{'v', -5}} << 0.0f << 100.0f << 0.0f << 0;
-  QTest::newRow("empty range refused") << BarSteps{{'x', 354}, {'v', 100}, {'n', 0}, {'x', 0}}
-                                       << 0.0f << 354.0f << 100.0f
-                                       << static_cast<int>(std::lround(100.0 / 354 * kFull));
-  QTest::newRow("minimum above the maximum refused") << BarSteps{{'n', 200}} << 0.0f << 100.0f
-                                                     << 0.0f << 0;
-  QTest::newRow("smaller range clamps the value") << BarSteps{{'v', 80}, {'x', 50}} << 0.0f
-                                                  << 50.0f << 50.0f << kFull;
+  QTest::newRow("empty range refused")
+      << BarSteps{{'x', 354}, {'v', 100}, {'n', 0}, {'x', 0}} << 0.0f << 354.0f << 100.0f
+      << static_cast<int>(std::lround(100.0 / 354 * kFull));
+  QTest::newRow("minimum above the maximum refused")
+      << BarSteps{{'n', 200}} << 0.0f << 100.0f << 0.0f << 0;
+  QTest::newRow("smaller range clamps the value")
+      << BarSteps{{'v', 80}, {'x', 50}} << 0.0f << 50.0f << 50.0f << kFull;
   QTest::newRow("raised minimum") << BarSteps{{'v', 10}, {'n', 20}} << 20.0f << 100.0f << 20.0f
                                   << 0;
 }

@@ -7,7 +7,8 @@
 namespace tesslar::about {
 
 inline constexpr std::string_view kDescription =
-    "Tesslar wandelt aus Solidworks abgespeicherte STL-Files (im ASCII Format) in Include-Files für POV-RAY um.";
+    "Tesslar wandelt aus Solidworks abgespeicherte STL-Files (im ASCII Format) in Include-Files "
+    "für POV-RAY um.";
 inline constexpr std::string_view kDisclaimerLead = "Anregungen und Infos bitte an ";
 inline constexpr std::string_view kSysInfoUnavailable =
     "System-Informationen sind augenblicklich nicht verfügbar.";

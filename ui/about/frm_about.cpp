@@ -10,10 +10,10 @@
 #include <QScreen>
 
 #include "about_texts.h"
-#include "tesslar/build_info.h"
 #include "desktop_sys_info.h"
 #include "get_key_value.h"
 #include "system_registry.h"
+#include "tesslar/build_info.h"
 #include "windows_sys_info.h"
 #ifdef _WIN32
 #include "windows_system.h"
@@ -29,7 +29,9 @@ constexpr QColor kGrooveShadow(128, 128, 128);
 const QRect kGrooveShadowRow(QPoint(6, 163), QPoint(377, 163));
 const QRect kGrooveLightRows(QPoint(7, 164), QPoint(377, 165));
 
-QString Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+QString Text(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 // The box that is open, if any; it clears itself when the box is deleted.
 QPointer<frmAbout>& OpenBox() {
@@ -37,7 +39,8 @@ QPointer<frmAbout>& OpenBox() {
   return box;
 }
 
-QLabel* CreateLabel(QWidget* parent, const char* name, const QRect& geometry, const QColor& colour) {
+QLabel* CreateLabel(QWidget* parent, const char* name, const QRect& geometry,
+                    const QColor& colour) {
   auto* label = new QLabel(parent);
   label->setObjectName(QString::fromLatin1(name));
   label->setGeometry(geometry);
@@ -49,7 +52,8 @@ QLabel* CreateLabel(QWidget* parent, const char* name, const QRect& geometry, co
   return label;
 }
 
-QPushButton* CreateButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
+QPushButton* CreateButton(QWidget* parent, const char* name, const QString& caption,
+                          const QRect& geometry) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(geometry);
@@ -75,8 +79,8 @@ void frmAbout::Open() {
 frmAbout::frmAbout()
     // A tool window has a close box but no task-bar entry; the hints drop the minimise and
     // maximise buttons and keep the frame from being resized.
-    : QDialog(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                           Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName(QStringLiteral("frmAbout"));
   setAttribute(Qt::WA_DeleteOnClose);
   // Qt leaves tool windows out of "last window closed"; the box must keep the program
@@ -110,13 +114,15 @@ void frmAbout::CreateControls() {
   picIcon->setGeometry(16, 16, icon.width() + 2 * border, icon.height() + 2 * border);
 
   lblTitle = CreateLabel(this, "lblTitle", QRect(70, 16, 259, 32), black);
-  lblVersion = CreateLabel(this, "lblVersion", QRect(70, 52, 259, 15), palette().color(QPalette::ButtonText));
+  lblVersion = CreateLabel(this, "lblVersion", QRect(70, 52, 259, 15),
+                           palette().color(QPalette::ButtonText));
   lblDescription = CreateLabel(this, "lblDescription", QRect(70, 75, 259, 78), black);
   lblDisclaimer = CreateLabel(this, "lblDisclaimer", QRect(17, 175, 258, 55), black);
 
   cmdOK = CreateButton(this, "cmdOK", QStringLiteral("&OK"), QRect(283, 175, 84, 23));
   cmdOK->setDefault(true);
-  cmdSysInfo = CreateButton(this, "cmdSysInfo", QStringLiteral("&System-Info..."), QRect(284, 205, 83, 23));
+  cmdSysInfo =
+      CreateButton(this, "cmdSysInfo", QStringLiteral("&System-Info..."), QRect(284, 205, 83, 23));
   setTabOrder(cmdOK, cmdSysInfo);
   cmdOK->setFocus();
 
@@ -128,8 +134,8 @@ void frmAbout::Load() {
   using namespace tesslar;
   setWindowTitle(Text(about::AboutCaption(build::kTitle)));
   lblTitle->setText(Text(build::kTitle));
-  lblVersion->setText(
-      Text(about::VersionLine(build::kVersionMajor, build::kVersionMinor, build::kVersionRevision)));
+  lblVersion->setText(Text(
+      about::VersionLine(build::kVersionMajor, build::kVersionMinor, build::kVersionRevision)));
   lblDescription->setText(Text(about::kDescription));
   lblDisclaimer->setText(Text(about::DisclaimerLine(build::kContactAddress)));
 }
@@ -153,13 +159,14 @@ void frmAbout::StartSysInfo() {
   const bool started = StartDesktopSysInfo();
 #endif
   if (!started) {
-    QMessageBox message(QMessageBox::NoIcon, Text(tesslar::build::kTitle), Text(kSysInfoUnavailable),
-                        QMessageBox::Ok, this);
+    QMessageBox message(QMessageBox::NoIcon, Text(tesslar::build::kTitle),
+                        Text(kSysInfoUnavailable), QMessageBox::Ok, this);
     message.exec();
   }
 }
 
-bool frmAbout::GetKeyValue(std::uint32_t KeyRoot, const std::string& KeyName, const std::string& SubKeyRef,
-                           std::string& KeyVal) {
-  return tesslar::about::GetKeyValue(tesslar::about::SystemRegistry(), KeyRoot, KeyName, SubKeyRef, KeyVal);
+bool frmAbout::GetKeyValue(std::uint32_t KeyRoot, const std::string& KeyName,
+                           const std::string& SubKeyRef, std::string& KeyVal) {
+  return tesslar::about::GetKeyValue(tesslar::about::SystemRegistry(), KeyRoot, KeyName, SubKeyRef,
+                                     KeyVal);
 }

@@ -24,8 +24,8 @@ class frmAbout final : public QDialog {
 
   // Reads one value of the system's registry as text (see tesslar::about::GetKeyValue);
   // on systems without a registry every key is missing.
-  static bool GetKeyValue(std::uint32_t KeyRoot, const std::string& KeyName, const std::string& SubKeyRef,
-                          std::string& KeyVal);
+  static bool GetKeyValue(std::uint32_t KeyRoot, const std::string& KeyName,
+                          const std::string& SubKeyRef, std::string& KeyVal);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -34,8 +34,8 @@ std::string HexFromLastByteToFirst(const char* bytes, std::size_t count) {
 
 }  // namespace
 
-bool GetKeyValue(Registry& registry, RegistryRoot KeyRoot, const std::string& KeyName, const std::string& SubKeyRef,
-                 std::string& KeyVal) {
+bool GetKeyValue(Registry& registry, RegistryRoot KeyRoot, const std::string& KeyName,
+                 const std::string& SubKeyRef, std::string& KeyVal) {
   // Read access is all the lookup needs; asking for write rights as well would make the
   // system refuse the key to every user who may not change it.
   RegistryKey key = 0;
@@ -48,7 +48,8 @@ bool GetKeyValue(Registry& registry, RegistryRoot KeyRoot, const std::string& Ke
   std::array<char, kValueBufferSize> buffer{};
   std::uint32_t type = kRegNone;
   std::uint32_t stored = 0;
-  if (registry.QueryValue(key, SubKeyRef, type, buffer, stored) != kRegistrySuccess || stored > buffer.size()) {
+  if (registry.QueryValue(key, SubKeyRef, type, buffer, stored) != kRegistrySuccess ||
+      stored > buffer.size()) {
     KeyVal.clear();
     return false;
   }

@@ -21,7 +21,7 @@ class EmptyRegistryValue : public std::runtime_error {
 // trimming of one final zero byte; any other type leaves `KeyVal` as passed in. Returns
 // false with `KeyVal` empty when the key or value is missing, refused or too large; throws
 // EmptyRegistryValue for a value of zero bytes.
-bool GetKeyValue(Registry& registry, RegistryRoot KeyRoot, const std::string& KeyName, const std::string& SubKeyRef,
-                 std::string& KeyVal);
+bool GetKeyValue(Registry& registry, RegistryRoot KeyRoot, const std::string& KeyName,
+                 const std::string& SubKeyRef, std::string& KeyVal);
 
 }  // namespace tesslar::about

@@ -13,8 +13,9 @@ void MemoryRegistry::SetValue(RegistryRoot root, const std::string& path, const 
   keys_[{root, path}].values[name] = Value{type, std::move(bytes)};
 }
 
-RegistryStatus MemoryRegistry::OpenKey(RegistryRoot root, const std::string& subKey, std::uint32_t /*options*/,
-                                       std::uint32_t accessMask, RegistryKey& key) {
+RegistryStatus MemoryRegistry::OpenKey(RegistryRoot root, const std::string& subKey,
+                                       std::uint32_t /*options*/, std::uint32_t accessMask,
+                                       RegistryKey& key) {
   const auto found = keys_.find({root, subKey});
   if (found == keys_.end()) {
     return kRegistryFileNotFound;
@@ -27,8 +28,9 @@ RegistryStatus MemoryRegistry::OpenKey(RegistryRoot root, const std::string& sub
   return kRegistrySuccess;
 }
 
-RegistryStatus MemoryRegistry::QueryValue(RegistryKey key, const std::string& valueName, std::uint32_t& type,
-                                          std::span<char> buffer, std::uint32_t& storedBytes) {
+RegistryStatus MemoryRegistry::QueryValue(RegistryKey key, const std::string& valueName,
+                                          std::uint32_t& type, std::span<char> buffer,
+                                          std::uint32_t& storedBytes) {
   const auto handle = open_.find(key);
   if (handle == open_.end()) {
     return kRegistryInvalidHandle;

@@ -21,8 +21,8 @@ class MemoryRegistry final : public Registry {
   void AddKey(RegistryRoot root, const std::string& path, Access access = Access::ReadWrite);
 
   // Stores a value as raw bytes, creating its key with read-write access if needed.
-  void SetValue(RegistryRoot root, const std::string& path, const std::string& name, std::uint32_t type,
-                std::string bytes);
+  void SetValue(RegistryRoot root, const std::string& path, const std::string& name,
+                std::uint32_t type, std::string bytes);
 
   RegistryStatus OpenKey(RegistryRoot root, const std::string& subKey, std::uint32_t options,
                          std::uint32_t accessMask, RegistryKey& key) override;

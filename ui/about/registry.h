@@ -31,7 +31,8 @@ inline constexpr std::uint32_t kKeyEnumerateSubKeys = 0x0008;
 inline constexpr std::uint32_t kKeyNotify = 0x0010;
 inline constexpr std::uint32_t kKeyCreateLink = 0x0020;
 inline constexpr std::uint32_t kReadControl = 0x00020000;
-inline constexpr std::uint32_t kKeyRead = kReadControl | kKeyQueryValue | kKeyEnumerateSubKeys | kKeyNotify;
+inline constexpr std::uint32_t kKeyRead =
+    kReadControl | kKeyQueryValue | kKeyEnumerateSubKeys | kKeyNotify;
 inline constexpr std::uint32_t kKeyWriteRights = kKeySetValue | kKeyCreateSubKey | kKeyCreateLink;
 
 // Value types.
@@ -46,14 +47,16 @@ class Registry {
   virtual ~Registry() = default;
 
   // Opens `subKey` below `root` with the rights in `accessMask`; sets `key` on success.
-  virtual RegistryStatus OpenKey(RegistryRoot root, const std::string& subKey, std::uint32_t options,
-                                 std::uint32_t accessMask, RegistryKey& key) = 0;
+  virtual RegistryStatus OpenKey(RegistryRoot root, const std::string& subKey,
+                                 std::uint32_t options, std::uint32_t accessMask,
+                                 RegistryKey& key) = 0;
 
   // Reads the value `valueName` of an open key into `buffer`. On success `type` and
   // `storedBytes` tell the value's type and how many bytes of `buffer` it filled; a value
   // larger than `buffer` gives kRegistryMoreData.
-  virtual RegistryStatus QueryValue(RegistryKey key, const std::string& valueName, std::uint32_t& type,
-                                    std::span<char> buffer, std::uint32_t& storedBytes) = 0;
+  virtual RegistryStatus QueryValue(RegistryKey key, const std::string& valueName,
+                                    std::uint32_t& type, std::span<char> buffer,
+                                    std::uint32_t& storedBytes) = 0;
 
   virtual void CloseKey(RegistryKey key) = 0;
 };

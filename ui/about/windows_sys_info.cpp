@@ -14,7 +14,8 @@ bool TryStart(const WindowsSysInfoSystem& system) {
     return system.startProgram(commandLine);
   }
   std::string directory;
-  if (!GetKeyValue(system.registry, kHkeyLocalMachine, kSharedToolsLocationKey, kMsInfoDirectoryValue, directory)) {
+  if (!GetKeyValue(system.registry, kHkeyLocalMachine, kSharedToolsLocationKey,
+                   kMsInfoDirectoryValue, directory)) {
     return false;
   }
   const std::string program = directory + kMsInfoFileName;

@@ -18,18 +18,21 @@ HKEY HandleOfKey(RegistryKey key) { return reinterpret_cast<HKEY>(key); }
 
 }  // namespace
 
-RegistryStatus WindowsRegistry::OpenKey(RegistryRoot root, const std::string& subKey, std::uint32_t options,
-                                        std::uint32_t accessMask, RegistryKey& key) {
+RegistryStatus WindowsRegistry::OpenKey(RegistryRoot root, const std::string& subKey,
+                                        std::uint32_t options, std::uint32_t accessMask,
+                                        RegistryKey& key) {
   HKEY opened = nullptr;
-  const LONG status = RegOpenKeyExA(HandleOfRoot(root), subKey.c_str(), options, accessMask, &opened);
+  const LONG status =
+      RegOpenKeyExA(HandleOfRoot(root), subKey.c_str(), options, accessMask, &opened);
   if (status == ERROR_SUCCESS) {
     key = reinterpret_cast<RegistryKey>(opened);
   }
   return status;
 }
 
-RegistryStatus WindowsRegistry::QueryValue(RegistryKey key, const std::string& valueName, std::uint32_t& type,
-                                           std::span<char> buffer, std::uint32_t& storedBytes) {
+RegistryStatus WindowsRegistry::QueryValue(RegistryKey key, const std::string& valueName,
+                                           std::uint32_t& type, std::span<char> buffer,
+                                           std::uint32_t& storedBytes) {
   DWORD valueType = REG_NONE;
   DWORD size = static_cast<DWORD>(buffer.size());
   const LONG status = RegQueryValueExA(HandleOfKey(key), valueName.c_str(), nullptr, &valueType,
@@ -59,7 +62,8 @@ bool StartInNormalWindow(const std::string& commandLine) {
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_SHOWNORMAL;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+  if (!CreateProcessA(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
     return false;
   }
   CloseHandle(process.hThread);

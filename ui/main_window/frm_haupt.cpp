@@ -102,8 +102,7 @@ void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const std::string& 
 
 }  // namespace
 
-frmHaupt::frmHaupt(QWidget* parent)
-    : QWidget(parent), inputFilter_(new RunInputFilter(this)) {
+frmHaupt::frmHaupt(QWidget* parent) : QWidget(parent), inputFilter_(new RunInputFilter(this)) {
   // The icon is compiled into a static library; this pulls it into every program.
   Q_INIT_RESOURCE(tesslar);
   tesslar::ui::KeepNoDialogSettings();
@@ -120,8 +119,8 @@ frmHaupt::~frmHaupt() = default;
 void frmHaupt::CreateControls() {
   using namespace tesslar::ui;
 
-  Frame3 = Place(NewFrame(this, "STL-Dateien zum Konvertieren auswählen "), "Frame3", 8, 8, 449,
-                 177);
+  Frame3 =
+      Place(NewFrame(this, "STL-Dateien zum Konvertieren auswählen "), "Frame3", 8, 8, 449, 177);
   drvIn = Place(new DriveList(Frame3), "drvIn", 16, 16, 145, 21);
   dirIn = Place(new DirectoryList(Frame3), "dirIn", 16, 40, 145, 126);
   static constexpr std::array<std::array<int, 2>, 3> kOptionPlaces = {
@@ -137,8 +136,8 @@ void frmHaupt::CreateControls() {
   optInFilter[2]->setEnabled(false);
   filIn = Place(new FileList(Frame3), "filIn", 168, 40, 273, 123);
 
-  Frame2 = Place(NewFrame(this, "STL-Datei (IN) konvertieren nach POV-Datei (OUT)"),
-                 "Frame2", 8, 192, 449, 105);
+  Frame2 = Place(NewFrame(this, "STL-Datei (IN) konvertieren nach POV-Datei (OUT)"), "Frame2", 8,
+                 192, 449, 105);
   NewCaption(Frame2, "Label2", "Pfad", 8, 24, 65, 17);
   lblInPath = NewDisplay(Frame2, "lblInPath", 80, 24, 361, 17);
   NewCaption(Frame2, "lblIn1", "Name (STL)", 16, 56, 57, 17);
@@ -169,8 +168,8 @@ void frmHaupt::CreateControls() {
     child->setFont(own);
   }
 
-  cmdInfo = Place(new QPushButton(QStringLiteral("über ") + Title(), this), "cmdInfo", 8, 424, 137,
-                  25);
+  cmdInfo =
+      Place(new QPushButton(QStringLiteral("über ") + Title(), this), "cmdInfo", 8, 424, 137, 25);
   cmdExit = Place(new QPushButton(QStringLiteral("Beenden"), this), "cmdExit", 328, 424, 129, 25);
 
   setTabOrder(cmdGo, cmdExit);

@@ -31,15 +31,14 @@ std::string Unescape(std::string_view field) {
 }
 
 bool IsBelow(std::string_view path, std::string_view directory) {
-  return path == directory ||
-         (path.starts_with(directory) && path.size() > directory.size() &&
-          path[directory.size()] == '/');
+  return path == directory || (path.starts_with(directory) && path.size() > directory.size() &&
+                               path[directory.size()] == '/');
 }
 
 bool IsNetworkType(std::string_view type) {
   static constexpr std::array<std::string_view, 12> kTypes = {
-      "nfs",  "nfs4", "cifs",     "smb3",      "smbfs",      "ncpfs",
-      "afs",  "ceph", "glusterfs", "fuse.sshfs", "fuse.rclone", "davfs"};
+      "nfs", "nfs4", "cifs",      "smb3",       "smbfs",       "ncpfs",
+      "afs", "ceph", "glusterfs", "fuse.sshfs", "fuse.rclone", "davfs"};
   return std::find(kTypes.begin(), kTypes.end(), type) != kTypes.end();
 }
 
