@@ -28,7 +28,7 @@ int Run(const cli::RunRequest& request) {
   const RunOutcome outcome = ConversionRun().Execute(request.directory, request.names, observer);
   observer.EndProgress();
   if (outcome.status != RunOutcome::Status::Completed) return kUsageOrSceneFailed;
-  return outcome.skipped > 0 ? kSomeNotConverted : kAllConverted;
+  return outcome.skipped > 0 || outcome.faulty > 0 ? kSomeNotConverted : kAllConverted;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "stl_fuzz_check.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -25,7 +27,7 @@ class FixedClock : public Clock {
 };
 
 // One observer or sink call: r rows, p progress, t triangles, f refresh, m a solid
-// handed to the sink (value: its number in the file), ? anything the translation
+// handed to the sink (value: its number in the file), w the faults told, ? anything the translation
 // must not call.
 struct Event {
   char kind;
@@ -47,7 +49,7 @@ class RecordingObserver : public RunObserver {
   void ShowProgress(std::int64_t bytes) override { events_.push_back({'p', bytes}); }
   void Refresh() override { events_.push_back({'f', 0}); }
   void ShowInformation(const std::string&) override { events_.push_back({'?', 3}); }
-  void ShowWarning(const std::string&) override { events_.push_back({'?', 4}); }
+  void ShowWarning(const std::string&) override { events_.push_back({'w', 0}); }
 
  private:
   std::vector<Event>& events_;
@@ -100,43 +102,236 @@ struct Expected {
   std::vector<Event> events;
   std::string body;  // the include file after its five head lines
   RunCounters counters;
+  std::int64_t faults = 0;
 };
 
-Expected Model(std::string_view text, int startPhase) {
+std::string Lower(std::string_view word) {
+  std::string lower(word);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+bool AllDigits(std::string_view text) {
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// A number as POV-Ray reads it: [sign] mantissa [e|E [sign] digits], the mantissa
+// digits with at most one point and at least one digit; the exponent may lack digits.
+bool ModelNumber(std::string_view word) {
+  if (!word.empty() && (word[0] == '+' || word[0] == '-')) word.remove_prefix(1);
+  std::string_view exponent;
+  if (const std::size_t e = word.find_first_of("eE"); e != std::string_view::npos) {
+    exponent = word.substr(e + 1);
+    word = word.substr(0, e);
+    if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) {
+      exponent.remove_prefix(1);
+    }
+  }
+  const std::size_t point = word.find('.');
+  const std::string_view integer = word.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : word.substr(point + 1);
+  return AllDigits(integer) && AllDigits(fraction) && AllDigits(exponent) &&
+         integer.size() + fraction.size() > 0;
+}
+
+// The translation as plainly as it can be written: a facet is written at its endloop
+// when it had exactly three vertices of three numbers, a solid is declared at its
+// first triangle, and each thing left out counts as one fault.
+class Model {
+ public:
+  explicit Model(Expected& expected) : e_(expected) {}
+
+  void Line(const std::array<std::string, 11>& t) {
+    const std::string keyword = Lower(t[1]);
+    if (keyword == "solid") {
+      DropFacet();
+      if (solidOpen_) {
+        CloseSolid();
+        ++e_.faults;
+      }
+      solidOpen_ = true;
+      declared_ = false;
+    } else if (keyword == "outer") {
+      DropFacet();
+      facetOpen_ = true;
+      vertices_.clear();
+      badNumber_ = false;
+    } else if (keyword == "vertex") {
+      if (!facetOpen_) {
+        ++e_.faults;
+      } else {
+        vertices_.push_back({t[2], t[3], t[4]});
+        if (vertices_.size() <= 3 &&
+            !(ModelNumber(t[2]) && ModelNumber(t[3]) && ModelNumber(t[4]))) {
+          badNumber_ = true;
+        }
+      }
+    } else if (keyword == "endloop") {
+      if (!facetOpen_) {
+        ++e_.faults;
+      } else {
+        facetOpen_ = false;
+        if (badNumber_ || vertices_.size() != 3) {
+          ++e_.faults;
+        } else {
+          WriteTriangle();
+        }
+      }
+    } else if (keyword == "endsolid") {
+      DropFacet();
+      if (solidOpen_) {
+        CloseSolid();
+      } else {
+        ++e_.faults;
+      }
+    }
+  }
+
+  void End() {
+    DropFacet();
+    if (solidOpen_) {
+      if (declared_) ++e_.faults;  // closed at the end
+      CloseSolid();
+    }
+  }
+
+ private:
+  void DropFacet() {
+    if (!facetOpen_) return;
+    facetOpen_ = false;
+    ++e_.faults;
+  }
+  void CloseSolid() {
+    solidOpen_ = false;
+    if (declared_) {
+      e_.body += "}  // Ende SW_Mesh\r\n";
+    } else {
+      ++e_.faults;
+    }
+  }
+  void WriteTriangle() {
+    if (solidOpen_ && !declared_) {
+      declared_ = true;
+      ++solids_;
+      e_.body.append("#declare SW_Mesh_").append(std::to_string(kMeshNumber));
+      if (solids_ > 1) e_.body.append("_").append(std::to_string(solids_));
+      e_.body.append(" = mesh {\r\n");
+      e_.events.push_back({'m', solids_});
+    }
+    e_.body += "   triangle {\r\n";
+    for (std::size_t v = 0; v < 3; ++v) {
+      e_.body.append("      < ").append(vertices_[v][0]).append(" , ").append(vertices_[v][1]);
+      e_.body.append(" , ").append(vertices_[v][2]).append(v == 2 ? " >\r\n" : " > ,\r\n");
+    }
+    e_.body += "   }\r\n";
+    ++e_.counters.Triangles;
+    e_.events.push_back({'t', e_.counters.Triangles});
+  }
+
+  Expected& e_;
+  bool solidOpen_ = false;
+  bool declared_ = false;
+  std::int64_t solids_ = 0;
+  bool facetOpen_ = false;
+  bool badNumber_ = false;
+  std::vector<std::array<std::string, 3>> vertices_;
+};
+
+Expected Modelled(std::string_view text) {
   Expected expected;
   RunCounters& c = expected.counters;
-  c.VertexPhase = startPhase;
-  std::int64_t solids = 0;
+  Model model(expected);
   for (const std::string_view line : ModelLines(text)) {
     ++c.Rows;
     c.BytesRead += static_cast<std::int64_t>(line.size()) + 2;
     expected.events.push_back({'r', c.Rows});
     expected.events.push_back({'p', c.BytesRead});
-    const auto t = ModelTokens(line);
-    if (t[1] == "solid") {
-      ++solids;
-      expected.body.append("#declare SW_Mesh_").append(std::to_string(kMeshNumber));
-      if (solids > 1) expected.body.append("_").append(std::to_string(solids));
-      expected.body.append(" = mesh {\r\n");
-      expected.events.push_back({'m', solids});
-    } else if (t[1] == "outer") {
-      expected.body += "   triangle {\r\n";
-    } else if (t[1] == "vertex") {
-      const bool last = ++c.VertexPhase >= 3;
-      if (last) c.VertexPhase = 0;
-      expected.body.append("      < ").append(t[2]).append(" , ").append(t[3]);
-      expected.body.append(" , ").append(t[4]).append(last ? " >\r\n" : " > ,\r\n");
-    } else if (t[1] == "endloop") {
-      expected.body += "   }\r\n";
-      ++c.Triangles;
-      expected.events.push_back({'t', c.Triangles});
-    } else if (t[1] == "endsolid") {
-      expected.body += "}  // Ende SW_Mesh\r\n";
-    }
+    model.Line(ModelTokens(line));
     expected.events.push_back({'f', 0});
   }
+  model.End();
+  if (expected.faults > 0) expected.events.push_back({'w', 0});
   return expected;
 }
+
+// The include body as POV-Ray parses it: mesh declarations holding one triangle or
+// more, and triangles on their own; every vector of three numbers. Gives the
+// identifiers declared, or nullopt when the body breaks the grammar.
+class IncludeGrammar {
+ public:
+  explicit IncludeGrammar(std::string_view body) : text_(body) {}
+
+  std::optional<std::vector<std::string>> Declared() {
+    std::vector<std::string> names;
+    for (std::string word = Next(); !word.empty(); word = Next()) {
+      if (word == "triangle") {
+        if (!Triangle()) return std::nullopt;
+      } else if (word == "#declare") {
+        const std::string name = Next();
+        if (name.rfind("SW_Mesh_", 0) != 0 || Next() != "=" || Next() != "mesh" || Next() != "{") {
+          return std::nullopt;
+        }
+        int triangles = 0;
+        std::string inner = Next();
+        for (; inner == "triangle"; inner = Next(), ++triangles) {
+          if (!Triangle()) return std::nullopt;
+        }
+        if (inner != "}" || triangles == 0) return std::nullopt;
+        names.push_back(name);
+      } else {
+        return std::nullopt;
+      }
+    }
+    return names;
+  }
+
+ private:
+  bool Triangle() {
+    if (Next() != "{") return false;
+    for (int v = 0; v < 3; ++v) {
+      if (Next() != "<") return false;
+      for (int i = 0; i < 3; ++i) {
+        if (!ModelNumber(Next())) return false;
+        if (Next() != (i < 2 ? "," : ">")) return false;
+      }
+      if (v < 2 && Next() != ",") return false;
+    }
+    return Next() == "}";
+  }
+
+  // The next token: a run of characters other than blanks, line ends and the single
+  // characters {}<>,= ; comments are skipped.
+  std::string Next() {
+    while (at_ < text_.size()) {
+      const char c = text_[at_];
+      if (c == ' ' || c == '\r' || c == '\n' || c == '\t') {
+        ++at_;
+      } else if (text_.compare(at_, 2, "//") == 0) {
+        at_ = std::min(text_.find('\n', at_), text_.size());
+      } else {
+        break;
+      }
+    }
+    if (at_ == text_.size()) return {};
+    static constexpr std::string_view kSingles = "{}<>,=";
+    if (kSingles.find(text_[at_]) != std::string_view::npos) return std::string(1, text_[at_++]);
+    const std::size_t start = at_;
+    while (at_ < text_.size() &&
+           std::string_view(" \r\n\t{}<>,=").find(text_[at_]) == std::string_view::npos) {
+      ++at_;
+    }
+    return std::string(text_.substr(start, at_ - start));
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
 
 // A file of exactly 84 + 50 x n bytes that says n facets is read as binary STL, which
 // the model does not cover: for it the fuzzer looks for crashes and sanitizer reports.
@@ -166,7 +361,7 @@ std::string CheckSplitLine(std::string_view line) {
   return {};
 }
 
-std::string Check(std::string_view text, std::size_t readChunk, int startPhase) {
+std::string Check(std::string_view text, std::size_t readChunk) {
   // SplitLine on its own, with no bytes readable past the line: on every line and on
   // the whole text as one line.
   for (const std::string_view line : ModelLines(text)) {
@@ -181,15 +376,11 @@ std::string Check(std::string_view text, std::size_t readChunk, int startPhase) 
   RecordingObserver observer(events);
   RecordingSink sink(events);
   RunCounters counters;
-  counters.VertexPhase = startPhase;
-  TranslateStlFile(kInputPath, kIncludePath, kMeshNumber, counters, observer, sink,
-                   RunEnvironment{files, clock});
+  const std::int64_t faults = TranslateStlFile(kInputPath, kIncludePath, kMeshNumber, counters,
+                                               observer, sink, RunEnvironment{files, clock});
 
   const auto include = files.files.find(kIncludePath);
   if (include == files.files.end()) return "no include file was committed";
-  if (MayBeBinaryStl(text)) return {};
-
-  const Expected expected = Model(text, startPhase);
   std::string_view written = include->second;
   std::size_t bodyStart = 0;
   for (int line = 0; line < 5; ++line) {
@@ -198,6 +389,20 @@ std::string Check(std::string_view text, std::size_t readChunk, int startPhase) 
     bodyStart = end + 2;
   }
   written.remove_prefix(bodyStart);
+
+  // Whatever the input, POV-Ray must be able to read the include file, and every solid
+  // handed to the scene must be declared in it.
+  const std::optional<std::vector<std::string>> declared = IncludeGrammar(written).Declared();
+  if (!declared) return "the include file breaks the mesh grammar";
+  std::int64_t meshes = 0;
+  for (const Event& event : events) meshes += event.kind == 'm' ? 1 : 0;
+  if (meshes != static_cast<std::int64_t>(declared->size())) {
+    return "the scene would name meshes the include file does not declare";
+  }
+  if (MayBeBinaryStl(text)) return {};
+
+  const Expected expected = Modelled(text);
+  if (faults != expected.faults) return "the number of faults differs from the model";
   if (written != expected.body) {
     return Describe("include file bytes", FirstDifference(written, expected.body));
   }
@@ -208,7 +413,7 @@ std::string Check(std::string_view text, std::size_t readChunk, int startPhase) 
   }
   const RunCounters& e = expected.counters;
   if (counters.Rows != e.Rows || counters.Triangles != e.Triangles ||
-      counters.BytesRead != e.BytesRead || counters.VertexPhase != e.VertexPhase) {
+      counters.BytesRead != e.BytesRead) {
     return "run counters differ from the model";
   }
   return {};
@@ -219,10 +424,9 @@ std::string Check(std::string_view text, std::size_t readChunk, int startPhase) 
 std::string CheckTranslation(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return {};
   const std::size_t chunk = kReadChunks[data[0] % std::size(kReadChunks)];
-  const int startPhase = static_cast<int>((data[0] / std::size(kReadChunks)) % 3);
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   try {
-    return Check(text, chunk, startPhase);
+    return Check(text, chunk);
   } catch (const std::exception& error) {
     return std::string("exception: ") + error.what();
   }

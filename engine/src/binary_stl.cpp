@@ -83,6 +83,7 @@ std::size_t PeekedInput::Read(char* buffer, std::size_t size) {
 }
 
 void TranslateBinaryStl(InputFile& input, std::int64_t facetCount, FileTranslation& translation) {
+  translation.ReadingBinary();
   translation.LineRead(kBinaryStlHeaderSize);
   translation.SolidBegun();
   translation.LineDone();
@@ -112,7 +113,7 @@ void TranslateBinaryStl(InputFile& input, std::int64_t facetCount, FileTranslati
         }
         translation.Triangle(texts);
       } else {
-        translation.FacetDropped();
+        translation.FacetNotFinite();
       }
       translation.LineDone();
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "pov_text.h"
 #include "scene_file.h"
 #include "stl_translation.h"
 #include "tesslar/mod_std.h"
@@ -27,6 +28,13 @@ RunOutcome ConversionRun::Execute(const std::string& directory,
       observer.AskScenePath(directory, std::string(kSceneNameText), std::string(kSceneFilter));
   if (scenePath.empty()) return outcome;
   if (ExtensionOfPath(scenePath) != "pov") scenePath += ".pov";
+  if (!FitsInComment(scenePath)) {
+    observer.ShowWarning("Die Szenendatei " + scenePath +
+                         " kann nicht geschrieben werden: ihr Pfad enthält einen Zeilenumbruch " +
+                         "oder ein anderes Steuerzeichen, das POV-Ray nicht lesen kann");
+    outcome.status = RunOutcome::Status::Failed;
+    return outcome;
+  }
 
   FileSystem& files = environment_.files;
   outcome.status = RunOutcome::Status::Failed;
@@ -63,6 +71,10 @@ RunOutcome ConversionRun::Execute(const std::string& directory,
       } else if (files.SameFile(inputPath, includePath)) {
         refusal =
             "Datei " + inputPath + " übersprungen: die Ausgabedatei wäre die Eingabedatei selbst";
+      } else if (!FitsInComment(includePath) || !FitsInIncludeLine(includeName)) {
+        refusal = "Datei " + inputPath + " übersprungen: der Pfad von " + includeName +
+                  " enthält ein Anführungszeichen, einen Zeilenumbruch oder ein anderes " +
+                  "Steuerzeichen, das POV-Ray in der Szene nicht lesen kann";
       } else if (alreadyWritten(includePath)) {
         refusal = "Datei " + inputPath + " übersprungen: " + includePath +
                   " wurde in diesem Lauf schon geschrieben";
@@ -73,9 +85,10 @@ RunOutcome ConversionRun::Execute(const std::string& directory,
         continue;
       }
 
+      std::int64_t faults = 0;
       try {
-        TranslateStlFile(inputPath, includePath, meshNumber + 1, counters, observer, scene,
-                         environment_);
+        faults = TranslateStlFile(inputPath, includePath, meshNumber + 1, counters, observer, scene,
+                                  environment_);
       } catch (const InputOpenError& error) {
         observer.ShowWarning(FileErrorMessage(error));
         ++outcome.skipped;
@@ -83,6 +96,13 @@ RunOutcome ConversionRun::Execute(const std::string& directory,
       }
       ++meshNumber;
       ++outcome.converted;
+      if (!IsAscii(includeName)) {
+        observer.ShowWarning("Datei " + includePath + ": POV-Ray 3.7 kann Include-Dateien, " +
+                             "deren Namen andere als ASCII-Zeichen enthalten, nicht öffnen; " +
+                             "bitte die STL-Datei umbenennen");
+        ++faults;
+      }
+      if (faults > 0) ++outcome.faulty;
       includesWritten.push_back(includePath);
     }
     scene.Finish();

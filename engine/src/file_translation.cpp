@@ -15,17 +15,79 @@ FileTranslation::FileTranslation(const std::string& inputPath, const std::string
       include_(includePath, environment) {}
 
 void FileTranslation::SolidBegun() {
-  ++solidsInFile_;
-  include_.BeginMesh(meshNumber_, solidsInFile_);
-  sink_.AddMesh(meshNumber_, solidsInFile_, includePath_);
+  if (facetOpen_) DropOpenFacet();
+  if (solidOpen_) {
+    CloseSolid();
+    Fault(line_, "solid vor endsolid, das vorige Solid wurde hier geschlossen");
+  }
+  solidOpen_ = true;
+  solidDeclared_ = false;
+  solidLine_ = line_;
 }
 
-void FileTranslation::Finish() {
+void FileTranslation::SolidEnded() {
+  if (facetOpen_) DropOpenFacet();
+  if (!solidOpen_) return Fault(line_, "endsolid ohne solid ignoriert");
+  CloseSolid();
+}
+
+void FileTranslation::TriangleEnded() {
+  if (!facetOpen_) return Fault(line_, "endloop ohne outer loop ignoriert");
+  facetOpen_ = false;
+  if (badVertexLine_ != 0 || facetVertices_ != 3) {
+    include_.TakeBack();
+    if (badVertexLine_ != 0) {
+      return Fault(badVertexLine_, "Eckpunkt ohne drei lesbare Zahlen, Facette ausgelassen");
+    }
+    return Fault(facetLine_,
+                 "Facette mit " + std::to_string(facetVertices_) +
+                     (facetVertices_ == 1 ? " Eckpunkt ausgelassen" : " Eckpunkten ausgelassen"));
+  }
+  include_.Release();
+  if (solidOpen_ && !solidDeclared_) SolidDeclared();
+  TriangleWritten();
+}
+
+std::int64_t FileTranslation::Finish() {
+  if (facetOpen_) DropOpenFacet();
+  if (solidOpen_) {
+    if (solidDeclared_ && !binary_) {
+      Fault(solidLine_, "endsolid fehlt, das Solid wurde am Dateiende geschlossen");
+    }
+    CloseSolid();
+  }
   include_.Commit();
-  if (droppedFacets_ == 0) return;
-  observer_.ShowWarning("Datei " + inputPath_ + ": " + std::to_string(droppedFacets_) +
-                        (droppedFacets_ == 1 ? " Dreieck" : " Dreiecke") +
-                        " mit ungültigen Koordinaten (keine endliche Zahl) weggelassen");
+  if (faults_.count() > 0) observer_.ShowWarning(faults_.Report(inputPath_));
+  return faults_.count();
+}
+
+void FileTranslation::Fault(std::int64_t line, std::string_view what) {
+  // A binary file's first record is its header: the facets count from the second.
+  if (binary_) return faults_.Add("Facette", line - 1, what);
+  faults_.Add("Zeile", line, what);
+}
+
+void FileTranslation::DropOpenFacet() {
+  facetOpen_ = false;
+  include_.TakeBack();
+  Fault(facetLine_, "Facette ohne endloop ausgelassen");
+}
+
+void FileTranslation::SolidDeclared() {
+  solidDeclared_ = true;
+  ++solidsDeclared_;
+  sink_.AddMesh(meshNumber_, solidsDeclared_, includePath_);
+}
+
+void FileTranslation::CloseSolid() {
+  solidOpen_ = false;
+  if (solidDeclared_) {
+    include_.EndMesh();
+  } else if (binary_) {
+    faults_.Add("", 0, "keine lesbare Facette, es wurde kein Mesh geschrieben");
+  } else {
+    Fault(solidLine_, "Solid ohne Dreiecke ausgelassen");
+  }
 }
 
 }  // namespace tesslar

@@ -4,14 +4,21 @@
 // scene), and offers the verbs that the text and the binary reader call as they meet
 // lines, solids and triangles: each verb keeps the counters and tells the observer,
 // the scene and the include file, so that both readers count and show alike.
+//
+// Only what POV-Ray can read reaches the include file: a facet is held back until its
+// end and kept only with three vertices of three numbers each; a solid is declared
+// with its first triangle, so that one without triangles names no mesh; what is still
+// open at the end is closed. Everything left out is a fault, told once per file.
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "input_faults.h"
 #include "mesh_include_file.h"
 #include "mesh_sink.h"
+#include "pov_number.h"
 #include "run_counters.h"
 #include "tesslar/run_environment.h"
 #include "tesslar/run_observer.h"
@@ -27,8 +34,13 @@ class FileTranslation {
 
   const std::string& inputPath() const { return inputPath_; }
 
+  // The input is binary STL: its records are the header and the facets, and faults
+  // name facets rather than lines.
+  void ReadingBinary() { binary_ = true; }
+
   // One line (or binary record) read: countedBytes is what it adds to the progress.
   void LineRead(std::int64_t countedBytes) {
+    ++line_;
     ++counters_.Rows;
     counters_.BytesRead += countedBytes;
     observer_.ShowRowCount(counters_.Rows);
@@ -38,36 +50,62 @@ class FileTranslation {
   void LineDone() { observer_.Refresh(); }
 
   void SolidBegun();
-  void SolidEnded() { include_.EndMesh(); }
+  void SolidEnded();
 
-  void TriangleBegun() { include_.BeginTriangle(); }
-  // A vertex line of a text file: the run's vertex phase says whether it is a
-  // triangle's last.
-  void VertexLine(std::string_view x, std::string_view y, std::string_view z) {
-    const bool last = ++counters_.VertexPhase >= 3;
-    if (last) counters_.VertexPhase = 0;
-    include_.Vertex(x, y, z, last);
+  // The lines of a text facet: "outer loop", "vertex x y z", "endloop". The facet is
+  // written as it comes, but held back until its endloop shows it whole.
+  void TriangleBegun() {
+    if (facetOpen_) DropOpenFacet();
+    facetOpen_ = true;
+    facetLine_ = line_;
+    facetVertices_ = 0;
+    badVertexLine_ = 0;
+    include_.Hold();
+    if (solidOpen_ && !solidDeclared_) include_.BeginMesh(meshNumber_, solidsDeclared_ + 1);
+    include_.BeginTriangle();
   }
-  void TriangleEnded() {
+  // The words lie in text that can be read 16 bytes past each word's start.
+  void VertexLine(std::string_view x, std::string_view y, std::string_view z) {
+    if (!facetOpen_) return Fault(line_, "Eckpunkt außerhalb einer Facette ignoriert");
+    if (++facetVertices_ > 3 || badVertexLine_ != 0) return;  // the facet is lost already
+    if (!(IsPovNumberInPaddedText(x) && IsPovNumberInPaddedText(y) && IsPovNumberInPaddedText(z))) {
+      badVertexLine_ = line_;
+      return;
+    }
+    include_.Vertex(x, y, z, facetVertices_ == 3);
+  }
+  void TriangleEnded();
+
+  // A whole triangle of three readable vertices: x, y, z of each.
+  void Triangle(const std::array<std::string_view, 9>& xyz) {
+    if (solidOpen_ && !solidDeclared_) {
+      include_.BeginMesh(meshNumber_, solidsDeclared_ + 1);
+      SolidDeclared();
+    }
+    include_.BeginTriangle();
+    for (std::size_t v = 0; v < 3; ++v) {
+      include_.Vertex(xyz[3 * v], xyz[3 * v + 1], xyz[3 * v + 2], v == 2);
+    }
+    TriangleWritten();
+  }
+  // The binary facet just read is left out: POV-Ray could not read its coordinates.
+  void FacetNotFinite() { Fault(line_, "Koordinate ist keine endliche Zahl, Facette ausgelassen"); }
+
+  // Closes what is still open, completes the include file, then tells of the faults.
+  // Returns their number. Throws FileError.
+  std::int64_t Finish();
+
+ private:
+  void Fault(std::int64_t line, std::string_view what);
+  void DropOpenFacet();
+  void SolidDeclared();
+  void TriangleWritten() {
     include_.EndTriangle();
     ++counters_.Triangles;
     observer_.ShowTriangleCount(counters_.Triangles);
   }
-  // A whole triangle of a binary file: x, y, z of its three vertices.
-  void Triangle(const std::array<std::string_view, 9>& xyz) {
-    TriangleBegun();
-    for (std::size_t v = 0; v < 3; ++v) {
-      include_.Vertex(xyz[3 * v], xyz[3 * v + 1], xyz[3 * v + 2], v == 2);
-    }
-    TriangleEnded();
-  }
-  // A facet left out because POV-Ray could not read it.
-  void FacetDropped() { ++droppedFacets_; }
+  void CloseSolid();
 
-  // Completes the include file, then tells of dropped facets. Throws FileError.
-  void Finish();
-
- private:
   const std::string& inputPath_;
   const std::string& includePath_;
   const std::int32_t meshNumber_;
@@ -75,8 +113,20 @@ class FileTranslation {
   RunObserver& observer_;
   MeshSink& sink_;
   MeshIncludeFile include_;
-  std::int64_t solidsInFile_ = 0;
-  std::int64_t droppedFacets_ = 0;
+  bool binary_ = false;
+  std::int64_t line_ = 0;  // of this file, from 1
+  std::int64_t solidsDeclared_ = 0;
+
+  bool solidOpen_ = false;
+  bool solidDeclared_ = false;
+  std::int64_t solidLine_ = 0;
+
+  bool facetOpen_ = false;
+  std::int64_t facetLine_ = 0;
+  int facetVertices_ = 0;
+  std::int64_t badVertexLine_ = 0;  // the first vertex line of the facet that is no number
+
+  InputFaults faults_;
 };
 
 }  // namespace tesslar

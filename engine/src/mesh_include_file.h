@@ -49,6 +49,11 @@ class MeshIncludeFile {
     out_.Append(ending);
   }
   void EndTriangle() { out_.AppendLine("   }"); }
+
+  // What is written from now on can be taken back (see TextWriter).
+  void Hold() { out_.Hold(); }
+  void Release() { out_.Release(); }
+  void TakeBack() { out_.TakeBack(); }
   void EndMesh() { out_.AppendLine("}  // Ende SW_Mesh"); }
 
   // Completes the file; it replaces any older one only now. Throws FileError.

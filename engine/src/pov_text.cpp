@@ -24,6 +24,22 @@ std::string DateLine(const Clock& clock) {
   return line;
 }
 
+bool FitsInComment(std::string_view path) {
+  return std::none_of(path.begin(), path.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
+}
+
+bool FitsInIncludeLine(std::string_view name) {
+  return FitsInComment(name) && name.find('"') == std::string_view::npos;
+}
+
+bool IsAscii(std::string_view name) {
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::string_view MeshIdentifier(std::int32_t meshNumber, std::int64_t solidNumber, char* out) {
   static constexpr std::string_view kPrefix = "SW_Mesh_";
   char* const end = out + kMaxMeshIdentifier;

@@ -22,6 +22,17 @@ void WriteFileHead(TextWriter& out, std::string_view titleLine, std::string_view
 // The "// Date: " line; date and time are read apart.
 std::string DateLine(const Clock& clock);
 
+// Whether a path can stand in a comment line of an output file: a line break or
+// another control character would end the comment and leave the rest to the parser.
+bool FitsInComment(std::string_view path);
+
+// Whether a file name can stand between the double quotes of an #include line.
+bool FitsInIncludeLine(std::string_view name);
+
+// Whether every character of a name is ASCII: POV-Ray 3.7 cannot open an include file
+// whose name holds others.
+bool IsAscii(std::string_view name);
+
 // "SW_Mesh_" + mesh number for a file's first solid, + "_" + solid number for later
 // ones, so that every solid of a run has a name of its own. Writes into out, which
 // must hold kMaxMeshIdentifier characters.

@@ -8,9 +8,8 @@ namespace tesslar {
 
 struct RunCounters {
   std::int64_t Rows = 0;       // lines read, every line counted
-  std::int64_t Triangles = 0;  // "endloop" lines met
+  std::int64_t Triangles = 0;  // triangles written
   std::int64_t BytesRead = 0;  // sum of every line's length in bytes plus 2
-  int VertexPhase = 0;         // vertex lines since the last one that ended a triangle
 };
 
 }  // namespace tesslar

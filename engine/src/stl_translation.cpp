@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "binary_stl.h"
 #include "byte_mask.h"
@@ -94,23 +95,58 @@ class WordCursor {
 
 enum class Keyword { None, Solid, Facet, Outer, Vertex, EndLoop, EndFacet, EndSolid };
 
-// Exact, case-sensitive comparison, dispatched on the length first.
+// Up to eight bytes of a word as one number, byte i in bits 8i to 8i+7, ASCII letters
+// made lower case: the keywords are all letters, and c | 0x20 equals a lower-case
+// letter only for that letter and its capital, so one OR and one comparison per
+// keyword match it regardless of case.
+constexpr std::uint64_t FoldedWord(std::string_view word) {
+  std::uint64_t folded = 0;
+  for (std::size_t i = 0; i < word.size() && i < 8; ++i) {
+    folded |= std::uint64_t{static_cast<unsigned char>(word[i]) | 0x20u} << (8 * i);
+  }
+  return folded;
+}
+
+// The same for a word of 1 to 8 bytes followed by readable bytes, with one load.
+inline std::uint64_t FoldedPaddedWord(std::string_view word) {
+  if constexpr (std::endian::native != std::endian::little) return FoldedWord(word);
+  std::uint64_t bytes;
+  std::memcpy(&bytes, word.data(), sizeof bytes);
+  const std::uint64_t inWord = ~std::uint64_t{0} >> (64 - 8 * word.size());
+  return (bytes | 0x2020202020202020u) & inWord;
+}
+
+// Keywords are matched as whole words, regardless of case ("ENDLOOP", "EndSolid"),
+// dispatched on the length first. The word must be followed by readable bytes.
 Keyword KeywordOf(std::string_view word) {
   switch (word.size()) {
     case 5:
-      if (word == "solid") return Keyword::Solid;
-      if (word == "facet") return Keyword::Facet;
-      if (word == "outer") return Keyword::Outer;
+      switch (FoldedPaddedWord(word)) {
+        case FoldedWord("solid"):
+          return Keyword::Solid;
+        case FoldedWord("facet"):
+          return Keyword::Facet;
+        case FoldedWord("outer"):
+          return Keyword::Outer;
+        default:
+          break;
+      }
       break;
     case 6:
-      if (word == "vertex") return Keyword::Vertex;
+      if (FoldedPaddedWord(word) == FoldedWord("vertex")) return Keyword::Vertex;
       break;
     case 7:
-      if (word == "endloop") return Keyword::EndLoop;
+      if (FoldedPaddedWord(word) == FoldedWord("endloop")) return Keyword::EndLoop;
       break;
     case 8:
-      if (word == "endfacet") return Keyword::EndFacet;
-      if (word == "endsolid") return Keyword::EndSolid;
+      switch (FoldedPaddedWord(word)) {
+        case FoldedWord("endfacet"):
+          return Keyword::EndFacet;
+        case FoldedWord("endsolid"):
+          return Keyword::EndSolid;
+        default:
+          break;
+      }
       break;
     default:
       break;
@@ -169,9 +205,9 @@ LineTokens SplitLine(std::string_view line) {
   return tokens;
 }
 
-void TranslateStlFile(const std::string& inputPath, const std::string& includePath,
-                      std::int32_t meshNumber, RunCounters& counters, RunObserver& observer,
-                      MeshSink& sink, const RunEnvironment& environment) {
+std::int64_t TranslateStlFile(const std::string& inputPath, const std::string& includePath,
+                              std::int32_t meshNumber, RunCounters& counters, RunObserver& observer,
+                              MeshSink& sink, const RunEnvironment& environment) {
   const auto input = environment.files.OpenForReading(inputPath);
   FileTranslation translation(inputPath, includePath, meshNumber, counters, observer, sink,
                               environment);
@@ -183,7 +219,7 @@ void TranslateStlFile(const std::string& inputPath, const std::string& includePa
     PeekedInput text(std::move(peeked), *input);
     TranslateTextLines(text, translation);
   }
-  translation.Finish();
+  return translation.Finish();
 }
 
 }  // namespace tesslar

@@ -20,12 +20,15 @@ using LineTokens = std::array<std::string_view, 11>;
 // Words are separated by runs of blanks and tabs; words after the tenth are ignored.
 LineTokens SplitLine(std::string_view line);
 
-// Reads the STL file, writes the include file and hands every solid to sink.
+// Reads the STL file, writes the include file and hands every solid with a triangle
+// to sink. What POV-Ray could not read is left out and told through the observer's
+// warning, once for the file; returns the number of such faults.
 // Throws InputOpenError when the input cannot be opened (nothing is written then),
 // FileError when the include file cannot be created or a read or write fails; the
 // include file replaces an older one only when it is complete.
-void TranslateStlFile(const std::string& inputPath, const std::string& includePath,
-                      std::int32_t meshNumber, RunCounters& counters, RunObserver& observer,
-                      MeshSink& sink, const RunEnvironment& environment = RunEnvironment::System());
+std::int64_t TranslateStlFile(const std::string& inputPath, const std::string& includePath,
+                              std::int32_t meshNumber, RunCounters& counters, RunObserver& observer,
+                              MeshSink& sink,
+                              const RunEnvironment& environment = RunEnvironment::System());
 
 }  // namespace tesslar

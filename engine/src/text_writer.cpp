@@ -1,5 +1,7 @@
 #include "text_writer.h"
 
+#include <algorithm>
+
 namespace tesslar {
 
 namespace {
@@ -10,27 +12,37 @@ TextWriter::TextWriter(std::unique_ptr<OutputFile> file)
     : file_(std::move(file)), buffer_(kBufferSize) {}
 
 void TextWriter::Flush() {
-  if (used_ == 0) return;
-  file_->Write(buffer_.data(), used_);
-  used_ = 0;
-}
-
-void TextWriter::AppendSlow(std::string_view text) {
-  Flush();
-  if (text.size() >= buffer_.size()) {
-    file_->Write(text.data(), text.size());  // too big to gather: straight through
+  const bool holding = heldFrom_ != kNotHolding;
+  const std::size_t ready = holding ? heldFrom_ : used_;
+  if (ready > 0) file_->Write(buffer_.data(), ready);
+  if (!holding) {
+    used_ = 0;
     return;
   }
-  std::memcpy(buffer_.data(), text.data(), text.size());
-  used_ = text.size();
+  std::memmove(buffer_.data(), buffer_.data() + ready, used_ - ready);
+  used_ -= ready;
+  heldFrom_ = 0;
 }
 
 bool TextWriter::MakeRoom(std::size_t size) {
   Flush();
-  return size <= buffer_.size();
+  if (size <= buffer_.size() - used_) return true;
+  if (heldFrom_ == kNotHolding) return false;
+  buffer_.resize(std::max(2 * buffer_.size(), used_ + size));
+  return true;
+}
+
+void TextWriter::AppendSlow(std::string_view text) {
+  if (!MakeRoom(text.size())) {
+    file_->Write(text.data(), text.size());  // too big to gather: straight through
+    return;
+  }
+  std::memcpy(buffer_.data() + used_, text.data(), text.size());
+  used_ += text.size();
 }
 
 void TextWriter::Commit() {
+  Release();
   Flush();
   file_->Commit();
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Gathers output text in a large buffer and hands it to an OutputFile in big blocks.
+// Gathers output text in a large buffer and hands it to an OutputFile in big blocks;
+// the latest text can be held back until it is known to be wanted.
 
 #include <cstddef>
 #include <cstring>
@@ -59,10 +60,22 @@ class TextWriter {
     return at;
   }
 
+  // Text appended from now on is held in memory until Release, which lets it go out
+  // with the rest, or TakeBack, which drops it as if it had never been appended. The
+  // buffer grows when held text fills it.
+  void Hold() { heldFrom_ = used_; }
+  void Release() { heldFrom_ = kNotHolding; }
+  void TakeBack() {
+    used_ = heldFrom_;
+    heldFrom_ = kNotHolding;
+  }
+
   // Writes what is gathered and replaces the target file. Throws FileError.
   void Commit();
 
  private:
+  static constexpr std::size_t kNotHolding = ~std::size_t{0};
+
   void AppendSlow(std::string_view text);
   bool MakeRoom(std::size_t size);
   void Flush();
@@ -70,6 +83,7 @@ class TextWriter {
   std::unique_ptr<OutputFile> file_;
   std::vector<char> buffer_;
   std::size_t used_ = 0;
+  std::size_t heldFrom_ = kNotHolding;  // where held text starts in the buffer
 };
 
 }  // namespace tesslar

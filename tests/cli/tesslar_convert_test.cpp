@@ -53,13 +53,31 @@ TEST(TesslarConvert, ConvertsTheExampleLikeTheEngine) {
   EXPECT_EQ(WithoutDate(ReadFile(dir / "scene.pov")), expected("scene.pov"));
 }
 
+const std::string kOneFacetSolid =
+    "solid a\r\nouter loop\r\nvertex 1 2 3\r\nvertex 4 5 6\r\nvertex 7 8 9\r\nendloop\r\n"
+    "endsolid a\r\n";
+
 TEST(TesslarConvert, MissingFileGivesStatusOneAndAMessageLine) {
   TempDir dir;
-  WriteFile(dir / "a.stl", "solid a\r\nendsolid a\r\n");
+  WriteFile(dir / "a.stl", kOneFacetSolid);
   const Result result = Convert(dir, "a.stl gone.stl");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "tesslar-convert: Datei " + (dir / "gone.stl") + " existiert nicht\n");
   EXPECT_NE(ReadFile(dir / "tesslar_main.pov").find("#include \"a.inc\"\r\n"), std::string::npos);
+}
+
+TEST(TesslarConvert, DamagedFileIsConvertedWithAWarningAndStatusOne) {
+  TempDir dir;
+  WriteFile(dir / "a.stl", kOneFacetSolid);
+  WriteFile(dir / "b.stl", "solid b\r\nouter loop\r\nvertex 1 2 3\r\nendloop\r\n");
+  const Result result = Convert(dir, "a.stl b.stl");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "tesslar-convert: Datei " + (dir / "b.stl") +
+                            " ist fehlerhaft:\nZeile 2: Facette mit 1 Eckpunkt ausgelassen\n" +
+                            "Zeile 1: Solid ohne Dreiecke ausgelassen\n");
+  const std::string scene = ReadFile(dir / "tesslar_main.pov");
+  EXPECT_NE(scene.find("#include \"a.inc\"\r\n"), std::string::npos);
+  EXPECT_EQ(scene.find("b.inc"), std::string::npos);  // nothing of b to name
 }
 
 TEST(TesslarConvert, UsageErrorsAndUnwritableSceneGiveStatusTwo) {

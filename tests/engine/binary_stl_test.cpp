@@ -84,7 +84,6 @@ TEST_F(BinaryStlTranslation, FileWithSolidHeaderIsReadAsBinary) {
   EXPECT_EQ(counters.Rows, 3);  // the header and one per facet
   EXPECT_EQ(counters.Triangles, 2);
   EXPECT_EQ(counters.BytesRead, static_cast<std::int64_t>(bytes.size()));
-  EXPECT_EQ(counters.VertexPhase, 0);
   EXPECT_EQ(observer.calls,
             (std::vector<std::string>{"rows 1", "progress 84", "refresh", "rows 2", "progress 134",
                                       "triangles 1", "refresh", "rows 3", "progress 184",
@@ -102,26 +101,30 @@ TEST_F(BinaryStlTranslation, FacetsWithNonFiniteCoordinatesAreDroppedAndCounted)
                        "      < 2 , 2 , 2 > ,\n      < 3 , 3 , 3 >\n   }\n}  // Ende SW_Mesh\n"));
   EXPECT_EQ(counters.Rows, 4);
   EXPECT_EQ(counters.Triangles, 1);
-  EXPECT_EQ(observer.calls.back(),
-            "warning Datei " + inputPath +
-                ": 2 Dreiecke mit ungültigen Koordinaten (keine endliche Zahl) weggelassen");
+  EXPECT_EQ(
+      observer.calls.back(),
+      "warning Datei " + inputPath +
+          " ist fehlerhaft:\nFacette 1: Koordinate ist keine endliche Zahl, Facette ausgelassen"
+          "\nFacette 3: Koordinate ist keine endliche Zahl, Facette ausgelassen");
 }
 
-TEST_F(BinaryStlTranslation, NoFacetsGivesAnEmptyMesh) {
-  EXPECT_EQ(Translate(BinaryStl("solid", {})),
-            Crlf("#declare SW_Mesh_4 = mesh {\n}  // Ende SW_Mesh\n"));
+TEST_F(BinaryStlTranslation, NoFacetsGivesNoMesh) {
+  EXPECT_EQ(Translate(BinaryStl("solid", {})), "");
+  EXPECT_TRUE(sink.meshes.empty());
   EXPECT_EQ(counters.BytesRead, 84);
 }
 
 TEST_F(BinaryStlTranslation, TextWhoseSizeLooksBinaryStaysText) {
   // 134 bytes = 84 + 50 x 1, but the count bytes 80 to 83 are text, not 1.
-  std::string text = "solid x\r\nouter loop\r\nvertex 1 2 3\r\nendloop\r\nendsolid x\r\n";
+  std::string text =
+      "solid x\r\nouter loop\r\nvertex 1 2 3\r\nvertex 4 5 6\r\nvertex 7 8 9\r\nendloop\r\n"
+      "endsolid x\r\n";
   text.insert(7, std::string(134 - text.size(), ' '));
   ASSERT_EQ(text.size(), 134u);
   EXPECT_EQ(Translate(text),
             Crlf("#declare SW_Mesh_4 = mesh {\n   triangle {\n      < 1 , 2 , 3 > ,\n"
-                 "   }\n}  // Ende SW_Mesh\n"));
-  EXPECT_EQ(counters.Rows, 5);
+                 "      < 4 , 5 , 6 > ,\n      < 7 , 8 , 9 >\n   }\n}  // Ende SW_Mesh\n"));
+  EXPECT_EQ(counters.Rows, 7);
 }
 
 TEST(BinaryStlFacetCount, OnlyAnExactSizeIsBinary) {

@@ -17,7 +17,9 @@ using testing::ReadFile;
 using testing::WriteFile;
 namespace fs = std::filesystem;
 
-const std::string kOneSolid = "solid a\r\nouter loop\r\nvertex 1 2 3\r\nendloop\r\nendsolid a\r\n";
+const std::string kFacet =
+    "outer loop\r\nvertex 1 2 3\r\nvertex 4 5 6\r\nvertex 7 8 9\r\nendloop\r\n";
+const std::string kOneSolid = "solid a\r\n" + kFacet + "endsolid a\r\n";
 
 class Run : public ::testing::Test {
  protected:
@@ -110,7 +112,7 @@ TEST_F(Run, NoNamesAndOnlyMissingNamesGiveTheEmptyAssembly) {
 
 TEST_F(Run, MeshNumbersSkipMissingFilesButNotFilesWithoutSolid) {
   WriteFile(dir / "a.stl", kOneSolid);
-  WriteFile(dir / "b.stl", "outer loop\r\nendloop\r\n");
+  WriteFile(dir / "b.stl", kFacet);
   WriteFile(dir / "d.stl", kOneSolid);
   const RunOutcome outcome = Execute({"a.stl", "missing.stl", "b.stl", "d.stl"});
 
@@ -121,8 +123,8 @@ TEST_F(Run, MeshNumbersSkipMissingFilesButNotFilesWithoutSolid) {
   EXPECT_TRUE(fs::exists(dir / "b.inc"));
   EXPECT_EQ(outcome.converted, 3);
   EXPECT_EQ(outcome.skipped, 1);
-  // Counters run on: 5 + 2 + 5 lines.
-  EXPECT_EQ(observer.CallsStartingWith("rows").back(), "rows 12");
+  // Counters run on: 7 + 5 + 7 lines.
+  EXPECT_EQ(observer.CallsStartingWith("rows").back(), "rows 19");
 }
 
 TEST_F(Run, SecondSolidOfAFileHasItsOwnNameAndNoSecondInclude) {

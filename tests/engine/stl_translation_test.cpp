@@ -121,37 +121,173 @@ TEST_P(TranslationBodies, WriteWhatTheKeywordsAsk) {
   EXPECT_EQ(Translate(GetParam().input), Crlf(GetParam().body));
 }
 
+// A facet with three vertices and what it writes.
+std::string Facet(const std::string& a, const std::string& b, const std::string& c) {
+  return "outer loop\r\nvertex " + a + "\r\nvertex " + b + "\r\nvertex " + c + "\r\nendloop\r\n";
+}
+std::string Triangle(const std::string& a, const std::string& b, const std::string& c) {
+  return "   triangle {\n      < " + a + " > ,\n      < " + b + " > ,\n      < " + c + " >\n   }\n";
+}
+const std::string kFacet = Facet("1 2 3", "4 5 6", "7 8 9");
+const std::string kTriangle = Triangle("1 , 2 , 3", "4 , 5 , 6", "7 , 8 , 9");
+const std::string kMesh = "#declare SW_Mesh_1 = mesh {\n" + kTriangle + "}  // Ende SW_Mesh\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Table, TranslationBodies,
     ::testing::Values(
         BodyCase{"EmptyFile", "", ""},
-        BodyCase{"SolidWithoutName", "solid\r\n", "#declare SW_Mesh_1 = mesh {\n"},
-        BodyCase{"KeywordsAreCaseSensitive", "SOLID x\r\nVertex 1 2 3\r\nENDSOLID\r\nEndLoop\r\n",
-                 ""},
+        BodyCase{"SolidWithoutName", "solid\r\n" + kFacet + "endsolid\r\n", kMesh},
+        BodyCase{"KeywordsInAnyCase",
+                 "SOLID x\r\nOuter Loop\r\nVERTEX 1 2 3\r\nVertex 4 5 6\r\nvertex 7 8 9\r\n"
+                 "ENDLOOP\r\nEndSolid\r\n",
+                 kMesh},
         BodyCase{"UnknownAndEmptyLinesWriteNothing",
-                 "\r\nfoo bar\r\nfacet normal 0 0 1\r\nendfacet\r\n", ""},
-        BodyCase{"CoordinatesCopiedAsTheyStand", "vertex -1.234567e+002 3.274081e-033 +0\r\n",
-                 "      < -1.234567e+002 , 3.274081e-033 , +0 > ,\n"},
-        BodyCase{"MissingCoordinatesStayEmpty", "vertex 1\r\n", "      < 1 ,  ,  > ,\n"},
-        BodyCase{"FacetsOutsideAnySolid", "outer loop\r\nendloop\r\n", "   triangle {\n   }\n"},
-        BodyCase{"FourVerticesShiftThePhase",
-                 "vertex 1 1 1\nvertex 2 2 2\nvertex 3 3 3\nvertex 4 4 4\nvertex 5 5 5\n",
-                 "      < 1 , 1 , 1 > ,\n      < 2 , 2 , 2 > ,\n      < 3 , 3 , 3 >\n"
-                 "      < 4 , 4 , 4 > ,\n      < 5 , 5 , 5 > ,\n"},
+                 "\r\nfoo bar\r\nfacet normal 0 0 1\r\nendfacet\r\nsolids\r\nvertexes 1 2 3\r\n",
+                 ""},
+        BodyCase{
+            "CoordinatesCopiedAsTheyStand",
+            Facet("-1.234567e+002 3.274081e-033 +0", ".5 -7. 1E5", "1e 2e+ 00012"),
+            Triangle("-1.234567e+002 , 3.274081e-033 , +0", ".5 , -7. , 1E5", "1e , 2e+ , 00012")},
+        BodyCase{"FacetsOutsideAnySolid", kFacet + kFacet, kTriangle + kTriangle},
         // Files written outside Windows: LF line ends, tabs and aligned numbers.
-        BodyCase{"LfLineEnds", "solid a\nouter loop\nvertex 1 2 3\nendloop\nendsolid a\n",
-                 "#declare SW_Mesh_1 = mesh {\n   triangle {\n      < 1 , 2 , 3 > ,\n   }\n"
-                 "}  // Ende SW_Mesh\n"},
-        BodyCase{"TabsAndRunsOfBlanks", "\tvertex  1\t\t2   3 \r\n", "      < 1 , 2 , 3 > ,\n"},
-        BodyCase{"TwoSolidsGetTwoNames", "solid a\r\nendsolid a\r\nsolid b\r\nendsolid b\r\n",
-                 "#declare SW_Mesh_1 = mesh {\n}  // Ende SW_Mesh\n"
-                 "#declare SW_Mesh_1_2 = mesh {\n}  // Ende SW_Mesh\n"}),
+        BodyCase{"LfLineEnds",
+                 "solid a\nouter loop\nvertex 1 2 3\nvertex 4 5 6\nvertex 7 8 9\nendloop\n"
+                 "endsolid a\n",
+                 kMesh},
+        BodyCase{
+            "TabsAndRunsOfBlanks",
+            "\touter loop\r\n\tvertex  1\t\t2   3 \r\n vertex 4 5 6\r\nvertex 7 8 9\r\nendloop\r\n",
+            kTriangle},
+        BodyCase{"TwoSolidsGetTwoNames",
+                 "solid a\r\n" + kFacet + "endsolid a\r\nsolid b\r\n" + kFacet + "endsolid b\r\n",
+                 kMesh + "#declare SW_Mesh_1_2 = mesh {\n" + kTriangle + "}  // Ende SW_Mesh\n"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-TEST_F(Translation, EverySolidGoesToTheSinkWithItsNumberInTheFile) {
-  Translate("solid a\r\nendsolid\r\nsolid b\r\nsolid c\r\n", 7);
+TEST_F(Translation, EverySolidWithATriangleGoesToTheSinkWithItsNumberInTheFile) {
+  Translate("solid a\r\n" + kFacet + "endsolid\r\nsolid empty\r\nendsolid\r\nsolid b\r\n" + kFacet +
+                "endsolid\r\nsolid c\r\n" + kFacet + "endsolid\r\n",
+            7);
   EXPECT_EQ(sink.meshes, (std::vector<std::string>{"7/1 " + includePath, "7/2 " + includePath,
                                                    "7/3 " + includePath}));
+}
+
+// ---- Damaged input: one fixture file per fault -------------------------------------
+
+struct DamagedCase {
+  const char* file;  // in tests/engine/damaged
+  friend void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.file; }
+  std::string body;                 // the include file after its head, "\n" for CR LF
+  std::vector<std::string> faults;  // the warning's lines after the one naming the file
+  std::int64_t triangles;
+};
+
+// The two good facets that every text fixture holds around its fault.
+const std::string kGoodA = Triangle("0 , 0 , 0", "10 , 0 , 0", "0 , 10 , 0");
+const std::string kGoodB = Triangle("0 , 0 , 5", "10 , 0 , 5", "0 , 10 , 5");
+const std::string kGoodMesh =
+    "#declare SW_Mesh_1 = mesh {\n" + kGoodA + kGoodB + "}  // Ende SW_Mesh\n";
+
+class DamagedInput : public Translation, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedInput, KeepsTheGoodFacetsAndTellsWhereTheFaultsAre) {
+  const DamagedCase& c = GetParam();
+  WriteFile(inputPath, ReadFile(std::string(TESSLAR_DAMAGED_DIR) + "/" + c.file));
+  const std::int64_t faults =
+      TranslateStlFile(inputPath, includePath, 1, counters, observer, sink, test.environment);
+
+  const std::string body = Body();
+  EXPECT_EQ(body, Crlf(c.body));
+  EXPECT_EQ(counters.Triangles, c.triangles);
+  EXPECT_EQ(faults, static_cast<std::int64_t>(c.faults.size()));
+  std::string warning = "warning Datei " + inputPath + " ist fehlerhaft:";
+  for (const std::string& line : c.faults) warning += "\n" + line;
+  EXPECT_EQ(observer.CallsStartingWith("warning"), std::vector<std::string>{warning});
+  // Only declared meshes reach the scene.
+  std::size_t declared = 0;
+  for (std::size_t at = 0; (at = body.find("#declare", at)) != std::string::npos; ++at) {
+    ++declared;
+  }
+  EXPECT_EQ(sink.meshes.size(), declared);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, DamagedInput,
+    ::testing::Values(
+        DamagedCase{
+            "four_vertices.stl", kGoodMesh, {"Zeile 10: Facette mit 4 Eckpunkten ausgelassen"}, 2},
+        DamagedCase{
+            "two_vertices.stl", kGoodMesh, {"Zeile 10: Facette mit 2 Eckpunkten ausgelassen"}, 2},
+        DamagedCase{"vertex_with_two_numbers.stl",
+                    kGoodMesh,
+                    {"Zeile 12: Eckpunkt ohne drei lesbare Zahlen, Facette ausgelassen"},
+                    2},
+        DamagedCase{"vertex_nan.stl",
+                    kGoodMesh,
+                    {"Zeile 12: Eckpunkt ohne drei lesbare Zahlen, Facette ausgelassen"},
+                    2},
+        DamagedCase{"vertex_decimal_comma.stl",
+                    kGoodMesh,
+                    {"Zeile 13: Eckpunkt ohne drei lesbare Zahlen, Facette ausgelassen"},
+                    2},
+        DamagedCase{"vertex_outside_facet.stl",
+                    kGoodMesh,
+                    {"Zeile 9: Eckpunkt außerhalb einer Facette ignoriert"},
+                    2},
+        DamagedCase{"endloop_without_outer_loop.stl",
+                    kGoodMesh,
+                    {"Zeile 9: endloop ohne outer loop ignoriert"},
+                    2},
+        DamagedCase{"endsolid_without_solid.stl",
+                    kGoodMesh,
+                    {"Zeile 17: endsolid ohne solid ignoriert"},
+                    2},
+        DamagedCase{"ends_inside_facet.stl",
+                    kGoodMesh,
+                    {"Zeile 17: Facette ohne endloop ausgelassen",
+                     "Zeile 1: endsolid fehlt, das Solid wurde am Dateiende geschlossen"},
+                    2},
+        DamagedCase{"ends_inside_solid.stl",
+                    kGoodMesh,
+                    {"Zeile 1: endsolid fehlt, das Solid wurde am Dateiende geschlossen"},
+                    2},
+        DamagedCase{"solid_before_endsolid.stl",
+                    "#declare SW_Mesh_1 = mesh {\n" + kGoodA + "}  // Ende SW_Mesh\n" +
+                        "#declare SW_Mesh_1_2 = mesh {\n" + kGoodB + "}  // Ende SW_Mesh\n",
+                    {"Zeile 9: solid vor endsolid, das vorige Solid wurde hier geschlossen"},
+                    2},
+        DamagedCase{
+            "solid_without_facets.stl", kGoodMesh, {"Zeile 1: Solid ohne Dreiecke ausgelassen"}, 2},
+        DamagedCase{"binary_without_facets.stl",
+                    "",
+                    {"keine lesbare Facette, es wurde kein Mesh geschrieben"},
+                    0},
+        DamagedCase{"binary_all_facets_nan.stl",
+                    "",
+                    {"Facette 1: Koordinate ist keine endliche Zahl, Facette ausgelassen",
+                     "Facette 2: Koordinate ist keine endliche Zahl, Facette ausgelassen",
+                     "keine lesbare Facette, es wurde kein Mesh geschrieben"},
+                    0},
+        // Three bytes short of binary, so read as text: "solid" and a line of bytes.
+        DamagedCase{
+            "binary_solid_header_cut.stl", "", {"Zeile 1: Solid ohne Dreiecke ausgelassen"}, 0}),
+    [](const auto& testInfo) {
+      const std::string name = testInfo.param.file;
+      return name.substr(0, name.find('.'));
+    });
+
+TEST_F(Translation, ManyFaultsShowTheFirstFiveAndCountTheRest) {
+  std::string input = "solid a\r\n";
+  for (int i = 0; i < 8; ++i) input += "endloop\r\n";
+  WriteFile(inputPath, input);
+  const std::int64_t faults =
+      TranslateStlFile(inputPath, includePath, 1, counters, observer, sink, test.environment);
+  EXPECT_EQ(faults, 9);  // eight endloops and the solid without triangles
+  const std::vector<std::string> warnings = observer.CallsStartingWith("warning");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("\nZeile 6: endloop ohne outer loop ignoriert\nund 4 weitere Fehler"),
+            std::string::npos)
+      << warnings[0];
+  EXPECT_EQ(warnings[0].find("Zeile 7"), std::string::npos);
 }
 
 TEST_F(Translation, EmptyFileCallsNoObserverAndCountsNothing) {
@@ -186,14 +322,12 @@ INSTANTIATE_TEST_SUITE_P(Table, TranslationCounts,
                                                      6}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-TEST_F(Translation, CountersAndVertexPhaseRunOnAcrossFiles) {
-  Translate("vertex 1 1 1\r\nvertex 2 2 2\r\nendloop\r\n");
-  const std::string second = Translate("vertex 3 3 3\r\nvertex 4 4 4\r\nendloop\r\n", 2);
-  EXPECT_EQ(second, Crlf("      < 3 , 3 , 3 >\n      < 4 , 4 , 4 > ,\n   }\n"));
-  EXPECT_EQ(counters.Rows, 6);
-  EXPECT_EQ(counters.Triangles, 2);
-  EXPECT_EQ(observer.CallsStartingWith("triangles"),
-            (std::vector<std::string>{"triangles 1", "triangles 2"}));
+TEST_F(Translation, CountersRunOnAcrossFilesAndACutFacetDoesNotSpillOver) {
+  Translate("outer loop\r\nvertex 1 1 1\r\nvertex 2 2 2\r\n");
+  EXPECT_EQ(Translate(kFacet, 2), Crlf(kTriangle));
+  EXPECT_EQ(counters.Rows, 3 + 5);
+  EXPECT_EQ(counters.Triangles, 1);
+  EXPECT_EQ(observer.CallsStartingWith("triangles"), std::vector<std::string>{"triangles 1"});
 }
 
 TEST_F(Translation, InputThatCannotBeOpenedWritesNothing) {

@@ -25,6 +25,8 @@ struct RunOutcome {
   Status status = Status::Cancelled;
   int converted = 0;  // files whose include file was written
   int skipped = 0;    // missing, refused or unreadable files
+  int faulty = 0;     // converted files with parts left out, or whose include POV-Ray 3.7
+                      // cannot open by its name
 };
 
 class ConversionRun {
