@@ -92,7 +92,7 @@ frmAbout::frmAbout()
   setFixedSize(kClientSize);
 
   CreateControls();
-  Load();
+  Form_Load();
 }
 
 void frmAbout::CreateControls() {
@@ -119,11 +119,11 @@ void frmAbout::CreateControls() {
   setTabOrder(cmdOK, cmdSysInfo);
   cmdOK->setFocus();
 
-  connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOKClick);
-  connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfoClick);
+  connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
+  connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
 }
 
-void frmAbout::Load() {
+void frmAbout::Form_Load() {
   using namespace tesslar;
   setWindowTitle(FromUtf8(about::AboutCaption(build::kTitle)));
   lblTitle->setText(FromUtf8(build::kTitle));
@@ -140,9 +140,9 @@ void frmAbout::paintEvent(QPaintEvent* event) {
   painter.fillRect(kGrooveLightRows, Qt::white);
 }
 
-void frmAbout::cmdOKClick() { close(); }
+void frmAbout::cmdOK_Click() { close(); }
 
-void frmAbout::cmdSysInfoClick() { StartSysInfo(); }
+void frmAbout::cmdSysInfo_Click() { StartSysInfo(); }
 
 void frmAbout::StartSysInfo() {
   using namespace tesslar::about;
