@@ -1,15 +1,18 @@
 // The main window's parts that work without a window: the volumes offered as drives,
-// the save dialog's filter and the progress bar's range.
+// the save dialog's filter, the progress bar's range and the message box of both windows.
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include <QMessageBox>
 #include <QTest>
 
+#include "modal_answerer.h"
 #include "mounted_volumes.h"
 #include "name_filters.h"
 #include "progress_bar.h"
+#include "qt_glue.h"
 
 using Strings = std::vector<std::string>;
 Q_DECLARE_METATYPE(Strings)
@@ -38,6 +41,8 @@ class WindowPartsTest : public QObject {
   void qtNameFilters();
   void progressBar_data();
   void progressBar();
+  void messageBox_data();
+  void messageBox();
 };
 
 void WindowPartsTest::storageMountPoints_data() {
@@ -171,6 +176,50 @@ void WindowPartsTest::progressBar() {
   // Never the busy indicator, which QProgressBar shows for the range 0 to 0.
   QCOMPARE(bar.minimum(), 0);
   QCOMPARE(bar.maximum(), tesslar::ui::ProgressBar::kSteps);
+}
+
+void WindowPartsTest::messageBox_data() {
+  QTest::addColumn<QMessageBox::Icon>("icon");
+  QTest::addColumn<QByteArray>("text");
+
+  // A file name may look like markup; it must be shown as it stands.
+  QTest::newRow("information, name like markup")
+      << QMessageBox::Information << QByteArray("Datei /tmp/<b>teil</b>.stl existiert nicht");
+  QTest::newRow("warning, umlaut and entity")
+      << QMessageBox::Warning << QByteArray("Verzeichnis /tmp/größe&amp;x fehlt");
+  QTest::newRow("no icon") << QMessageBox::NoIcon
+                           << QByteArray(
+                                  "System-Informationen sind augenblicklich nicht verfügbar.");
+}
+
+void WindowPartsTest::messageBox() {
+  QFETCH(QMessageBox::Icon, icon);
+  QFETCH(QByteArray, text);
+
+  struct {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    Qt::TextFormat format = Qt::AutoText;
+    Qt::WindowModality modality = Qt::NonModal;
+  } seen;
+  tesslar::ui::testing::ModalAnswerer answerer([&seen](QWidget* modal, int) {
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      seen = {box->windowTitle(),     box->text(),       box->icon(),
+              box->standardButtons(), box->textFormat(), box->windowModality()};
+    }
+    modal->close();
+  });
+  tesslar::ui::ShowMessageBox(
+      nullptr, icon, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+
+  QCOMPARE(answerer.Answered(), 1);
+  QCOMPARE(seen.title, QStringLiteral("Tesslar"));
+  QCOMPARE(seen.text, QString::fromUtf8(text));
+  QCOMPARE(seen.icon, icon);
+  QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  QCOMPARE(seen.format, Qt::PlainText);
+  QCOMPARE(seen.modality, Qt::ApplicationModal);
 }
 
 QTEST_MAIN(WindowPartsTest)

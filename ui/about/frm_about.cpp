@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -12,6 +11,7 @@
 #include "about_texts.h"
 #include "desktop_sys_info.h"
 #include "get_key_value.h"
+#include "qt_glue.h"
 #include "system_registry.h"
 #include "tesslar/build_info.h"
 #include "windows_sys_info.h"
@@ -21,6 +21,8 @@
 
 namespace {
 
+using tesslar::ui::FromUtf8;
+
 constexpr QSize kClientSize(382, 237);
 constexpr QPoint kClientPosition(156, 129);
 
@@ -28,10 +30,6 @@ constexpr QPoint kClientPosition(156, 129);
 constexpr QColor kGrooveShadow(128, 128, 128);
 const QRect kGrooveShadowRow(QPoint(6, 163), QPoint(377, 163));
 const QRect kGrooveLightRows(QPoint(7, 164), QPoint(377, 165));
-
-QString Text(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 // The box that is open, if any; it clears itself when the box is deleted.
 QPointer<frmAbout>& OpenBox() {
@@ -95,20 +93,16 @@ frmAbout::frmAbout()
   setFixedSize(kClientSize);
 
   CreateControls();
-  Load();
+  Form_Load();
 }
 
 void frmAbout::CreateControls() {
-  // The icon lives in a static library; naming its resource keeps the linker from
-  // dropping it from the program.
-  Q_INIT_RESOURCE(tesslar);
-
   const QColor black(Qt::black);
   picIcon = new QLabel(this);
   picIcon->setObjectName(QStringLiteral("picIcon"));
   picIcon->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
   picIcon->setAlignment(Qt::AlignCenter);
-  const QPixmap icon(QStringLiteral(":/icons/tesslar.png"));
+  const QPixmap icon = tesslar::ui::ProgramIcon();
   picIcon->setPixmap(icon);
   const int border = picIcon->frameWidth();
   picIcon->setGeometry(16, 16, icon.width() + 2 * border, icon.height() + 2 * border);
@@ -126,18 +120,18 @@ void frmAbout::CreateControls() {
   setTabOrder(cmdOK, cmdSysInfo);
   cmdOK->setFocus();
 
-  connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOKClick);
-  connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfoClick);
+  connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
+  connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
 }
 
-void frmAbout::Load() {
+void frmAbout::Form_Load() {
   using namespace tesslar;
-  setWindowTitle(Text(about::AboutCaption(build::kTitle)));
-  lblTitle->setText(Text(build::kTitle));
-  lblVersion->setText(Text(
+  setWindowTitle(FromUtf8(about::AboutCaption(build::kTitle)));
+  lblTitle->setText(FromUtf8(build::kTitle));
+  lblVersion->setText(FromUtf8(
       about::VersionLine(build::kVersionMajor, build::kVersionMinor, build::kVersionRevision)));
-  lblDescription->setText(Text(about::kDescription));
-  lblDisclaimer->setText(Text(about::DisclaimerLine(build::kContactAddress)));
+  lblDescription->setText(FromUtf8(about::kDescription));
+  lblDisclaimer->setText(FromUtf8(about::DisclaimerLine(build::kContactAddress)));
 }
 
 void frmAbout::paintEvent(QPaintEvent* event) {
@@ -147,9 +141,9 @@ void frmAbout::paintEvent(QPaintEvent* event) {
   painter.fillRect(kGrooveLightRows, Qt::white);
 }
 
-void frmAbout::cmdOKClick() { close(); }
+void frmAbout::cmdOK_Click() { close(); }
 
-void frmAbout::cmdSysInfoClick() { StartSysInfo(); }
+void frmAbout::cmdSysInfo_Click() { StartSysInfo(); }
 
 void frmAbout::StartSysInfo() {
   using namespace tesslar::about;
@@ -158,11 +152,7 @@ void frmAbout::StartSysInfo() {
 #else
   const bool started = StartDesktopSysInfo();
 #endif
-  if (!started) {
-    QMessageBox message(QMessageBox::NoIcon, Text(tesslar::build::kTitle),
-                        Text(kSysInfoUnavailable), QMessageBox::Ok, this);
-    message.exec();
-  }
+  if (!started) tesslar::ui::ShowMessageBox(this, QMessageBox::NoIcon, kSysInfoUnavailable);
 }
 
 bool frmAbout::GetKeyValue(std::uint32_t KeyRoot, const std::string& KeyName,

@@ -31,13 +31,13 @@ class frmAbout final : public QDialog {
   void paintEvent(QPaintEvent* event) override;
 
  private slots:
-  void cmdOKClick();
-  void cmdSysInfoClick();
+  void cmdOK_Click();
+  void cmdSysInfo_Click();
 
  private:
   frmAbout();
   void CreateControls();
-  void Load();
+  void Form_Load();
 
   QLabel* picIcon = nullptr;
   QLabel* lblTitle = nullptr;

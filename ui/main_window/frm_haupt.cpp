@@ -9,7 +9,6 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -20,27 +19,23 @@
 #include "name_filters.h"
 #include "no_dialog_settings.h"
 #include "progress_bar.h"
+#include "qt_glue.h"
 #include "run_input_filter.h"
-#include "tesslar/build_info.h"
 #include "tesslar/conversion_run.h"
 #include "tesslar/selection.h"
 
 namespace {
 
+using tesslar::ui::FromUtf8;
+using tesslar::ui::ProgramTitle;
 using tesslar::ui::RunInputFilter;
 
 const std::array<QString, 3> kFilterPatterns = {QStringLiteral("*.*"), QStringLiteral("*.stl"),
                                                 QStringLiteral("*.inc")};
 
-QString FromView(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // Paths and file names are bytes; Qt decodes them as the file system does.
 QString ShownPath(const std::string& bytes) { return QFile::decodeName(bytes.c_str()); }
 std::string PathBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
-
-QString Title() { return FromView(tesslar::build::kTitle); }
 
 template <class Widget>
 Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height) {
@@ -50,14 +45,14 @@ Widget* Place(Widget* widget, const char* name, int left, int top, int width, in
 }
 
 QGroupBox* NewFrame(QWidget* parent, const char* caption) {
-  return new QGroupBox(QString::fromUtf8(caption), parent);
+  return new QGroupBox(FromUtf8(caption), parent);
 }
 
 // A caption beside a display label, right-aligned. Where the font in use is wider than
 // the one the window was laid out with, it grows to the left to keep its text whole.
 QLabel* NewCaption(QWidget* parent, const char* name, const char* text, int left, int top,
                    int width, int height) {
-  auto* label = Place(new QLabel(QString::fromUtf8(text), parent), name, left, top, width, height);
+  auto* label = Place(new QLabel(FromUtf8(text), parent), name, left, top, width, height);
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   const int needed = label->sizeHint().width();
   if (needed > width) label->setGeometry(left + width - needed, top, needed, height);
@@ -90,25 +85,13 @@ QFont CaptionFont() {
   return font;
 }
 
-void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const std::string& text) {
-  // The engine writes its own words in UTF-8, and Qt decodes file names as UTF-8 on
-  // Linux, so one decoding serves the whole message.
-  const QString message = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  QMessageBox box(icon, Title(), message, QMessageBox::Ok, parent);
-  box.setTextFormat(Qt::PlainText);
-  box.setWindowModality(Qt::ApplicationModal);
-  box.exec();
-}
-
 }  // namespace
 
 frmHaupt::frmHaupt(QWidget* parent) : QWidget(parent), inputFilter_(new RunInputFilter(this)) {
-  // The icon is compiled into a static library; this pulls it into every program.
-  Q_INIT_RESOURCE(tesslar);
   tesslar::ui::KeepNoDialogSettings();
   setObjectName(QStringLiteral("frmHaupt"));
-  setWindowTitle(Title() + QStringLiteral(" Konverter"));
-  setWindowIcon(QIcon(QStringLiteral(":/icons/tesslar.png")));
+  setWindowTitle(ProgramTitle() + QStringLiteral(" Konverter"));
+  setWindowIcon(QIcon(tesslar::ui::ProgramIcon()));
   resize(464, 460);
   CreateControls();
   Form_Load();
@@ -168,8 +151,8 @@ void frmHaupt::CreateControls() {
     child->setFont(own);
   }
 
-  cmdInfo =
-      Place(new QPushButton(QStringLiteral("über ") + Title(), this), "cmdInfo", 8, 424, 137, 25);
+  cmdInfo = Place(new QPushButton(QStringLiteral("über ") + ProgramTitle(), this), "cmdInfo", 8,
+                  424, 137, 25);
   cmdExit = Place(new QPushButton(QStringLiteral("Beenden"), this), "cmdExit", 328, 424, 129, 25);
 
   setTabOrder(cmdGo, cmdExit);
@@ -299,13 +282,13 @@ void frmHaupt::Refresh() {
 void frmHaupt::ShowInformation(const std::string& text) {
   ShowRunFigures();
   RunInputFilter::Pause letThrough(*inputFilter_);
-  ShowMessageBox(this, QMessageBox::Information, text);
+  tesslar::ui::ShowMessageBox(this, QMessageBox::Information, text);
 }
 
 void frmHaupt::ShowWarning(const std::string& text) {
   ShowRunFigures();
   RunInputFilter::Pause letThrough(*inputFilter_);
-  ShowMessageBox(this, QMessageBox::Warning, text);
+  tesslar::ui::ShowMessageBox(this, QMessageBox::Warning, text);
 }
 
 void frmHaupt::ShowRunFigures() {

@@ -1,10 +1,11 @@
 #include "name_filters.h"
 
+#include "qt_glue.h"
+
 namespace tesslar::ui {
 
 QStringList QtNameFilters(std::string_view filter) {
-  const QStringList parts =
-      QString::fromUtf8(filter.data(), static_cast<qsizetype>(filter.size())).split(u'|');
+  const QStringList parts = FromUtf8(filter).split(u'|');
   QStringList filters;
   for (qsizetype i = 0; i < parts.size(); i += 2) {
     const QString description = parts[i].trimmed();
