@@ -35,8 +35,10 @@ std::string HelpText() {
          "  --version   Version zeigen und beenden\n"
          "\n"
          "Rückgabewert: 0, wenn alle Dateien konvertiert wurden; 1, wenn eine Datei\n"
-         "fehlte, übersprungen wurde oder nicht gelesen werden konnte; 2 bei einem\n"
-         "Aufruffehler oder wenn die Szenendatei nicht geschrieben werden konnte.\n";
+         "fehlte, übersprungen wurde, nicht gelesen werden konnte oder fehlerhaft war\n"
+         "(ihre lesbaren Facetten sind umgewandelt, der Rest ist ausgelassen und\n"
+         "gemeldet); 2 bei einem Aufruffehler oder wenn die Szenendatei nicht\n"
+         "geschrieben werden konnte.\n";
 }
 
 Command ParseCommandLine(const std::vector<std::string>& arguments) {

@@ -176,6 +176,53 @@ TEST_F(Run, SceneThatIsASelectedFileStopsTheRunBeforeAnyWrite) {
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a.stl", "scene.pov"}));
 }
 
+TEST_F(Run, ScenePathThatWouldBreakItsCommentLineStopsTheRunBeforeAnyWrite) {
+  WriteFile(dir / "a.stl", kOneSolid);
+  for (const std::string name : {"line\nbreak.pov", "tab\there.pov", "cr\r.pov"}) {
+    observer.calls.clear();
+    observer.scenePath = dir / name;
+    EXPECT_EQ(Execute({"a.stl"}).status, RunOutcome::Status::Failed);
+    EXPECT_EQ(observer.calls.back(), "warning Die Szenendatei " + (dir / name) +
+                                         " kann nicht geschrieben werden: ihr Pfad enthält einen "
+                                         "Zeilenumbruch oder ein anderes Steuerzeichen, das "
+                                         "POV-Ray nicht lesen kann");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"a.stl"});
+  }
+}
+
+TEST_F(Run, IncludeNameThatWouldBreakTheSceneIsRefusedAndTheRunGoesOn) {
+  const std::vector<std::string> names = {"say\"cheese\".stl", "new\nline.stl", "z.stl"};
+  for (const std::string& name : names) WriteFile(dir / name, kOneSolid);
+  const RunOutcome outcome = Execute(names);
+
+  EXPECT_EQ(outcome.status, RunOutcome::Status::Completed);
+  EXPECT_EQ(outcome.converted, 1);
+  EXPECT_EQ(outcome.skipped, 2);
+  const std::vector<std::string> refusals = observer.CallsStartingWith("info");
+  ASSERT_EQ(refusals.size(), 2u);
+  EXPECT_EQ(refusals[0], "info Datei " + (dir / names[0]) +
+                             " übersprungen: der Pfad von say\"cheese\".inc enthält ein "
+                             "Anführungszeichen, einen Zeilenumbruch oder ein anderes "
+                             "Steuerzeichen, das POV-Ray in der Szene nicht lesen kann");
+  EXPECT_FALSE(fs::exists(dir / "say\"cheese\".inc"));
+  EXPECT_FALSE(fs::exists(dir / "new\nline.inc"));
+  EXPECT_EQ(SceneBody(),
+            Crlf("#include \"z.inc\"\n") + Assembly(Entry("SW_Mesh_1", dir / "z.inc")));
+}
+
+TEST_F(Run, NonAsciiIncludeNameIsConvertedWithAWarning) {
+  WriteFile(dir / "Gehäuse.stl", kOneSolid);
+  const RunOutcome outcome = Execute({"Gehäuse.stl"});
+  EXPECT_EQ(outcome.converted, 1);
+  EXPECT_EQ(outcome.faulty, 1);
+  EXPECT_EQ(observer.CallsStartingWith("warning"),
+            std::vector<std::string>{"warning Datei " + (dir / "Gehäuse.inc") +
+                                     ": POV-Ray 3.7 kann Include-Dateien, deren Namen andere als "
+                                     "ASCII-Zeichen enthalten, nicht öffnen; bitte die STL-Datei "
+                                     "umbenennen"});
+  EXPECT_NE(Scene().find("#include \"Gehäuse.inc\""), std::string::npos);
+}
+
 TEST_F(Run, UnreadableInputIsSkippedAndTheRunGoesOn) {
   fs::create_directory(dir / "folder.stl");
   WriteFile(dir / "a.stl", kOneSolid);
