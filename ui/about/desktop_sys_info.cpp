@@ -2,9 +2,19 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <vector>
 
 namespace tesslar::about {
+namespace {
 
+struct SysInfoProgram {
+  QString name;
+  QStringList arguments;
+};
+
+// The programs looked for, in order of preference.
 const std::vector<SysInfoProgram>& DesktopSysInfoPrograms() {
   static const std::vector<SysInfoProgram> programs = {
       {QStringLiteral("hardinfo2"), {}},
@@ -15,6 +25,8 @@ const std::vector<SysInfoProgram>& DesktopSysInfoPrograms() {
   };
   return programs;
 }
+
+}  // namespace
 
 bool StartDesktopSysInfo() {
   for (const SysInfoProgram& program : DesktopSysInfoPrograms()) {

@@ -2,15 +2,20 @@
 
 #include <algorithm>
 
-namespace tesslar::about {
+namespace tesslar::about::testing {
 
-void MemoryRegistry::AddKey(RegistryRoot root, const std::string& path, Access access) {
-  keys_[{root, path}].access = access;
+void MemoryRegistry::Reset() {
+  keys_.clear();
+  open_.clear();
 }
 
-void MemoryRegistry::SetValue(RegistryRoot root, const std::string& path, const std::string& name,
-                              std::uint32_t type, std::string bytes) {
-  keys_[{root, path}].values[name] = Value{type, std::move(bytes)};
+void MemoryRegistry::AddKey(const std::string& path, bool readOnly) {
+  keys_[{kHkeyLocalMachine, path}].readOnly = readOnly;
+}
+
+void MemoryRegistry::SetValue(const std::string& path, const std::string& name, std::uint32_t type,
+                              const std::string& bytes) {
+  keys_[{kHkeyLocalMachine, path}].values[name] = Value{type, bytes};
 }
 
 RegistryStatus MemoryRegistry::OpenKey(RegistryRoot root, const std::string& subKey,
@@ -20,11 +25,11 @@ RegistryStatus MemoryRegistry::OpenKey(RegistryRoot root, const std::string& sub
   if (found == keys_.end()) {
     return kRegistryFileNotFound;
   }
-  if (found->second.access == Access::ReadOnly && (accessMask & kKeyWriteRights) != 0) {
+  if (found->second.readOnly && (accessMask & kKeyWriteRights) != 0) {
     return kRegistryAccessDenied;
   }
   key = nextHandle_++;
-  open_[key] = Handle{&found->second, subKey, accessMask};
+  open_[key] = Handle{&found->second, accessMask};
   return kRegistrySuccess;
 }
 
@@ -35,7 +40,6 @@ RegistryStatus MemoryRegistry::QueryValue(RegistryKey key, const std::string& va
   if (handle == open_.end()) {
     return kRegistryInvalidHandle;
   }
-  reads_.push_back(handle->second.path + "\\" + valueName);
   if ((handle->second.granted & kKeyQueryValue) == 0) {
     return kRegistryAccessDenied;
   }
@@ -55,4 +59,4 @@ RegistryStatus MemoryRegistry::QueryValue(RegistryKey key, const std::string& va
 
 void MemoryRegistry::CloseKey(RegistryKey key) { open_.erase(key); }
 
-}  // namespace tesslar::about
+}  // namespace tesslar::about::testing

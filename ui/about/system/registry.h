@@ -23,7 +23,7 @@ inline constexpr RegistryStatus kRegistryAccessDenied = 5;
 inline constexpr RegistryStatus kRegistryInvalidHandle = 6;
 inline constexpr RegistryStatus kRegistryMoreData = 234;
 
-// Access rights of a key.
+// Access rights of a key: the single rights, and the read rights together.
 inline constexpr std::uint32_t kKeyQueryValue = 0x0001;
 inline constexpr std::uint32_t kKeySetValue = 0x0002;
 inline constexpr std::uint32_t kKeyCreateSubKey = 0x0004;
@@ -33,13 +33,11 @@ inline constexpr std::uint32_t kKeyCreateLink = 0x0020;
 inline constexpr std::uint32_t kReadControl = 0x00020000;
 inline constexpr std::uint32_t kKeyRead =
     kReadControl | kKeyQueryValue | kKeyEnumerateSubKeys | kKeyNotify;
-inline constexpr std::uint32_t kKeyWriteRights = kKeySetValue | kKeyCreateSubKey | kKeyCreateLink;
 
 // Value types.
 inline constexpr std::uint32_t kRegNone = 0;
 inline constexpr std::uint32_t kRegSz = 1;
 inline constexpr std::uint32_t kRegExpandSz = 2;
-inline constexpr std::uint32_t kRegBinary = 3;
 inline constexpr std::uint32_t kRegDword = 4;
 
 class Registry {
