@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine_test_support.h"
 #include "memory_file_system.h"
 #include "stl_translation.h"
 
@@ -19,54 +20,6 @@ constexpr std::size_t kReadChunks[] = {1,  2,  3,   15,   16,     17,     63,
 constexpr std::int32_t kMeshNumber = 7;
 const std::string kInputPath = "/in/part.stl";
 const std::string kIncludePath = "/in/part.inc";
-
-class FixedClock : public Clock {
- public:
-  std::string ShortDate() const override { return "01.02.2003"; }
-  std::string ShortTime() const override { return "04:05:06"; }
-};
-
-// One observer or sink call: r rows, p progress, t triangles, f refresh, m a solid
-// handed to the sink (value: its number in the file), w the faults told, ? anything the translation
-// must not call.
-struct Event {
-  char kind;
-  std::int64_t value;
-  bool operator==(const Event&) const = default;
-};
-
-class RecordingObserver : public RunObserver {
- public:
-  explicit RecordingObserver(std::vector<Event>& events) : events_(events) {}
-  std::string AskScenePath(const std::string&, const std::string&, const std::string&) override {
-    events_.push_back({'?', 0});
-    return {};
-  }
-  void ShowInputName(const std::string&) override { events_.push_back({'?', 1}); }
-  void ShowOutputName(const std::string&) override { events_.push_back({'?', 2}); }
-  void ShowRowCount(std::int64_t rows) override { events_.push_back({'r', rows}); }
-  void ShowTriangleCount(std::int64_t triangles) override { events_.push_back({'t', triangles}); }
-  void ShowProgress(std::int64_t bytes) override { events_.push_back({'p', bytes}); }
-  void Refresh() override { events_.push_back({'f', 0}); }
-  void ShowInformation(const std::string&) override { events_.push_back({'?', 3}); }
-  void ShowWarning(const std::string&) override { events_.push_back({'w', 0}); }
-
- private:
-  std::vector<Event>& events_;
-};
-
-class RecordingSink : public MeshSink {
- public:
-  explicit RecordingSink(std::vector<Event>& events) : events_(events) {}
-  void AddMesh(std::int32_t meshNumber, std::int64_t solidNumber,
-               std::string_view includePath) override {
-    const bool right = meshNumber == kMeshNumber && includePath == kIncludePath;
-    events_.push_back({right ? 'm' : '?', solidNumber});
-  }
-
- private:
-  std::vector<Event>& events_;
-};
 
 // The model: lines and words found one byte at a time, as plainly as can be written.
 std::vector<std::string_view> ModelLines(std::string_view text) {
@@ -98,12 +51,29 @@ std::array<std::string, 11> ModelTokens(std::string_view line) {
   return tokens;
 }
 
+// The observer and sink calls as the shared recorders write them down, every warning
+// as "warning" alone (its text is not modelled): any call the translation must not make
+// (a name, an information, a question, a mesh of another number or path) is a line no
+// model gives.
 struct Expected {
-  std::vector<Event> events;
+  std::vector<std::string> calls;
   std::string body;  // the include file after its five head lines
   RunCounters counters;
   std::int64_t faults = 0;
 };
+
+// The sink's record of the solidNumber-th solid of the file.
+std::string MeshCall(std::int64_t solidNumber) {
+  return std::to_string(kMeshNumber) + "/" + std::to_string(solidNumber) + " " + kIncludePath;
+}
+
+// Whether call is the sink's record of a solid of this file, whatever its number.
+bool IsMeshCall(std::string_view call) {
+  const std::string prefix = std::to_string(kMeshNumber) + "/";
+  const std::string suffix = " " + kIncludePath;
+  return call.size() > prefix.size() + suffix.size() && call.substr(0, prefix.size()) == prefix &&
+         call.substr(call.size() - suffix.size()) == suffix;
+}
 
 std::string Lower(std::string_view word) {
   std::string lower(word);
@@ -222,7 +192,7 @@ class Model {
       e_.body.append("#declare SW_Mesh_").append(std::to_string(kMeshNumber));
       if (solids_ > 1) e_.body.append("_").append(std::to_string(solids_));
       e_.body.append(" = mesh {\r\n");
-      e_.events.push_back({'m', solids_});
+      e_.calls.push_back(MeshCall(solids_));
     }
     e_.body += "   triangle {\r\n";
     for (std::size_t v = 0; v < 3; ++v) {
@@ -231,7 +201,7 @@ class Model {
     }
     e_.body += "   }\r\n";
     ++e_.counters.Triangles;
-    e_.events.push_back({'t', e_.counters.Triangles});
+    e_.calls.push_back("triangles " + std::to_string(e_.counters.Triangles));
   }
 
   Expected& e_;
@@ -250,13 +220,13 @@ Expected Modelled(std::string_view text) {
   for (const std::string_view line : ModelLines(text)) {
     ++c.Rows;
     c.BytesRead += static_cast<std::int64_t>(line.size()) + 2;
-    expected.events.push_back({'r', c.Rows});
-    expected.events.push_back({'p', c.BytesRead});
+    expected.calls.push_back("rows " + std::to_string(c.Rows));
+    expected.calls.push_back("progress " + std::to_string(c.BytesRead));
     model.Line(ModelTokens(line));
-    expected.events.push_back({'f', 0});
+    expected.calls.push_back("refresh");
   }
   model.End();
-  if (expected.faults > 0) expected.events.push_back({'w', 0});
+  if (expected.faults > 0) expected.calls.push_back("warning");
   return expected;
 }
 
@@ -371,31 +341,27 @@ std::string Check(std::string_view text, std::size_t readChunk) {
 
   MemoryFileSystem files(readChunk);
   files.files[kInputPath] = std::string(text);
-  const FixedClock clock;
-  std::vector<Event> events;
-  RecordingObserver observer(events);
-  RecordingSink sink(events);
+  const testing::FixedClock clock;
+  testing::RecordingObserver observer;
+  testing::RecordingSink sink(observer.calls);
   RunCounters counters;
   const std::int64_t faults = TranslateStlFile(kInputPath, kIncludePath, kMeshNumber, counters,
                                                observer, sink, RunEnvironment{files, clock});
 
   const auto include = files.files.find(kIncludePath);
   if (include == files.files.end()) return "no include file was committed";
-  std::string_view written = include->second;
-  std::size_t bodyStart = 0;
-  for (int line = 0; line < 5; ++line) {
-    const std::size_t end = written.find("\r\n", bodyStart);
-    if (end == std::string_view::npos) return "the include file's head is cut short";
-    bodyStart = end + 2;
+  const std::string_view written = testing::AfterHeadLines(include->second, 5);
+  std::vector<std::string>& calls = observer.calls;
+  for (std::string& call : calls) {
+    if (call.rfind("warning ", 0) == 0) call = "warning";
   }
-  written.remove_prefix(bodyStart);
 
   // Whatever the input, POV-Ray must be able to read the include file, and every solid
   // handed to the scene must be declared in it.
   const std::optional<std::vector<std::string>> declared = IncludeGrammar(written).Declared();
   if (!declared) return "the include file breaks the mesh grammar";
   std::int64_t meshes = 0;
-  for (const Event& event : events) meshes += event.kind == 'm' ? 1 : 0;
+  for (const std::string& call : calls) meshes += IsMeshCall(call) ? 1 : 0;
   if (meshes != static_cast<std::int64_t>(declared->size())) {
     return "the scene would name meshes the include file does not declare";
   }
@@ -406,8 +372,8 @@ std::string Check(std::string_view text, std::size_t readChunk) {
   if (written != expected.body) {
     return Describe("include file bytes", FirstDifference(written, expected.body));
   }
-  for (std::size_t i = 0; i < events.size() || i < expected.events.size(); ++i) {
-    if (i >= events.size() || i >= expected.events.size() || !(events[i] == expected.events[i])) {
+  for (std::size_t i = 0; i < calls.size() || i < expected.calls.size(); ++i) {
+    if (i >= calls.size() || i >= expected.calls.size() || calls[i] != expected.calls[i]) {
       return Describe("observer and sink calls", i);
     }
   }

@@ -14,12 +14,6 @@ class NullObserver : public RunObserver {
   std::string AskScenePath(const std::string&, const std::string&, const std::string&) override {
     return scenePath_;
   }
-  void ShowInputName(const std::string&) override {}
-  void ShowOutputName(const std::string&) override {}
-  void ShowRowCount(std::int64_t) override {}
-  void ShowTriangleCount(std::int64_t) override {}
-  void ShowProgress(std::int64_t) override {}
-  void Refresh() override {}
   void ShowInformation(const std::string& text) override { messages_ += text + '\n'; }
   void ShowWarning(const std::string& text) override { messages_ += text + '\n'; }
 

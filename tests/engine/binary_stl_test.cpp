@@ -47,10 +47,7 @@ class BinaryStlTranslation : public ::testing::Test {
   std::string Translate(const std::string& bytes) {
     WriteFile(inputPath, bytes);
     TranslateStlFile(inputPath, includePath, 4, counters, observer, sink, test.environment);
-    const std::string text = ReadFile(includePath);
-    std::size_t at = 0;
-    for (int line = 0; line < 5; ++line) at = text.find("\r\n", at) + 2;  // after the head
-    return text.substr(at);
+    return std::string(testing::AfterHeadLines(ReadFile(includePath), 5));
   }
 
   testing::TempDir dir;

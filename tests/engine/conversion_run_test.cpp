@@ -29,12 +29,7 @@ class Run : public ::testing::Test {
   }
   std::string Scene() const { return ReadFile(dir / "scene.pov"); }
   // The scene without its 33 head lines.
-  std::string SceneBody() const {
-    const std::string scene = Scene();
-    std::size_t at = 0;
-    for (int line = 0; line < 33; ++line) at = scene.find("\r\n", at) + 2;
-    return scene.substr(at);
-  }
+  std::string SceneBody() const { return std::string(testing::AfterHeadLines(Scene(), 33)); }
   static std::string Entry(const std::string& identifier, const std::string& includePath) {
     return "    object { // " + identifier + "\n      // is File " + includePath + "\n      " +
            identifier +

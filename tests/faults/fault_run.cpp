@@ -6,26 +6,13 @@
 
 namespace tesslar::faults {
 
-std::string StlText(int facets) {
-  std::string text = "solid part\r\n";
-  for (int i = 0; i < facets; ++i) {
-    const std::string n = std::to_string(i);
-    text += "  facet normal 0 0 1\r\n    outer loop\r\n";
-    text += "      vertex " + n + ".000000e+000 0.000000e+000 1.500000e+001\r\n";
-    text += "      vertex 0.000000e+000 " + n + ".000000e+000 1.500000e+001\r\n";
-    text += "      vertex 1.000000e+000 1.000000e+000 " + n + ".000000e+000\r\n";
-    text += "    endloop\r\n  endfacet\r\n";
-  }
-  return text + "endsolid part\r\n";
-}
-
 RunDirectory::RunDirectory(int facetsOfB) {
-  testing::WriteFile(dir_ / "a.stl", StlText(2));
-  testing::WriteFile(dir_ / "b.stl", StlText(facetsOfB));
-  testing::WriteFile(dir_ / "c.stl", StlText(1));
+  testing::WriteFile(dir_ / "a.stl", testing::StlText({"part"}, 2));
+  testing::WriteFile(dir_ / "b.stl", testing::StlText({"part"}, facetsOfB));
+  testing::WriteFile(dir_ / "c.stl", testing::StlText({"part"}, 1));
 }
 
-RunOutcome RunDirectory::Convert(FileSystem& files, FaultObserver& observer) const {
+RunOutcome RunDirectory::Convert(FileSystem& files, RunObserver& observer) const {
   return ConversionRun(RunEnvironment{files, clock_}).Execute(dir_.path(), kInputs, observer);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // What the write-fault tests share: a run directory with three STL files and an older
-// output of every name, the complete outputs of a run without fault for comparison,
-// and an observer that keeps only what a fault must show.
+// output of every name, and the complete outputs of a run without fault for comparison.
 
 #include <cstdint>
 #include <map>
@@ -16,32 +15,7 @@
 
 namespace tesslar::faults {
 
-// Keeps the warnings and the names of the files the run started on.
-class FaultObserver : public RunObserver {
- public:
-  explicit FaultObserver(std::string scenePath) : scenePath_(std::move(scenePath)) {}
-
-  std::vector<std::string> warnings;
-  std::vector<std::string> inputs;
-
-  std::string AskScenePath(const std::string&, const std::string&, const std::string&) override {
-    return scenePath_;
-  }
-  void ShowInputName(const std::string& name) override { inputs.push_back(name); }
-  void ShowOutputName(const std::string&) override {}
-  void ShowRowCount(std::int64_t) override {}
-  void ShowTriangleCount(std::int64_t) override {}
-  void ShowProgress(std::int64_t) override {}
-  void Refresh() override {}
-  void ShowInformation(const std::string& text) override { warnings.push_back("info: " + text); }
-  void ShowWarning(const std::string& text) override { warnings.push_back(text); }
-
- private:
-  std::string scenePath_;
-};
-
-// An ASCII STL text of the given number of facets.
-std::string StlText(int facets);
+using testing::RecordingObserver;
 
 // a.stl (small), b.stl (its include file spans several writes of the engine's output
 // buffer) and c.stl (small), in a.stl, b.stl, c.stl order, converted into scene.pov.
@@ -56,7 +30,7 @@ class RunDirectory {
   std::string operator/(const std::string& name) const { return dir_ / name; }
 
   // Runs the conversion of the three files through files, at the fixed clock.
-  RunOutcome Convert(FileSystem& files, FaultObserver& observer) const;
+  RunOutcome Convert(FileSystem& files, RunObserver& observer) const;
 
   // The outputs of a run without fault, as they are on disk right now after Convert.
   std::map<std::string, std::string> ReadOutputs() const;

@@ -21,8 +21,8 @@ namespace {
 
 struct ChildRun {
   bool exited = false;
-  std::string status;  // the RunOutcome status as a number
-  std::vector<std::string> warnings;
+  std::string status;                 // the RunOutcome status as a number
+  std::vector<std::string> messages;  // as the observer records them
 };
 
 // Converts the directory's files in a child process under the file size limit.
@@ -35,10 +35,10 @@ ChildRun ConvertUnderFileSizeLimit(const RunDirectory& dir, rlim_t limit) {
     const rlimit fileSize{limit, limit};
     std::signal(SIGXFSZ, SIG_IGN);
     if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0) _exit(3);
-    FaultObserver observer(dir / "scene.pov");
+    RecordingObserver observer(dir / "scene.pov");
     const RunOutcome outcome = dir.Convert(DiskFileSystem::Instance(), observer);
     std::string report = std::to_string(static_cast<int>(outcome.status)) + "\n";
-    for (const std::string& warning : observer.warnings) report += warning + "\n";
+    for (const std::string& message : observer.Messages()) report += message + "\n";
     const bool sent =
         write(channel[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
     _exit(sent ? 0 : 4);  // no destructors: the directory belongs to the parent
@@ -55,7 +55,7 @@ ChildRun ConvertUnderFileSizeLimit(const RunDirectory& dir, rlim_t limit) {
                WEXITSTATUS(waitStatus) == 0;
   std::istringstream lines(report);
   std::getline(lines, run.status);
-  for (std::string line; std::getline(lines, line);) run.warnings.push_back(line);
+  for (std::string line; std::getline(lines, line);) run.messages.push_back(line);
   return run;
 }
 
@@ -79,7 +79,7 @@ class FileSizeLimit : public ::testing::TestWithParam<LimitCase> {};
 TEST_P(FileSizeLimit, StopsTheRunAndLosesNothing) {
   const LimitCase& c = GetParam();
   const RunDirectory dir(c.facetsOfB);
-  FaultObserver clean(dir / "scene.pov");
+  RecordingObserver clean(dir / "scene.pov");
   ASSERT_EQ(dir.Convert(DiskFileSystem::Instance(), clean).status, RunOutcome::Status::Completed);
   const auto complete = dir.ReadOutputs();
   dir.WriteOlderOutputs();
@@ -96,7 +96,7 @@ TEST_P(FileSizeLimit, StopsTheRunAndLosesNothing) {
   ASSERT_TRUE(run.exited);
   EXPECT_EQ(run.status, std::to_string(static_cast<int>(RunOutcome::Status::Failed)));
   const std::string warning = CannotWriteMessage(dir / c.failingFile, std::strerror(EFBIG));
-  EXPECT_EQ(run.warnings, std::vector<std::string>{warning});
+  EXPECT_EQ(run.messages, std::vector<std::string>{"warning " + warning});
   dir.ExpectOutputsAfterFault(complete, c.complete);
 }
 

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 TEST(ReplacedOutput, SymbolicLinkStaysAndItsTargetGetsTheNewContents) {
   const RunDirectory dir(1);
   const testing::TempDir elsewhere;
-  FaultObserver clean(dir / "scene.pov");
+  RecordingObserver clean(dir / "scene.pov");
   ASSERT_EQ(dir.Convert(DiskFileSystem::Instance(), clean).status, RunOutcome::Status::Completed);
   const auto complete = dir.ReadOutputs();
 
@@ -24,7 +24,7 @@ TEST(ReplacedOutput, SymbolicLinkStaysAndItsTargetGetsTheNewContents) {
     testing::WriteFile(elsewhere / name, RunDirectory::OlderContent(name));
     fs::create_symlink(elsewhere / name, dir / name);
   }
-  FaultObserver observer(dir / "scene.pov");
+  RecordingObserver observer(dir / "scene.pov");
   ASSERT_EQ(dir.Convert(DiskFileSystem::Instance(), observer).status,
             RunOutcome::Status::Completed);
 
@@ -39,7 +39,7 @@ TEST(ReplacedOutput, SymbolicLinkStaysAndItsTargetGetsTheNewContents) {
 
 TEST(ReplacedOutput, KeepsThePermissionBitsOfTheOlderFile) {
   const RunDirectory dir(1);
-  FaultObserver clean(dir / "scene.pov");
+  RecordingObserver clean(dir / "scene.pov");
   ASSERT_EQ(dir.Convert(DiskFileSystem::Instance(), clean).status, RunOutcome::Status::Completed);
   const auto complete = dir.ReadOutputs();
   dir.WriteOlderOutputs();
@@ -50,7 +50,7 @@ TEST(ReplacedOutput, KeepsThePermissionBitsOfTheOlderFile) {
   fs::permissions(dir / "b.inc", includeMode);
   fs::permissions(dir / "scene.pov", sceneMode);
 
-  FaultObserver observer(dir / "scene.pov");
+  RecordingObserver observer(dir / "scene.pov");
   ASSERT_EQ(dir.Convert(DiskFileSystem::Instance(), observer).status,
             RunOutcome::Status::Completed);
 

@@ -66,7 +66,7 @@ TEST_P(WriteFault, StopsTheRunAndLosesNothing) {
   const std::string failingPath = dir / c.failingFile;
 
   // The complete outputs, from a run without fault in the same place.
-  FaultObserver clean(scenePath);
+  RecordingObserver clean(scenePath);
   ASSERT_EQ(dir.Convert(DiskFileSystem::Instance(), clean).status, RunOutcome::Status::Completed);
   const auto complete = dir.ReadOutputs();
   const auto size = static_cast<std::int64_t>(complete.at(c.failingFile).size());
@@ -76,17 +76,18 @@ TEST_P(WriteFault, StopsTheRunAndLosesNothing) {
                                  : c.where == Where::Middle ? size / 2
                                                             : size - 1;
   FaultyFileSystem files(failingPath, c.fault, failAfter);
-  FaultObserver observer(scenePath);
+  RecordingObserver observer(scenePath);
   const RunOutcome outcome = dir.Convert(files, observer);
 
   ASSERT_TRUE(files.faulted());
   if (c.failingFile == "b.inc" && c.where == Where::Middle) {
     ASSERT_GE(files.writesBeforeFault(), 1) << "the include file must span several writes";
   }
-  EXPECT_EQ(observer.warnings,
-            std::vector<std::string>{CannotWriteMessage(failingPath, ReasonOf(c.fault))});
+  EXPECT_EQ(
+      observer.Messages(),
+      std::vector<std::string>{"warning " + CannotWriteMessage(failingPath, ReasonOf(c.fault))});
   EXPECT_EQ(outcome.status, RunOutcome::Status::Failed);
-  EXPECT_EQ(observer.inputs, c.started);
+  EXPECT_EQ(observer.InputNames(), c.started);
   dir.ExpectOutputsAfterFault(complete, c.complete);
 }
 

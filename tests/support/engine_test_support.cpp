@@ -70,6 +70,36 @@ std::string Crlf(const std::string& text) {
   return out;
 }
 
+std::string_view AfterHeadLines(std::string_view text, int lines) {
+  std::size_t at = 0;
+  for (int line = 0; line < lines; ++line) {
+    const std::size_t end = text.find("\r\n", at);
+    if (end == std::string_view::npos) {
+      throw std::runtime_error("the text ends before its " + std::to_string(lines) + " head lines");
+    }
+    at = end + 2;
+  }
+  return text.substr(at);
+}
+
+std::string StlText(const std::vector<std::string>& solids, int facets) {
+  std::string text;
+  for (const std::string& solid : solids) {
+    text += "solid " + solid + "\r\n";
+    for (int i = 0; i < facets; ++i) {
+      const std::string z = std::to_string(i) + ".000000e+000\r\n";
+      text += "   facet normal 0.000000e+000 0.000000e+000 1.000000e+000\r\n";
+      text += "      outer loop\r\n";
+      text += "         vertex 0.000000e+000 0.000000e+000 " + z;
+      text += "         vertex 1.000000e+001 0.000000e+000 " + z;
+      text += "         vertex 0.000000e+000 1.000000e+001 " + z;
+      text += "      endloop\r\n   endfacet\r\n";
+    }
+    text += "endsolid " + solid + "\r\n";
+  }
+  return text;
+}
+
 std::string RecordingObserver::AskScenePath(const std::string& startDirectory,
                                             const std::string& nameText,
                                             const std::string& filter) {
@@ -82,6 +112,21 @@ std::vector<std::string> RecordingObserver::CallsStartingWith(const std::string&
   std::copy_if(calls.begin(), calls.end(), std::back_inserter(matching),
                [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });
   return matching;
+}
+
+std::vector<std::string> RecordingObserver::InputNames() const {
+  std::vector<std::string> names = CallsStartingWith("input ");
+  for (std::string& name : names) name.erase(0, 6);
+  return names;
+}
+
+std::vector<std::string> RecordingObserver::Messages() const {
+  std::vector<std::string> messages;
+  std::copy_if(calls.begin(), calls.end(), std::back_inserter(messages),
+               [](const std::string& call) {
+                 return call.rfind("info ", 0) == 0 || call.rfind("warning ", 0) == 0;
+               });
+  return messages;
 }
 
 }  // namespace tesslar::testing

@@ -1,11 +1,13 @@
 #pragma once
-// Shared pieces of the engine tests: a temporary directory, whole-file reading and
-// writing, golden files, a fixed clock, and an observer and a mesh sink that record
-// every call.
+// Shared pieces of the engine, fault, fuzz and window tests: a temporary directory,
+// whole-file reading and writing, golden files, STL text, a fixed clock, and an observer
+// and a mesh sink that record every call.
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "mesh_sink.h"
@@ -42,6 +44,14 @@ std::string GoldenFile(const std::string& name, const std::string& directory);
 // Turns "\n" into "\r\n": expected texts are written readably in the tests.
 std::string Crlf(const std::string& text);
 
+// What follows the first `lines` CR LF lines of text (the head of an output file);
+// throws std::runtime_error when text has fewer.
+std::string_view AfterHeadLines(std::string_view text, int lines);
+
+// An ASCII STL text as SolidWorks writes it: one solid per name, each of `facets`
+// triangles that differ by their z coordinate, three-blank indents, CR LF.
+std::string StlText(const std::vector<std::string>& solids, int facets);
+
 class FixedClock : public Clock {
  public:
   std::string ShortDate() const override { return "22.12.2026"; }
@@ -49,9 +59,13 @@ class FixedClock : public Clock {
 };
 inline constexpr const char* kFixedDateLine = "// Date: 22.12.2026 13:28:24";
 
-// Records every call as one line of text, and answers AskScenePath with scenePath.
+// Records every call as one line of text ("rows 3", "warning <text>", ...), and answers
+// AskScenePath with scenePath.
 class RecordingObserver : public RunObserver {
  public:
+  RecordingObserver() = default;
+  explicit RecordingObserver(std::string path) : scenePath(std::move(path)) {}
+
   std::string scenePath;
   std::vector<std::string> calls;
 
@@ -70,16 +84,31 @@ class RecordingObserver : public RunObserver {
 
   // The calls that start with prefix, in order.
   std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
+  // The names given to ShowInputName, in order.
+  std::vector<std::string> InputNames() const;
+  // The information and warning calls, in order: what the user was told.
+  std::vector<std::string> Messages() const;
 };
 
-// Records every mesh handed over as "<mesh number>/<solid number> <include path>".
-struct RecordingSink : MeshSink {
+// Records every mesh handed over as "<mesh number>/<solid number> <include path>", in
+// meshes or in the call list of an observer, where the order of both shows.
+class RecordingSink : public MeshSink {
+ public:
+  RecordingSink() = default;
+  explicit RecordingSink(std::vector<std::string>& calls) : record_(&calls) {}
+  RecordingSink(const RecordingSink&) = delete;
+  RecordingSink& operator=(const RecordingSink&) = delete;
+
   std::vector<std::string> meshes;
+
   void AddMesh(std::int32_t meshNumber, std::int64_t solidNumber,
                std::string_view includePath) override {
-    meshes.push_back(std::to_string(meshNumber) + "/" + std::to_string(solidNumber) + " " +
-                     std::string(includePath));
+    record_->push_back(std::to_string(meshNumber) + "/" + std::to_string(solidNumber) + " " +
+                       std::string(includePath));
   }
+
+ private:
+  std::vector<std::string>* record_ = &meshes;
 };
 
 // A run environment on the disk with the fixed clock.

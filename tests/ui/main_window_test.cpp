@@ -4,6 +4,8 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,6 +26,7 @@
 
 #include "directory_list.h"
 #include "drive_list.h"
+#include "engine_test_support.h"
 #include "file_list.h"
 #include "frm_haupt.h"
 #include "modal_answerer.h"
@@ -37,31 +40,9 @@ using tesslar::ui::testing::ModalAnswerer;
 
 namespace {
 
-// A SolidWorks-style ASCII STL: one solid per name with `facets` triangles, CR LF.
-QByteArray StlText(const QList<QByteArray>& solids, int facets) {
-  QByteArray text;
-  for (const QByteArray& solid : solids) {
-    text += "solid " + solid + "\r\n";
-    for (int i = 0; i < facets; ++i) {
-      const QByteArray z = QByteArray::number(i) + ".000000e+000";
-      text +=
-          "   facet normal 0.000000e+000 0.000000e+000 1.000000e+000\r\n"
-          "      outer loop\r\n"
-          "         vertex 0.000000e+000 0.000000e+000 " +
-          z +
-          "\r\n"
-          "         vertex 1.000000e+001 0.000000e+000 " +
-          z +
-          "\r\n"
-          "         vertex 0.000000e+000 1.000000e+001 " +
-          z +
-          "\r\n"
-          "      endloop\r\n"
-          "   endfacet\r\n";
-    }
-    text += "endsolid " + solid + "\r\n";
-  }
-  return text;
+// The shared SolidWorks-style STL text, as Qt bytes.
+QByteArray StlText(const std::vector<std::string>& solids, int facets) {
+  return QByteArray::fromStdString(tesslar::testing::StlText(solids, facets));
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
