@@ -14,6 +14,7 @@ namespace {
 
 using tesslar::testing::ReadFile;
 using tesslar::testing::TempDir;
+using tesslar::testing::WithoutDate;
 using tesslar::testing::WriteFile;
 
 struct Result {
@@ -30,12 +31,6 @@ Result Convert(const TempDir& dir, const std::string& arguments) {
   Result result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(errPath)};
   std::remove(errPath.c_str());
   return result;
-}
-
-// The file without its "// Date: " line, the only one that depends on the clock.
-std::string WithoutDate(const std::string& text) {
-  const auto at = text.find("\r\n// Date: ");
-  return text.substr(0, at) + text.substr(text.find("\r\n", at + 2));
 }
 
 TEST(TesslarConvert, ConvertsTheExampleLikeTheEngine) {

@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine_test_support.h"
 #include "stl_fuzz_check.h"
 
 namespace {
@@ -48,9 +47,7 @@ std::string TestName(const testing::TestParamInfo<fs::path>& info) {
 class FuzzReplay : public testing::TestWithParam<fs::path> {};
 
 TEST_P(FuzzReplay, TranslationMatchesTheModel) {
-  std::ifstream in(GetParam(), std::ios::binary);
-  ASSERT_TRUE(in) << GetParam();
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = tesslar::testing::ReadFile(GetParam().string());
   EXPECT_EQ(tesslar::fuzz::CheckTranslation(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                             bytes.size()),
             "")

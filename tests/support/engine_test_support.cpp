@@ -82,6 +82,13 @@ std::string_view AfterHeadLines(std::string_view text, int lines) {
   return text.substr(at);
 }
 
+std::string WithoutDate(const std::string& text) {
+  const std::size_t at = text.find("\r\n// Date: ");
+  if (at == std::string::npos) throw std::runtime_error("the text has no date line");
+  const std::size_t end = text.find("\r\n", at + 2);
+  return text.substr(0, at) + (end == std::string::npos ? "" : text.substr(end));
+}
+
 std::string StlText(const std::vector<std::string>& solids, int facets) {
   std::string text;
   for (const std::string& solid : solids) {

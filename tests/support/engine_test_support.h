@@ -48,6 +48,10 @@ std::string Crlf(const std::string& text);
 // throws std::runtime_error when text has fewer.
 std::string_view AfterHeadLines(std::string_view text, int lines);
 
+// The text of an output file without its "// Date: " line, the only one that depends
+// on the clock; throws std::runtime_error when it has none.
+std::string WithoutDate(const std::string& text);
+
 // An ASCII STL text as SolidWorks writes it: one solid per name, each of `facets`
 // triangles that differ by their z coordinate, three-blank indents, CR LF.
 std::string StlText(const std::vector<std::string>& solids, int facets);

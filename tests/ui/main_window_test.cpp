@@ -57,9 +57,7 @@ QByteArray ReadFile(const QString& path) {
 
 // The lines of an output file without its "// Date: " line, which tells when it was made.
 QList<QByteArray> LinesWithoutDate(const QByteArray& text) {
-  QList<QByteArray> lines = text.split('\n');
-  lines.removeIf([](const QByteArray& line) { return line.startsWith("// Date: "); });
-  return lines;
+  return QByteArray::fromStdString(tesslar::testing::WithoutDate(text.toStdString())).split('\n');
 }
 
 QStringList Entries(const QListWidget* list) {
