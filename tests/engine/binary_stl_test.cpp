@@ -42,21 +42,13 @@ std::string BinaryStl(const std::string& header, const std::vector<Facet>& facet
   return bytes;
 }
 
-class BinaryStlTranslation : public ::testing::Test {
+class BinaryStlTranslation : public ::testing::Test, protected testing::TranslationFixture {
  protected:
+  BinaryStlTranslation() : TranslationFixture("part") {}
+  // The include file after its head, of mesh 4.
   std::string Translate(const std::string& bytes) {
-    WriteFile(inputPath, bytes);
-    TranslateStlFile(inputPath, includePath, 4, counters, observer, sink, test.environment);
-    return std::string(testing::AfterHeadLines(ReadFile(includePath), 5));
+    return std::string(testing::AfterHeadLines(TranslationFixture::Translate(bytes, 4), 5));
   }
-
-  testing::TempDir dir;
-  testing::TestEnvironment test;
-  std::string inputPath = dir / "part.stl";
-  std::string includePath = dir / "part.inc";
-  RunCounters counters;
-  testing::RecordingObserver observer;
-  testing::RecordingSink sink;
 };
 
 TEST_F(BinaryStlTranslation, FileWithSolidHeaderIsReadAsBinary) {

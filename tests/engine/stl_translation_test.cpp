@@ -53,31 +53,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- TranslateStlFile ------------------------------------------------------------
 
-class Translation : public ::testing::Test {
+class Translation : public ::testing::Test, protected testing::TranslationFixture {
  protected:
+  Translation() : TranslationFixture("in") {}
   // Translates bytes as the file "in.stl" and gives the include file's lines after its head.
   std::string Translate(const std::string& bytes, std::int32_t meshNumber = 1) {
-    WriteFile(inputPath, bytes);
-    TranslateStlFile(inputPath, includePath, meshNumber, counters, observer, sink,
-                     test.environment);
-    return Body();
+    return TranslationFixture::Translate(bytes, meshNumber).substr(head().size());
   }
-  std::string Body() const {
-    const std::string text = ReadFile(includePath);
-    return text.substr(head().size());
-  }
+  // The include file as it is now, after its head.
+  std::string Body() const { return ReadFile(includePath).substr(head().size()); }
   std::string head() const {
     return Crlf("// POV-Ray Include file \n" + std::string(build::kCreditLine) +
                 "\n// File: " + includePath + "\n" + testing::kFixedDateLine + "\n\n");
   }
-
-  testing::TempDir dir;
-  testing::TestEnvironment test;
-  std::string inputPath = dir / "in.stl";
-  std::string includePath = dir / "in.inc";
-  RunCounters counters;
-  testing::RecordingObserver observer;
-  testing::RecordingSink sink;
 };
 
 TEST_F(Translation, ExampleGivesGoldenIncludeFileAndObserverCalls) {

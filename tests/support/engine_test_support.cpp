@@ -6,6 +6,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "stl_translation.h"
 #include "tesslar/build_info.h"
 
 namespace fs = std::filesystem;
@@ -134,6 +135,15 @@ std::vector<std::string> RecordingObserver::Messages() const {
                  return call.rfind("info ", 0) == 0 || call.rfind("warning ", 0) == 0;
                });
   return messages;
+}
+
+TranslationFixture::TranslationFixture(const std::string& name)
+    : inputPath(dir / (name + ".stl")), includePath(dir / (name + ".inc")) {}
+
+std::string TranslationFixture::Translate(const std::string& bytes, std::int32_t meshNumber) {
+  WriteFile(inputPath, bytes);
+  TranslateStlFile(inputPath, includePath, meshNumber, counters, observer, sink, test.environment);
+  return ReadFile(includePath);
 }
 
 }  // namespace tesslar::testing

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mesh_sink.h"
+#include "run_counters.h"
 #include "tesslar/clock.h"
 #include "tesslar/file_system.h"
 #include "tesslar/run_environment.h"
@@ -119,6 +120,25 @@ class RecordingSink : public MeshSink {
 struct TestEnvironment {
   FixedClock clock;
   RunEnvironment environment{DiskFileSystem::Instance(), clock};
+};
+
+// One input file translated on its own in a temporary directory, with the counters and
+// recorders a test looks at afterwards.
+struct TranslationFixture {
+  // The input is <name>.stl, its include file <name>.inc.
+  explicit TranslationFixture(const std::string& name);
+
+  // Writes bytes as the input file, translates it as mesh meshNumber and gives the
+  // include file as written.
+  std::string Translate(const std::string& bytes, std::int32_t meshNumber);
+
+  TempDir dir;
+  TestEnvironment test;
+  std::string inputPath;
+  std::string includePath;
+  RunCounters counters;
+  RecordingObserver observer;
+  RecordingSink sink;
 };
 
 }  // namespace tesslar::testing
