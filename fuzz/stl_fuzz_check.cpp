@@ -69,8 +69,8 @@ std::string MeshCall(std::int64_t solidNumber) {
 
 // Whether call is the sink's record of a solid of this file, whatever its number.
 bool IsMeshCall(std::string_view call) {
-  const std::string prefix = std::to_string(kMeshNumber) + "/";
-  const std::string suffix = " " + kIncludePath;
+  static const std::string prefix = std::to_string(kMeshNumber) + "/";
+  static const std::string suffix = " " + kIncludePath;
   return call.size() > prefix.size() + suffix.size() && call.substr(0, prefix.size()) == prefix &&
          call.substr(call.size() - suffix.size()) == suffix;
 }
