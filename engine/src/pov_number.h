@@ -37,12 +37,15 @@ inline bool IsPovNumber(std::string_view word) {
 
 namespace tesslar {
 
+// Out of line, so that the rare long word costs the vertex loop no registers.
+[[gnu::noinline]] inline bool IsLongPovNumber(std::string_view word) { return IsPovNumber(word); }
+
 // The same, for a word followed in memory by enough readable bytes that the 16 from
 // its start can be loaded: a word of up to 16 bytes is then judged from bit masks of
 // its digits, points, exponent letters and signs, with no loop over its bytes.
 inline bool IsPovNumberInPaddedText(std::string_view word) {
   const std::size_t size = word.size();
-  if (size == 0 || size > 16) return IsPovNumber(word);
+  if (size == 0 || size > 16) return IsLongPovNumber(word);
   const char* const at = word.data();
   const std::uint32_t inWord = (std::uint32_t{1} << size) - 1;
   const std::uint32_t digits = DigitMask16(at) & inWord;
