@@ -117,6 +117,7 @@ class MainWindowTest : public QObject {
   void goConvertsLikeTheCommandLine();
   void goCancelled();
   void missingFile();
+  void damagedFileWarns();
   void inputDuringRunDropped();
 
   void infoAndExit();
@@ -606,6 +607,43 @@ void MainWindowTest::missingFile() {
   QVERIFY(!QFile::exists(Path("b.inc")));
   QCOMPARE(Find<QLabel>("lblInName")->text(), QString("b.stl"));
   QCOMPARE(Find<QLabel>("lblOutName")->text(), QString("b.inc"));
+}
+
+// A damaged file is converted as far as it goes; the window says what was left out in
+// one warning for the file, and the run goes on.
+void MainWindowTest::damagedFileWarns() {
+  QVERIFY(WriteFile(Path("a.stl"), "solid a\r\nouter loop\r\nvertex 1 2 3\r\nendloop\r\n"));
+  QVERIFY(WriteFile(Path("b.stl"), StlText({"b"}, 1)));
+  OpenWindow();
+  auto* filIn = Find<FileList>("filIn");
+  filIn->setFocus();
+  QTest::keyClick(filIn, Qt::Key_A, Qt::ControlModifier);
+
+  QStringList texts;
+  QList<QMessageBox::Icon> icons;
+  ModalAnswerer answerer([&](QWidget* modal, int earlier) {
+    if (earlier == 0) {
+      auto* cdlIn = qobject_cast<QFileDialog*>(modal);
+      if (cdlIn == nullptr) return modal->close(), void();
+      cdlIn->selectFile(Path("scene.pov"));
+      return static_cast<QDialog*>(cdlIn)->accept();
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      texts << box->text();
+      icons << box->icon();
+    }
+    modal->close();
+  });
+  QTest::mouseClick(Find<QPushButton>("cmdGo"), Qt::LeftButton);
+
+  QCOMPARE(answerer.Answered(), 2);
+  QCOMPARE(texts, QStringList{"Datei " + Path("a.stl") +
+                              " ist fehlerhaft:\nZeile 2: Facette mit 1 Eckpunkt ausgelassen\n"
+                              "Zeile 1: Solid ohne Dreiecke ausgelassen"});
+  QCOMPARE(icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
+  QVERIFY(QFile::exists(Path("a.inc")));
+  QVERIFY(QFile::exists(Path("b.inc")));
+  QVERIFY(QFile::exists(Path("scene.pov")));
 }
 
 // Clicks, keys and close requests made while a run holds the window are neither acted
