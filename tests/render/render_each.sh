@@ -13,10 +13,8 @@ if [ ! -d "$stl_dir" ]; then
   echo "SKIPPED: no STL files at $stl_dir"
   exit 77
 fi
-if ! command -v povray >/dev/null; then
-  echo "SKIPPED: povray is not installed (apt-get install povray)"
-  exit 77
-fi
+source "$(dirname "$0")/render_lib.sh"
+require_povray
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -37,9 +35,6 @@ for stl in "$stl_dir"/*.stl "$stl_dir"/*.STL; do
      ! grep -q -E "^tesslar-convert: Datei $dir/$name ist fehlerhaft:$" "$dir/convert.log"; then
     echo "FAILED: no warning for $name:"; cat "$dir/convert.log"; failed=1
   fi
-  if ! (cd "$dir" && povray +W32 +H24 -D -V +Oscene.png +Iscene.pov >povray.log 2>&1) ||
-     grep -v 'Possible Parse Error' "$dir/povray.log" | grep -q -i 'parse error'; then
-    echo "FAILED to render $name:"; grep -i -B2 -A6 'error' "$dir/povray.log" | head -30; failed=1
-  fi
+  render_scene "$dir" || { echo "FAILED to render $name"; failed=1; }
 done
 exit "$failed"

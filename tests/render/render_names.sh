@@ -7,10 +7,8 @@ set -euo pipefail
 convert="$1"
 sample="$2"
 
-if ! command -v povray >/dev/null; then
-  echo "SKIPPED: povray is not installed (apt-get install povray)"
-  exit 77
-fi
+source "$(dirname "$0")/render_lib.sh"
+require_povray
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -20,13 +18,4 @@ cd "$work"
 "$convert" -q -o scene.pov "${names[@]}"
 # colors.inc and one include line per file
 [ "$(grep -c '^#include "' scene.pov)" -eq $((${#names[@]} + 1)) ]
-povray +W32 +H24 -D -V +Oscene.png +Iscene.pov >povray.log 2>&1 || {
-  cat povray.log
-  echo "FAILED: povray exited with status $?"
-  exit 1
-}
-if grep -v 'Possible Parse Error' povray.log | grep -q -i 'parse error'; then
-  cat povray.log
-  exit 1
-fi
-[ -s scene.png ]
+render_scene .

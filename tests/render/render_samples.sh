@@ -6,10 +6,8 @@ set -euo pipefail
 convert="$1"
 samples="$2"
 
-if ! command -v povray >/dev/null; then
-  echo "SKIPPED: povray is not installed (apt-get install povray)"
-  exit 77
-fi
+source "$(dirname "$0")/render_lib.sh"
+require_povray
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -20,15 +18,5 @@ cd "$work"
 # Two solids in one file must give two meshes of their own.
 grep -q '^#declare SW_Mesh_[0-9]*_2 = mesh {' two_blocks.inc
 
-povray +W32 +H24 -D -V +Oscene.png +Iscene.pov >povray.log 2>&1 || {
-  cat povray.log
-  echo "FAILED: povray exited with status $?"
-  exit 1
-}
-# "Possible Parse Error: assumed_gamma not specified" is a warning about the scene head.
-if grep -v 'Possible Parse Error' povray.log | grep -q -i 'parse error'; then
-  cat povray.log
-  exit 1
-fi
-[ -s scene.png ]
+render_scene .
 echo "rendered $(ls ./*.inc | wc -l) include files"

@@ -127,6 +127,8 @@ class MainWindowTest : public QObject {
   template <class Control>
   Control* Find(const char* name) const;
   QString Path(const QString& name) const { return base_ + u'/' + name; }
+  // Answers the run's first modal, the scene dialog, with scene.pov; closes any other.
+  void ChooseScene(QWidget* modal) const;
 
   QTemporaryDir configHome_;  // where Qt would keep its settings
   std::unique_ptr<QTemporaryDir> dir_;
@@ -165,6 +167,13 @@ Control* MainWindowTest::Find(const char* name) const {
   auto* control = window_->findChild<Control*>(QLatin1String(name));
   if (control == nullptr) qFatal("the window has no %s", name);
   return control;
+}
+
+void MainWindowTest::ChooseScene(QWidget* modal) const {
+  auto* cdlIn = qobject_cast<QFileDialog*>(modal);
+  if (cdlIn == nullptr) return modal->close(), void();
+  cdlIn->selectFile(Path("scene.pov"));
+  static_cast<QDialog*>(cdlIn)->accept();
 }
 
 void MainWindowTest::startState() {
@@ -582,12 +591,7 @@ void MainWindowTest::missingFile() {
     QMessageBox::StandardButtons buttons;
   } message;
   ModalAnswerer answerer([&](QWidget* modal, int earlier) {
-    if (earlier == 0) {
-      auto* cdlIn = qobject_cast<QFileDialog*>(modal);
-      if (cdlIn == nullptr) return modal->close(), void();
-      cdlIn->selectFile(Path("scene.pov"));
-      return static_cast<QDialog*>(cdlIn)->accept();
-    }
+    if (earlier == 0) return ChooseScene(modal);
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       message = {box->windowTitle(), box->text(), Find<QLabel>("lblInName")->text(), box->icon(),
                  box->standardButtons()};
@@ -622,12 +626,7 @@ void MainWindowTest::damagedFileWarns() {
   QStringList texts;
   QList<QMessageBox::Icon> icons;
   ModalAnswerer answerer([&](QWidget* modal, int earlier) {
-    if (earlier == 0) {
-      auto* cdlIn = qobject_cast<QFileDialog*>(modal);
-      if (cdlIn == nullptr) return modal->close(), void();
-      cdlIn->selectFile(Path("scene.pov"));
-      return static_cast<QDialog*>(cdlIn)->accept();
-    }
+    if (earlier == 0) return ChooseScene(modal);
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       texts << box->text();
       icons << box->icon();
@@ -658,10 +657,8 @@ void MainWindowTest::inputDuringRunDropped() {
   ClickEntry(Find<FileList>("filIn"), 0);
 
   ModalAnswerer answerer([&](QWidget* modal, int earlier) {
-    auto* cdlIn = qobject_cast<QFileDialog*>(modal);
-    if (earlier > 0 || cdlIn == nullptr) return modal->close(), void();
-    cdlIn->selectFile(Path("scene.pov"));
-    static_cast<QDialog*>(cdlIn)->accept();
+    if (earlier > 0) return modal->close(), void();
+    ChooseScene(modal);
   });
 
   auto* cmdGo = Find<QPushButton>("cmdGo");
