@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "tesslar/native_path.h"
+
 namespace fs = std::filesystem;
 
 namespace tesslar::cli {
@@ -13,9 +15,9 @@ namespace {
 std::string AbsolutePath(const fs::path& path) {
   const fs::path absolute = fs::absolute(path);
   for (const fs::path& part : absolute) {
-    if (part == "..") return fs::weakly_canonical(absolute).string();
+    if (part == "..") return PathText(fs::weakly_canonical(absolute));
   }
-  return absolute.lexically_normal().string();
+  return PathText(absolute.lexically_normal());
 }
 
 }  // namespace
@@ -61,7 +63,7 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
       if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
         return UsageError{"Option -o braucht den Namen der Szenendatei"};
       }
-      request.scenePath = AbsolutePath(arguments[++i]);
+      request.scenePath = AbsolutePath(NativePath(arguments[++i]));
     } else {
       return UsageError{"unbekannte Option " + argument};
     }
@@ -69,7 +71,7 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
   if (files.empty()) return UsageError{"keine STL-Datei angegeben"};
 
   for (const std::string& file : files) {
-    const fs::path path(file);
+    const fs::path path = NativePath(file);
     if (!path.has_filename()) return UsageError{file + " ist kein Dateiname"};
     const std::string directory = AbsolutePath(fs::absolute(path).parent_path());
     if (request.names.empty()) {
@@ -77,7 +79,7 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (directory != request.directory) {
       return UsageError{"die Dateien liegen in verschiedenen Verzeichnissen"};
     }
-    request.names.push_back(path.filename().string());
+    request.names.push_back(PathText(path.filename()));
   }
   return request;
 }

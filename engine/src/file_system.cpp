@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "native_file.h"
+#include "tesslar/native_path.h"
+
 namespace fs = std::filesystem;
 
 namespace tesslar {
@@ -114,26 +117,27 @@ DiskFileSystem& DiskFileSystem::Instance() {
 
 bool DiskFileSystem::Exists(const std::string& path) const {
   std::error_code error;
-  return fs::exists(path, error);
+  return fs::exists(NativePath(path), error);
 }
 
 bool DiskFileSystem::SameFile(const std::string& a, const std::string& b) const {
   std::error_code error;
-  return fs::equivalent(a, b, error) && !error;
+  return fs::equivalent(NativePath(a), NativePath(b), error) && !error;
 }
 
 std::optional<std::uint64_t> DiskFileSystem::FileSize(const std::string& path) const {
   std::error_code error;
-  const auto size = fs::file_size(path, error);
+  const auto size = fs::file_size(NativePath(path), error);
   if (error) return std::nullopt;
   return size;
 }
 
 std::unique_ptr<InputFile> DiskFileSystem::OpenForReading(const std::string& path) {
+  const fs::path native = NativePath(path);
   std::error_code error;
-  if (fs::is_directory(path, error)) throw InputOpenError(path, SystemReason(EISDIR));
+  if (fs::is_directory(native, error)) throw InputOpenError(path, SystemReason(EISDIR));
   errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = OpenForReadingBytes(native);
   if (file == nullptr) throw InputOpenError(path, SystemReason(errno != 0 ? errno : ENOENT));
   // The translation reads in large blocks of its own; stdio's buffer would only copy.
   std::setvbuf(file, nullptr, _IONBF, 0);
@@ -142,22 +146,23 @@ std::unique_ptr<InputFile> DiskFileSystem::OpenForReading(const std::string& pat
 
 std::unique_ptr<OutputFile> DiskFileSystem::CreateReplacing(const std::string& path) {
   std::error_code error;
-  fs::path target = path;
+  fs::path target = NativePath(path);
   // Write through a symbolic link so that the link itself stays.
   if (fs::is_symlink(fs::symlink_status(target, error))) {
     target = fs::weakly_canonical(target, error);
     if (error) throw FileError(FileError::Access::Write, path, error.message());
   }
   const fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string hiddenName = target.filename().string();
-  hiddenName.insert(hiddenName.begin(), '.');
+  fs::path hiddenName = ".";
+  hiddenName += target.filename();
 
   std::FILE* file = nullptr;
   fs::path temporary;
   for (int attempt = 0; file == nullptr; ++attempt) {
-    temporary = directory / (hiddenName + TemporarySuffix());
+    temporary = directory / hiddenName;
+    temporary += TemporarySuffix();
     errno = 0;
-    file = std::fopen(temporary.c_str(), "wbx");  // "x": never reuse an existing file
+    file = CreateNewForWritingBytes(temporary);
     if (file == nullptr && (errno != EEXIST || attempt == 100)) {
       throw FileError(FileError::Access::Write, path, SystemReason(errno != 0 ? errno : EIO));
     }

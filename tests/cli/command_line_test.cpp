@@ -6,28 +6,45 @@
 #include <string>
 #include <vector>
 
+#include "tesslar/mod_std.h"
+#include "tesslar/native_path.h"
+
 namespace tesslar::cli {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kCwd = fs::current_path().string();
+const std::string kCwd = PathText(fs::current_path());
+
+std::string InCwd(const std::string& first, const std::string& second) {
+  return JoinPath(JoinPath(kCwd, first), second);
+}
+
+// An absolute path on this system, and its directory.
+#ifdef _WIN32
+const std::string kAbsoluteFile = "C:\\data\\stl\\part.stl";
+const std::string kAbsoluteDirectory = "C:\\data\\stl";
+#else
+const std::string kAbsoluteFile = "/data/stl/part.stl";
+const std::string kAbsoluteDirectory = "/data/stl";
+#endif
 
 TEST(CommandLine, FilesOfOneDirectoryGiveItsAbsolutePathAndTheNamesInOrder) {
   const Command command = ParseCommandLine({"-q", "sub/b.stl", "./sub/a.STL", "-o", "out/x"});
   const auto* request = std::get_if<RunRequest>(&command);
   ASSERT_NE(request, nullptr);
-  EXPECT_EQ(request->directory, kCwd + "/sub");
+  EXPECT_EQ(request->directory, JoinPath(kCwd, "sub"));
   EXPECT_EQ(request->names, (std::vector<std::string>{"b.stl", "a.STL"}));
-  EXPECT_EQ(request->scenePath, kCwd + "/out/x");
+  EXPECT_EQ(request->scenePath, InCwd("out", "x"));
   EXPECT_TRUE(request->quiet);
 }
 
 TEST(CommandLine, AbsoluteFileAndDefaultScene) {
-  const Command command = ParseCommandLine({"/data/stl/part.stl"});
+  const Command command = ParseCommandLine({kAbsoluteFile});
   const auto* request = std::get_if<RunRequest>(&command);
   ASSERT_NE(request, nullptr);
-  EXPECT_EQ(request->directory, "/data/stl");
+  EXPECT_EQ(request->directory, kAbsoluteDirectory);
+  EXPECT_EQ(request->names, std::vector<std::string>{"part.stl"});
   EXPECT_EQ(request->scenePath, "");
   EXPECT_FALSE(request->quiet);
 }

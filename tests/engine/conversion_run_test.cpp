@@ -147,15 +147,23 @@ TEST_F(Run, LaterNameWithTheSameIncludeFileIsSkipped) {
 
 TEST_F(Run, NameWhoseIncludeFileIsItselfIsLeftAlone) {
   WriteFile(dir / "x.inc", "solid x\r\n");
-  fs::create_symlink(dir / "x.inc", dir / "link.inc");
-  Execute({"x.inc", "link.inc"});
+#ifdef _WIN32
+  // File names are compared without case: "X.INC" gives "X.inc", which is x.inc itself.
+  const std::string otherName = "X.INC";
+#else
+  const std::string otherName = "link.inc";
+  fs::create_symlink(dir / "x.inc", dir / otherName);
+#endif
+  Execute({"x.inc", otherName});
   EXPECT_EQ(ReadFile(dir / "x.inc"), "solid x\r\n");
-  EXPECT_TRUE(fs::is_symlink(dir / "link.inc"));
+#ifndef _WIN32
+  EXPECT_TRUE(fs::is_symlink(dir / otherName));
+#endif
   EXPECT_EQ(observer.CallsStartingWith("info"),
             (std::vector<std::string>{
                 "info Datei " + (dir / "x.inc") +
                     " übersprungen: die Ausgabedatei wäre die Eingabedatei selbst",
-                "info Datei " + (dir / "link.inc") +
+                "info Datei " + (dir / otherName) +
                     " übersprungen: die Ausgabedatei wäre die Eingabedatei selbst"}));
 }
 
@@ -234,8 +242,8 @@ TEST_F(Run, UnreadableInputIsSkippedAndTheRunGoesOn) {
 
 TEST_F(Run, DirectoryEndingInSeparatorGivesDoubleSeparators) {
   WriteFile(dir / "a.stl", kOneSolid);
-  ConversionRun(test.environment).Execute(dir.path() + "/", {"a.stl"}, observer);
-  const std::string includePath = dir.path() + "//a.inc";
+  ConversionRun(test.environment).Execute(dir.path() + kPathSeparator, {"a.stl"}, observer);
+  const std::string includePath = dir.path() + kPathSeparator + kPathSeparator + "a.inc";
   EXPECT_NE(ReadFile(dir / "a.inc").find("// File: " + includePath + "\r\n"), std::string::npos);
   EXPECT_NE(Scene().find("      // is File " + includePath + "\r\n"), std::string::npos);
 }

@@ -8,6 +8,7 @@
 
 #include "stl_translation.h"
 #include "tesslar/build_info.h"
+#include "tesslar/native_path.h"
 
 namespace fs = std::filesystem;
 
@@ -19,7 +20,7 @@ TempDir::TempDir() {
     const fs::path candidate =
         fs::temp_directory_path() / ("tesslar-test-" + std::to_string(random()));
     if (fs::create_directory(candidate)) {
-      path_ = candidate.string();
+      path_ = PathText(candidate);
       return;
     }
   }
@@ -27,13 +28,13 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
   std::error_code ignored;
-  fs::remove_all(path_, ignored);
+  fs::remove_all(NativePath(path_), ignored);
 }
 
 std::vector<std::string> TempDir::Entries() const {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(path_)) {
-    names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(NativePath(path_))) {
+    names.push_back(PathText(entry.path().filename()));
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -56,8 +57,11 @@ std::string GoldenFile(const std::string& name, const std::string& directory) {
   for (std::size_t at; (at = text.find("@CREDIT@")) != std::string::npos;) {
     text.replace(at, 8, build::kCreditLine);
   }
-  for (std::size_t at; (at = text.find("@DIR@")) != std::string::npos;) {
-    text.replace(at, 5, directory);
+  // The golden files join with "/"; the engine joins with the system's separator.
+  const std::string directoryMark = "@DIR@/";
+  const std::string directoryText = JoinPath(directory, "");
+  for (std::size_t at; (at = text.find(directoryMark)) != std::string::npos;) {
+    text.replace(at, directoryMark.size(), directoryText);
   }
   return text;
 }

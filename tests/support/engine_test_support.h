@@ -14,6 +14,7 @@
 #include "run_counters.h"
 #include "tesslar/clock.h"
 #include "tesslar/file_system.h"
+#include "tesslar/mod_std.h"
 #include "tesslar/run_environment.h"
 #include "tesslar/run_observer.h"
 
@@ -28,7 +29,8 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  // The path of `name` in the directory, joined as the engine joins paths.
+  std::string operator/(const std::string& name) const { return JoinPath(path_, name); }
   // Names of all entries, hidden ones included, sorted.
   std::vector<std::string> Entries() const;
 

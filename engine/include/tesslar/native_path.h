@@ -1,0 +1,18 @@
+#pragma once
+// Path texts and the system's paths. A path text holds bytes in the system's code page
+// (the ANSI code page on Windows), as front ends receive names; std::filesystem takes and
+// gives paths in the system's own form. These two convert, in both directions, the same
+// way on every call.
+
+#include <filesystem>
+#include <string>
+
+namespace tesslar {
+
+// On Windows the bytes read in the ANSI code page; elsewhere the bytes as they are.
+std::filesystem::path NativePath(const std::string& path);
+
+// The path text of a system path: the inverse of NativePath.
+std::string PathText(const std::filesystem::path& path);
+
+}  // namespace tesslar
