@@ -10,6 +10,11 @@ export WINEPREFIX="$prefix"
 export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# A locale every Debian system has; Wine gives it the ANSI code page 1252, which holds
+# the umlauts of the tests' file names, and keeps file names in UTF-8 on the Linux side.
+export LC_ALL=C.UTF-8
+# The prefix is the build's own, so tests may change its HKEY_LOCAL_MACHINE.
+export TESSLAR_SCRATCH_REGISTRY=1
 unset DISPLAY WAYLAND_DISPLAY
 
 wine="$(command -v wine64 || true)"

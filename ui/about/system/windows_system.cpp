@@ -7,6 +7,20 @@
 #include <vector>
 
 namespace tesslar::about {
+
+// registry.h names the system's values without its headers; here both are seen.
+static_assert(kRegistrySuccess == ERROR_SUCCESS && kRegistryFileNotFound == ERROR_FILE_NOT_FOUND &&
+              kRegistryAccessDenied == ERROR_ACCESS_DENIED &&
+              kRegistryInvalidHandle == ERROR_INVALID_HANDLE &&
+              kRegistryMoreData == ERROR_MORE_DATA);
+static_assert(kKeyQueryValue == KEY_QUERY_VALUE && kKeySetValue == KEY_SET_VALUE &&
+              kKeyCreateSubKey == KEY_CREATE_SUB_KEY &&
+              kKeyEnumerateSubKeys == KEY_ENUMERATE_SUB_KEYS && kKeyNotify == KEY_NOTIFY &&
+              kKeyCreateLink == KEY_CREATE_LINK && kReadControl == READ_CONTROL &&
+              kKeyRead == KEY_READ);
+static_assert(kRegNone == REG_NONE && kRegSz == REG_SZ && kRegExpandSz == REG_EXPAND_SZ &&
+              kRegDword == REG_DWORD);
+
 namespace {
 
 // The predefined roots are 32-bit values that the system widens with their sign.

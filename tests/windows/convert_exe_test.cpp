@@ -1,0 +1,138 @@
+// tesslar-convert.exe started as a Windows program starts it: drive-letter paths with
+// backslashes on its command line, its status and its messages.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ansi_text.h"
+#include "engine_test_support.h"
+#include "tesslar/build_info.h"
+
+namespace {
+
+using tesslar::testing::Ansi;
+using tesslar::testing::GoldenFile;
+using tesslar::testing::ReadFile;
+using tesslar::testing::TempDir;
+using tesslar::testing::WriteFile;
+
+struct Result {
+  DWORD status;
+  std::string out;
+  std::string err;
+};
+
+// The C runtime ends the lines of its text streams, stdout and stderr, with CR LF here.
+const std::string kLineEnd = "\r\n";
+
+// The converter is copied beside this test program by the build.
+std::string Converter() {
+  char path[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  const std::string own(path, length);
+  return own.substr(0, own.rfind('\\')) + "\\tesslar-convert.exe";
+}
+
+HANDLE InheritableFile(const std::string& path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                     disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Runs the converter with the given arguments in dir and waits for it; no input, output
+// and messages to files.
+Result Convert(const TempDir& dir, const std::string& arguments) {
+  const std::string outPath = dir / ".stdout";
+  const std::string errPath = dir / ".stderr";
+  const HANDLE in = InheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
+  const HANDLE out = InheritableFile(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+  const HANDLE err = InheritableFile(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) on a text literal plus a string.
+  std::string commandLine(1, '"');
+  commandLine.append(Converter()).append("\" ").append(arguments);
+  PROCESS_INFORMATION process{};
+  const BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
+                                      nullptr, dir.path().c_str(), &startup, &process);
+  DWORD status = 0xFFFFFFFF;
+  if (started) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  for (const HANDLE handle : {in, out, err}) CloseHandle(handle);
+  EXPECT_TRUE(started) << commandLine;
+  Result result{status, ReadFile(outPath), ReadFile(errPath)};
+  DeleteFileA(outPath.c_str());
+  DeleteFileA(errPath.c_str());
+  return result;
+}
+
+// The file without its "// Date: " line, the only one that depends on the clock.
+std::string WithoutDate(const std::string& text) {
+  const auto at = text.find("\r\n// Date: ");
+  return text.substr(0, at) + text.substr(text.find("\r\n", at + 2));
+}
+
+TEST(TesslarConvertExe, ConvertsTheExampleGivenByDriveLetterPaths) {
+  TempDir dir;
+  ASSERT_EQ(dir.path().substr(1, 2), ":\\");
+  WriteFile(dir / "part.stl", GoldenFile("part.stl", ""));
+
+  const Result result =
+      Convert(dir, "-q -o \"" + (dir / "scene") + "\" \"" + (dir / "part.stl") + "\"");
+
+  EXPECT_EQ(result.status, 0u);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(WithoutDate(ReadFile(dir / "part.inc")),
+            WithoutDate(GoldenFile("part.inc", dir.path())));
+  EXPECT_EQ(WithoutDate(ReadFile(dir / "scene.pov")),
+            WithoutDate(GoldenFile("scene.pov", dir.path())));
+}
+
+TEST(TesslarConvertExe, NameOutsideAsciiOnTheCommandLineIsReadInTheAnsiCodePage) {
+  TempDir dir;
+  const std::wstring stem = L"Stra\u00dfe \u20ac";
+  const std::wstring wideDirectory = tesslar::testing::Wide(dir.path());
+  tesslar::testing::WriteWide(wideDirectory + L"\\" + stem + L".stl", "solid a\r\nendsolid a\r\n");
+
+  const Result result = Convert(dir, "-q \"" + Ansi(stem) + ".stl\"");
+
+  EXPECT_EQ(result.status, 0u);
+  EXPECT_EQ(result.err, "");
+  const std::string include = tesslar::testing::ReadWide(wideDirectory + L"\\" + stem + L".inc");
+  EXPECT_NE(include.find("\r\n// File: " + (dir / (Ansi(stem) + ".inc")) + "\r\n"),
+            std::string::npos);
+}
+
+TEST(TesslarConvertExe, MissingFileGivesStatusOneAndAMessageLine) {
+  TempDir dir;
+  WriteFile(dir / "a.stl", "solid a\r\nendsolid a\r\n");
+  const Result result = Convert(dir, "a.stl gone.stl");
+  EXPECT_EQ(result.status, 1u);
+  EXPECT_EQ(result.err,
+            "tesslar-convert: Datei " + (dir / "gone.stl") + " existiert nicht" + kLineEnd);
+  EXPECT_NE(ReadFile(dir / "tesslar_main.pov").find("#include \"a.inc\"\r\n"), std::string::npos);
+}
+
+TEST(TesslarConvertExe, UsageErrorGivesStatusTwoAndVersionLineStatusZero) {
+  TempDir dir;
+  const Result usage = Convert(dir, "a.stl -z");
+  EXPECT_EQ(usage.status, 2u);
+  EXPECT_EQ(usage.err.rfind("tesslar-convert: unbekannte Option -z" + kLineEnd, 0), 0u);
+
+  const Result version = Convert(dir, "--version");
+  EXPECT_EQ(version.status, 0u);
+  EXPECT_EQ(version.out, "tesslar-convert " + std::string(tesslar::build::kVersion) + kLineEnd);
+}
+
+}  // namespace
