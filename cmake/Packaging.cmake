@@ -11,4 +11,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "graphics")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "povray")
 set(CPACK_STRIP_FILES ON)
+# On Windows, "cpack" (ZIP) builds tesslar-convert-<version>-win64.zip with one folder of
+# that name: the program, its help as text and the license.
+if(WIN32)
+  set(CPACK_GENERATOR "ZIP")
+  set(CPACK_PACKAGE_FILE_NAME "tesslar-convert-${PROJECT_VERSION}-win64")
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+endif()
 include(CPack)

@@ -2,9 +2,19 @@
 # Runs a program of the Windows cross build under Wine: wine-run.sh PREFIX PROGRAM [ARG...].
 # PREFIX is a Wine prefix of the build's own, made on first use (one caller makes it, the
 # others wait). No display, no input, no Wine messages, and no Mono or Gecko installers.
+# wine-run.sh --remove PREFIX ends the prefix's Wine processes and deletes it.
 set -euo pipefail
+remove=false
+if [ "${1:-}" = --remove ]; then
+  remove=true
+  shift
+fi
 prefix="$1"
 shift
+case "$prefix" in
+  /*) ;;
+  *) echo "wine-run.sh: the prefix must be an absolute path: $prefix" >&2; exit 2 ;;
+esac
 
 export WINEPREFIX="$prefix"
 export WINEARCH=win64
@@ -21,6 +31,12 @@ wine="$(command -v wine64 || true)"
 [ -n "$wine" ] || wine=/usr/lib/wine/wine64
 wineserver="$(command -v wineserver64 || command -v wineserver || true)"
 [ -n "$wineserver" ] || wineserver=/usr/lib/wine/wineserver64
+
+if $remove; then
+  [ -d "$prefix" ] && "$wineserver" -k 2>/dev/null || true
+  rm -rf "$prefix" "$prefix.lock"
+  exit 0
+fi
 
 ready="$prefix/.tesslar-ready"
 if [ ! -e "$ready" ]; then
