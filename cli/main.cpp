@@ -1,7 +1,5 @@
 // tesslar-convert: the conversion of the window, driven from the command line.
 
-#include <unistd.h>
-
 #include <clocale>
 #include <cstdio>
 #include <string>
@@ -10,6 +8,7 @@
 
 #include "command_line.h"
 #include "console_observer.h"
+#include "progress_terminal.h"
 #include "tesslar/build_info.h"
 #include "tesslar/conversion_run.h"
 #include "tesslar/selection.h"
@@ -21,7 +20,7 @@ using namespace tesslar;
 enum ExitCode { kAllConverted = 0, kSomeNotConverted = 1, kUsageOrSceneFailed = 2 };
 
 int Run(const cli::RunRequest& request) {
-  const bool showProgress = !request.quiet && isatty(STDERR_FILENO) == 1;
+  const bool showProgress = !request.quiet && cli::StderrShowsProgressLine();
   cli::ConsoleObserver observer(
       stderr, request.scenePath,
       showProgress ? SummarizeSelection(request.directory, request.names).ProgressRange() : 0);

@@ -38,18 +38,21 @@ if $remove; then
   exit 0
 fi
 
-ready="$prefix/.tesslar-ready"
-if [ ! -e "$ready" ]; then
-  mkdir -p "$(dirname "$prefix")"
-  exec 9>"$prefix.lock"
-  flock 9
-  if [ ! -e "$ready" ]; then
-    "$wine" wineboot --init </dev/null >/dev/null 2>&1
-    "$wineserver" -w
-    touch "$ready"
-  fi
-  flock -u 9
-  exec 9>&-
+# Under a lock: the prefix made once, and a server that outlives each program by a minute.
+# The server and Wine's own processes (services, devices) start apart from the caller's
+# output: kept by them, it would stay open after the program ends, and ctest waits for it.
+mkdir -p "$(dirname "$prefix")"
+exec 9>"$prefix.lock"
+flock 9
+if [ ! -e "$prefix/.tesslar-ready" ]; then
+  "$wine" wineboot --init </dev/null >/dev/null 2>&1
+  "$wineserver" -w
+  touch "$prefix/.tesslar-ready"
 fi
+if "$wineserver" -p60 </dev/null >/dev/null 2>&1; then
+  "$wine" wineboot </dev/null >/dev/null 2>&1
+fi
+flock -u 9
+exec 9>&-
 
 exec "$wine" "$@" </dev/null

@@ -193,6 +193,7 @@ TEST_F(Run, ScenePathThatWouldBreakItsCommentLineStopsTheRunBeforeAnyWrite) {
   }
 }
 
+#ifndef _WIN32  // Windows file names hold neither quotes nor line ends.
 TEST_F(Run, IncludeNameThatWouldBreakTheSceneIsRefusedAndTheRunGoesOn) {
   const std::vector<std::string> names = {"say\"cheese\".stl", "new\nline.stl", "z.stl"};
   for (const std::string& name : names) WriteFile(dir / name, kOneSolid);
@@ -212,6 +213,7 @@ TEST_F(Run, IncludeNameThatWouldBreakTheSceneIsRefusedAndTheRunGoesOn) {
   EXPECT_EQ(SceneBody(),
             Crlf("#include \"z.inc\"\n") + Assembly(Entry("SW_Mesh_1", dir / "z.inc")));
 }
+#endif
 
 TEST_F(Run, NonAsciiIncludeNameIsConvertedWithAWarning) {
   WriteFile(dir / "Gehäuse.stl", kOneSolid);

@@ -16,7 +16,9 @@ namespace {
 using tesslar::testing::Ansi;
 using tesslar::testing::GoldenFile;
 using tesslar::testing::ReadFile;
+using tesslar::testing::StlText;
 using tesslar::testing::TempDir;
+using tesslar::testing::WithoutDate;
 using tesslar::testing::WriteFile;
 
 struct Result {
@@ -77,12 +79,6 @@ Result Convert(const TempDir& dir, const std::string& arguments) {
   return result;
 }
 
-// The file without its "// Date: " line, the only one that depends on the clock.
-std::string WithoutDate(const std::string& text) {
-  const auto at = text.find("\r\n// Date: ");
-  return text.substr(0, at) + text.substr(text.find("\r\n", at + 2));
-}
-
 TEST(TesslarConvertExe, ConvertsTheExampleGivenByDriveLetterPaths) {
   TempDir dir;
   ASSERT_EQ(dir.path().substr(1, 2), ":\\");
@@ -103,12 +99,17 @@ TEST(TesslarConvertExe, NameOutsideAsciiOnTheCommandLineIsReadInTheAnsiCodePage)
   TempDir dir;
   const std::wstring stem = L"Stra\u00dfe \u20ac";
   const std::wstring wideDirectory = tesslar::testing::Wide(dir.path());
-  tesslar::testing::WriteWide(wideDirectory + L"\\" + stem + L".stl", "solid a\r\nendsolid a\r\n");
+  tesslar::testing::WriteWide(wideDirectory + L"\\" + stem + L".stl", StlText({"a"}, 1));
 
   const Result result = Convert(dir, "-q \"" + Ansi(stem) + ".stl\"");
 
-  EXPECT_EQ(result.status, 0u);
-  EXPECT_EQ(result.err, "");
+  // Converted, and warned of as a name that POV-Ray cannot include.
+  EXPECT_EQ(result.status, 1u);
+  EXPECT_EQ(result.err.rfind("tesslar-convert: Datei " + (dir / (Ansi(stem) + ".inc")) +
+                                 ": POV-Ray 3.7 kann Include-Dateien, deren Namen andere als "
+                                 "ASCII-Zeichen enthalten, nicht ",
+                             0),
+            0u);
   const std::string include = tesslar::testing::ReadWide(wideDirectory + L"\\" + stem + L".inc");
   EXPECT_NE(include.find("\r\n// File: " + (dir / (Ansi(stem) + ".inc")) + "\r\n"),
             std::string::npos);
@@ -116,7 +117,7 @@ TEST(TesslarConvertExe, NameOutsideAsciiOnTheCommandLineIsReadInTheAnsiCodePage)
 
 TEST(TesslarConvertExe, MissingFileGivesStatusOneAndAMessageLine) {
   TempDir dir;
-  WriteFile(dir / "a.stl", "solid a\r\nendsolid a\r\n");
+  WriteFile(dir / "a.stl", StlText({"a"}, 1));
   const Result result = Convert(dir, "a.stl gone.stl");
   EXPECT_EQ(result.status, 1u);
   EXPECT_EQ(result.err,

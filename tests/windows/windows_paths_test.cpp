@@ -23,7 +23,7 @@ using testing::ReadWide;
 using testing::Wide;
 using testing::WriteFile;
 
-const std::string kOneSolid = "solid a\r\nouter loop\r\nvertex 1 2 3\r\nendloop\r\nendsolid a\r\n";
+const std::string kOneSolid = testing::StlText({"a"}, 1);
 
 TEST(WindowsPaths, DriveRootGivesTwoBackslashesInTheFileLines) {
   const testing::TempDir work;  // only for the drive it is on
