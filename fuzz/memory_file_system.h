@@ -3,6 +3,7 @@
 // chunks of a chosen size so that every split of lines across reads is reached.
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,13 @@ class MemoryFileSystem : public FileSystem {
 
   std::map<std::string, std::string> files;  // committed contents by path
 
+  FileFacts Inspect(const std::string& path) const override {
+    FileFacts facts;
+    if (!Exists(path)) return facts;
+    facts.kind = FileFacts::Kind::Regular;
+    facts.inode = std::hash<std::string>{}(path);
+    return facts;
+  }
   bool Exists(const std::string& path) const override { return files.count(path) != 0; }
   bool SameFile(const std::string& a, const std::string& b) const override {
     return a == b && Exists(a);

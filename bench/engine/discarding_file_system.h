@@ -11,6 +11,9 @@ namespace tesslar::bench {
 
 class DiscardingFileSystem : public FileSystem {
  public:
+  FileFacts Inspect(const std::string& path) const override {
+    return DiskFileSystem::Instance().Inspect(path);
+  }
   bool Exists(const std::string& path) const override {
     return DiskFileSystem::Instance().Exists(path);
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
+#include <utility>
 
 #include "pov_text.h"
 #include "scene_file.h"
@@ -38,12 +40,21 @@ RunOutcome ConversionRun::Execute(const std::string& directory,
 
   FileSystem& files = environment_.files;
   outcome.status = RunOutcome::Status::Failed;
+  // Every input of the run by the file it names: no output may be one of them, under
+  // whatever name or link it is reached.
+  std::vector<FileFacts> inputs;
+  std::set<std::pair<std::uint64_t, std::uint64_t>> inputFiles;
+  inputs.reserve(selectedNames.size());
   for (const std::string& name : selectedNames) {
-    const std::string inputPath = JoinPath(directory, name);
-    if (inputPath == scenePath || files.SameFile(inputPath, scenePath)) {
-      observer.ShowWarning("Die Szenendatei " + scenePath + " ist eine der ausgewählten Dateien");
-      return outcome;
-    }
+    inputs.push_back(files.Inspect(JoinPath(directory, name)));
+    if (inputs.back().Exists()) inputFiles.emplace(inputs.back().device, inputs.back().inode);
+  }
+  const auto isInput = [&](const FileFacts& facts) {
+    return facts.Exists() && inputFiles.count({facts.device, facts.inode}) != 0;
+  };
+  if (isInput(files.Inspect(scenePath))) {
+    observer.ShowWarning("Die Szenendatei " + scenePath + " ist eine der ausgewählten Dateien");
+    return outcome;
   }
 
   SceneFile scene(environment_);
@@ -58,7 +69,8 @@ RunOutcome ConversionRun::Execute(const std::string& directory,
 
   try {
     scene.Create(scenePath);
-    for (const std::string& name : selectedNames) {
+    for (std::size_t i = 0; i < selectedNames.size(); ++i) {
+      const std::string& name = selectedNames[i];
       const std::string inputPath = JoinPath(directory, name);
       observer.ShowInputName(name);
       const std::string includeName = std::string(NameWithoutExtension(name)) + ".inc";
@@ -66,11 +78,15 @@ RunOutcome ConversionRun::Execute(const std::string& directory,
       observer.ShowOutputName(includeName);
 
       std::string refusal;
-      if (!files.Exists(inputPath)) {
+      const FileFacts include = files.Inspect(includePath);
+      if (!inputs[i].Exists()) {
         refusal = "Datei " + inputPath + " existiert nicht";
-      } else if (files.SameFile(inputPath, includePath)) {
+      } else if (include.SameFileAs(inputs[i])) {
         refusal =
             "Datei " + inputPath + " übersprungen: die Ausgabedatei wäre die Eingabedatei selbst";
+      } else if (isInput(include)) {
+        refusal = "Datei " + inputPath + " übersprungen: die Ausgabedatei " + includePath +
+                  " ist eine der ausgewählten Dateien";
       } else if (!FitsInComment(includePath) || !FitsInIncludeLine(includeName)) {
         refusal = "Datei " + inputPath + " übersprungen: der Pfad von " + includeName +
                   " enthält ein Anführungszeichen, einen Zeilenumbruch oder ein anderes " +

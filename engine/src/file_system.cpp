@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
-#include "native_file.h"
-#include "tesslar/native_path.h"
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -115,6 +117,44 @@ DiskFileSystem& DiskFileSystem::Instance() {
   return instance;
 }
 
+FileFacts DiskFileSystem::Inspect(const std::string& path) const {
+  FileFacts facts;
+#ifdef _WIN32
+  std::error_code error;
+  facts.link = fs::is_symlink(fs::symlink_status(path, error));
+  const fs::file_status status = fs::status(path, error);
+  if (error && status.type() != fs::file_type::not_found) {
+    facts.kind = FileFacts::Kind::Unreachable;
+    facts.reason = error.message();
+    return facts;
+  }
+  facts.kind = !fs::exists(status)           ? FileFacts::Kind::Missing
+               : fs::is_regular_file(status) ? FileFacts::Kind::Regular
+               : fs::is_directory(status)    ? FileFacts::Kind::Directory
+                                             : FileFacts::Kind::Other;
+  // No inode numbers here: the canonical path stands in for the file.
+  if (facts.Exists()) facts.inode = std::hash<std::string>{}(fs::canonical(path, error).string());
+#else
+  struct stat info {};
+  facts.link = lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+  if (stat(path.c_str(), &info) != 0) {
+    // A dangling link or a missing name is missing; anything else keeps us from looking.
+    const int error = errno;
+    if (error != ENOENT && error != ENOTDIR) {
+      facts.kind = FileFacts::Kind::Unreachable;
+      facts.reason = SystemReason(error);
+    }
+    return facts;
+  }
+  facts.kind = S_ISREG(info.st_mode)   ? FileFacts::Kind::Regular
+               : S_ISDIR(info.st_mode) ? FileFacts::Kind::Directory
+                                       : FileFacts::Kind::Other;
+  facts.device = static_cast<std::uint64_t>(info.st_dev);
+  facts.inode = static_cast<std::uint64_t>(info.st_ino);
+#endif
+  return facts;
+}
+
 bool DiskFileSystem::Exists(const std::string& path) const {
   std::error_code error;
   return fs::exists(NativePath(path), error);
@@ -146,12 +186,8 @@ std::unique_ptr<InputFile> DiskFileSystem::OpenForReading(const std::string& pat
 
 std::unique_ptr<OutputFile> DiskFileSystem::CreateReplacing(const std::string& path) {
   std::error_code error;
-  fs::path target = NativePath(path);
-  // Write through a symbolic link so that the link itself stays.
-  if (fs::is_symlink(fs::symlink_status(target, error))) {
-    target = fs::weakly_canonical(target, error);
-    if (error) throw FileError(FileError::Access::Write, path, error.message());
-  }
+  // A symbolic link is replaced itself: what it names is never written.
+  const fs::path target = path;
   const fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
   fs::path hiddenName = ".";
   hiddenName += target.filename();
@@ -170,7 +206,7 @@ std::unique_ptr<OutputFile> DiskFileSystem::CreateReplacing(const std::string& p
   std::setvbuf(file, nullptr, _IONBF, 0);
   auto output = std::make_unique<DiskOutputFile>(file, temporary, target, path);
 
-  const fs::file_status existing = fs::status(target, error);
+  const fs::file_status existing = fs::symlink_status(target, error);
   if (!error && fs::is_regular_file(existing)) {
     fs::permissions(temporary, existing.permissions(), error);
     if (error) throw FileError(FileError::Access::Write, path, error.message());

@@ -1,5 +1,6 @@
-// Replacing an output keeps what the user set up around it: a symbolic link stays a
-// link and the new contents go to the file it names; a file keeps its permission bits.
+// Replacing an output never writes outside the run's files: a symbolic link in an
+// output's place is replaced by the new file and what it named stays as it was, and a
+// link to an input of the run is refused. A replaced file keeps its permission bits.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(ReplacedOutput, SymbolicLinkStaysAndItsTargetGetsTheNewContents) {
+TEST(ReplacedOutput, SymbolicLinkIsReplacedAndWhatItNamedStaysAsItWas) {
   const RunDirectory dir(1);
   const testing::TempDir elsewhere;
   RecordingObserver clean(dir / "scene.pov");
@@ -29,12 +30,29 @@ TEST(ReplacedOutput, SymbolicLinkStaysAndItsTargetGetsTheNewContents) {
             RunOutcome::Status::Completed);
 
   for (const std::string name : {"b.inc", "scene.pov"}) {
-    ASSERT_TRUE(fs::is_symlink(dir / name)) << name;
-    EXPECT_EQ(fs::read_symlink(dir / name), fs::path(elsewhere / name)) << name;
-    EXPECT_EQ(testing::ReadFile(elsewhere / name), complete.at(name)) << name;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / name))) << name;
+    EXPECT_EQ(testing::ReadFile(dir / name), complete.at(name)) << name;
+    EXPECT_EQ(testing::ReadFile(elsewhere / name), RunDirectory::OlderContent(name)) << name;
   }
   EXPECT_EQ(elsewhere.Entries(), (std::vector<std::string>{"b.inc", "scene.pov"}));
   EXPECT_EQ(dir.HiddenEntries(), std::vector<std::string>{});
+}
+
+TEST(ReplacedOutput, OutputThatIsALinkToAnInputIsRefusedAndTheInputKept) {
+  const RunDirectory dir(1);
+  const std::string b = testing::ReadFile(dir / "b.stl");
+  fs::create_symlink("b.stl", dir / "a.inc");
+  FaultObserver observer(dir / "scene.pov");
+  const RunOutcome outcome = dir.Convert(DiskFileSystem::Instance(), observer);
+
+  EXPECT_EQ(observer.warnings,
+            std::vector<std::string>{"info: Datei " + (dir / "a.stl") +
+                                     " übersprungen: die Ausgabedatei " + (dir / "a.inc") +
+                                     " ist eine der ausgewählten Dateien"});
+  EXPECT_EQ(outcome.skipped, 1);
+  EXPECT_EQ(testing::ReadFile(dir / "b.stl"), b);
+  EXPECT_TRUE(fs::is_symlink(dir / "a.inc"));
+  EXPECT_NE(testing::ReadFile(dir / "b.inc").find("#declare SW_Mesh_1 "), std::string::npos);
 }
 
 TEST(ReplacedOutput, KeepsThePermissionBitsOfTheOlderFile) {

@@ -52,9 +52,33 @@ class OutputFile {
   virtual void Commit() = 0;                                   // throws FileError
 };
 
+// What a path names, as the run checks it before it reads or writes anything.
+struct FileFacts {
+  enum class Kind {
+    Missing,      // nothing there
+    Regular,      // a file that can be read as a whole
+    Directory,    // a directory
+    Other,        // a device, a FIFO, a socket: reading it may block or never end
+    Unreachable,  // the path cannot be looked at (a directory on the way refuses entry)
+  };
+  Kind kind = Kind::Missing;
+  std::string reason;  // Unreachable: the system's words
+  // The file itself, whatever path names it: equal for two paths to one file.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool link = false;  // the path itself is a symbolic link; the rest is of what it names
+
+  bool Exists() const { return kind != Kind::Missing && kind != Kind::Unreachable; }
+  bool SameFileAs(const FileFacts& other) const {
+    return Exists() && other.Exists() && device == other.device && inode == other.inode;
+  }
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
+  // Follows symbolic links; never opens the file.
+  virtual FileFacts Inspect(const std::string& path) const = 0;
   virtual bool Exists(const std::string& path) const = 0;
   // True when both paths name one existing file (links and case folding included).
   virtual bool SameFile(const std::string& a, const std::string& b) const = 0;
@@ -64,12 +88,13 @@ class FileSystem {
   virtual std::unique_ptr<OutputFile> CreateReplacing(const std::string& path) = 0;
 };
 
-// The real file system. A target that is a symbolic link keeps the link and gets the
-// new contents through it; an existing target keeps its permission bits.
+// The real file system. An existing target keeps its permission bits; a target that is
+// a symbolic link is replaced by a file, and what the link named stays untouched.
 class DiskFileSystem : public FileSystem {
  public:
   static DiskFileSystem& Instance();
 
+  FileFacts Inspect(const std::string& path) const override;
   bool Exists(const std::string& path) const override;
   bool SameFile(const std::string& a, const std::string& b) const override;
   std::optional<std::uint64_t> FileSize(const std::string& path) const override;
