@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "pov_text.h"
+#include "run_transaction.h"
 #include "scene_file.h"
 #include "stl_translation.h"
 #include "tesslar/mod_std.h"
@@ -57,7 +58,10 @@ RunOutcome ConversionRun::Execute(const std::string& directory,
     return outcome;
   }
 
-  SceneFile scene(environment_);
+  // Every output is held back until the run is complete: a run that fails changes no file.
+  RunTransaction transaction(files);
+  const RunEnvironment held{transaction, environment_.clock};
+  SceneFile scene(held);
   RunCounters counters;
   std::int32_t meshNumber = 0;
   std::vector<std::string> includesWritten;
@@ -104,7 +108,7 @@ RunOutcome ConversionRun::Execute(const std::string& directory,
       std::int64_t faults = 0;
       try {
         faults = TranslateStlFile(inputPath, includePath, meshNumber + 1, counters, observer, scene,
-                                  environment_);
+                                  held);
       } catch (const InputOpenError& error) {
         observer.ShowWarning(FileErrorMessage(error));
         ++outcome.skipped;
@@ -122,6 +126,7 @@ RunOutcome ConversionRun::Execute(const std::string& directory,
       includesWritten.push_back(includePath);
     }
     scene.Finish();
+    transaction.Commit();
   } catch (const FileError& error) {
     observer.ShowWarning(FileErrorMessage(error));
     return outcome;

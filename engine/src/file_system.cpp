@@ -1,8 +1,8 @@
 #include "tesslar/file_system.h"
 
-#include <atomic>
+#include <utility>
+
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +12,8 @@
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
+
+#include "disk_primitives.h"
 
 namespace fs = std::filesystem;
 
@@ -46,60 +48,86 @@ class DiskInputFile : public InputFile {
   std::string path_;
 };
 
+// The parent directory of path as a text, "" for a bare name.
+std::string DirectoryOf(const std::string& path) {
+  const fs::path parent = fs::path(path).parent_path();
+  return parent.string();
+}
+
 class DiskOutputFile : public OutputFile {
  public:
-  DiskOutputFile(std::FILE* file, fs::path temporary, fs::path target, std::string shownPath)
-      : file_(file),
-        temporary_(std::move(temporary)),
-        target_(std::move(target)),
-        shownPath_(std::move(shownPath)) {}
+  DiskOutputFile(disk::Temporary file, std::string target)
+      : file_(std::move(file)), target_(std::move(target)), directory_(DirectoryOf(target_)) {}
 
   ~DiskOutputFile() override {
-    if (file_ != nullptr) std::fclose(file_);
-    if (!committed_) {
-      std::error_code ignored;
-      fs::remove(temporary_, ignored);
-    }
+    if (file_.fd >= 0) disk::Close(file_.fd);
+    if (!committed_ && !file_.path.empty()) disk::Remove(file_.path);
+    Release();
   }
   DiskOutputFile(const DiskOutputFile&) = delete;
   DiskOutputFile& operator=(const DiskOutputFile&) = delete;
 
   void Write(const char* data, std::size_t size) override {
-    errno = 0;
-    if (std::fwrite(data, 1, size, file_) != size) Fail(errno != 0 ? errno : EIO);
+    Check(disk::WriteAll(file_.fd, data, size));
+  }
+
+  void Complete() override {
+    if (completed_) return;
+    // close is where a delayed write error (network file systems) shows up.
+    const int fd = std::exchange(file_.fd, -1);
+    Check(disk::Close(fd));
+    completed_ = true;
   }
 
   void Commit() override {
-    std::FILE* file = file_;
-    file_ = nullptr;
-    errno = 0;
-    // fclose is where a delayed write error (network file systems) shows up.
-    if (std::fclose(file) != 0) Fail(errno != 0 ? errno : EIO);
-    std::error_code error;
-    fs::rename(temporary_, target_, error);
-    if (error) throw FileError(FileError::Access::Write, shownPath_, error.message());
+    Complete();
+    Check(disk::GiveName(file_, directory_));
+    disk::Target older;
+    if (disk::InspectTarget(target_, older) == 0 && older.exists) {
+      // Kept aside for Revert; where no second name can be made, there is no way back.
+      disk::LinkAside(target_, directory_, aside_);
+    }
+    hadOlder_ = older.exists;
+    if (const int error = disk::Replace(file_.path, target_); error != 0) {
+      Release();
+      Fail(error);
+    }
     committed_ = true;
   }
 
- private:
-  [[noreturn]] void Fail(int error) {
-    throw FileError(FileError::Access::Write, shownPath_, SystemReason(error));
+  void Revert() noexcept override {
+    if (!committed_) return;
+    if (!aside_.empty()) {
+      if (disk::Replace(aside_, target_) == 0) aside_.clear();
+    } else if (!hadOlder_) {
+      disk::Remove(target_);
+    }
+    committed_ = false;
+    file_.path.clear();
   }
 
-  std::FILE* file_;
-  fs::path temporary_;
-  fs::path target_;
-  std::string shownPath_;
+  void Release() noexcept override {
+    if (aside_.empty()) return;
+    disk::Remove(aside_);
+    aside_.clear();
+  }
+
+ private:
+  void Check(int error) {
+    if (error != 0) Fail(error);
+  }
+  [[noreturn]] void Fail(int error) {
+    throw FileError(FileError::Access::Write, target_, SystemReason(error));
+  }
+
+  disk::Temporary file_;
+  std::string target_;
+  std::string directory_;
+  std::string aside_;  // the older file's second name while the new one may be reverted
+  bool hadOlder_ = false;
+  bool completed_ = false;
   bool committed_ = false;
 };
-
-// Names the temporary files of this process apart from each other and from other runs.
-std::string TemporarySuffix() {
-  static std::atomic<unsigned> counter{0};
-  const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-  return ".tesslar-" + std::to_string(static_cast<unsigned long long>(ticks) % 1000000007ULL) +
-         "-" + std::to_string(counter++) + ".tmp";
-}
 
 }  // namespace
 
@@ -185,33 +213,25 @@ std::unique_ptr<InputFile> DiskFileSystem::OpenForReading(const std::string& pat
 }
 
 std::unique_ptr<OutputFile> DiskFileSystem::CreateReplacing(const std::string& path) {
-  std::error_code error;
-  // A symbolic link is replaced itself: what it names is never written.
-  const fs::path target = path;
-  const fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  fs::path hiddenName = ".";
-  hiddenName += target.filename();
+  const auto fail = [&](int error) {
+    return FileError(FileError::Access::Write, path, SystemReason(error));
+  };
+  disk::Target older;
+  if (const int error = disk::InspectTarget(path, older); error != 0) throw fail(error);
+  if (older.directory) throw fail(EISDIR);
 
-  std::FILE* file = nullptr;
-  fs::path temporary;
-  for (int attempt = 0; file == nullptr; ++attempt) {
-    temporary = directory / hiddenName;
-    temporary += TemporarySuffix();
-    errno = 0;
-    file = CreateNewForWritingBytes(temporary);
-    if (file == nullptr && (errno != EEXIST || attempt == 100)) {
-      throw FileError(FileError::Access::Write, path, SystemReason(errno != 0 ? errno : EIO));
-    }
+  disk::Temporary file;
+  if (const int error = disk::CreateTemporary(DirectoryOf(path), false, file); error != 0) {
+    throw fail(error);
   }
-  std::setvbuf(file, nullptr, _IONBF, 0);
-  auto output = std::make_unique<DiskOutputFile>(file, temporary, target, path);
-
-  const fs::file_status existing = fs::symlink_status(target, error);
-  if (!error && fs::is_regular_file(existing)) {
-    fs::permissions(temporary, existing.permissions(), error);
-    if (error) throw FileError(FileError::Access::Write, path, error.message());
+  // A symbolic link is replaced itself: what it names is never written.
+  auto output = std::make_unique<DiskOutputFile>(file, path);
+  if (older.regular) {
+    if (const int error = disk::SetMode(file.fd, older.mode); error != 0) throw fail(error);
   }
   return output;
 }
+
+void DiskFileSystem::SyncDirectory(const std::string& directory) { disk::SyncDirectory(directory); }
 
 }  // namespace tesslar

@@ -38,11 +38,9 @@ std::string CannotWriteMessage(const std::string& path, const std::string& reaso
   return "Datei " + path + " kann nicht geschrieben werden: " + reason;
 }
 
-void RunDirectory::ExpectOutputsAfterFault(const std::map<std::string, std::string>& complete,
-                                           const std::set<std::string>& newOnes) const {
+void RunDirectory::ExpectOlderOutputsOnly() const {
   for (const std::string& name : kOutputs) {
-    const std::string expected = newOnes.count(name) != 0 ? complete.at(name) : OlderContent(name);
-    EXPECT_EQ(testing::ReadFile(dir_ / name), expected) << name;
+    EXPECT_EQ(testing::ReadFile(dir_ / name), OlderContent(name)) << name;
   }
   EXPECT_EQ(HiddenEntries(), std::vector<std::string>{});
 }

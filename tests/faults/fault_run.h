@@ -42,10 +42,9 @@ class RunDirectory {
   // Hidden entries: the temporaries of the disk file system are ".<name>.tesslar-*.tmp".
   std::vector<std::string> HiddenEntries() const;
 
-  // Expects the outputs named in newOnes to equal the complete ones, every other output
-  // to be its older file byte for byte, and no temporary file left.
-  void ExpectOutputsAfterFault(const std::map<std::string, std::string>& complete,
-                               const std::set<std::string>& newOnes) const;
+  // Expects every output to be its older file byte for byte, and no temporary file left:
+  // a run that fails changes no file.
+  void ExpectOlderOutputsOnly() const;
 
  private:
   testing::TempDir dir_;

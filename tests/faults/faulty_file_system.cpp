@@ -20,10 +20,13 @@ class FaultyFileSystem::Output : public OutputFile {
     ++owner_.writesBeforeFault_;
   }
 
+  void Complete() override { disk_->Complete(); }
   void Commit() override {
     if (owner_.fault_ == Fault::Commit) Fail(kCommitReason);
     disk_->Commit();
   }
+  void Revert() noexcept override { disk_->Revert(); }
+  void Release() noexcept override { disk_->Release(); }
 
  private:
   [[noreturn]] void Fail(const std::string& reason) {

@@ -14,7 +14,7 @@ namespace tesslar::faults {
 enum class Fault {
   Create,  // CreateReplacing throws
   Write,   // the write that would pass byte number failAfterBytes writes up to it, then throws
-  Commit,  // every byte is written, Commit throws
+  Commit,  // every byte is written, Commit (putting the file in place) throws
 };
 
 class FaultyFileSystem : public DiskFileSystem {

@@ -63,7 +63,7 @@ struct LimitCase {
   const char* name;
   int facetsOfB;
   std::string failingFile;
-  std::set<std::string> complete;  // outputs that must be the new, complete ones
+  std::set<std::string> before;  // outputs written whole before the failing one
 };
 
 void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
@@ -86,9 +86,9 @@ TEST_P(FileSizeLimit, StopsTheRunAndLosesNothing) {
 
   // A limit that the files before the failing one stay below, and the failing one passes.
   std::size_t below = 0;
-  for (const std::string& name : c.complete) below = std::max(below, complete.at(name).size());
+  for (const std::string& name : c.before) below = std::max(below, complete.at(name).size());
   const std::size_t failing = complete.at(c.failingFile).size();
-  const rlim_t limit = c.complete.empty() ? 0 : (below + failing) / 2;
+  const rlim_t limit = c.before.empty() ? 0 : (below + failing) / 2;
   ASSERT_LE(below, limit);
   ASSERT_LT(limit, failing);
 
@@ -97,7 +97,7 @@ TEST_P(FileSizeLimit, StopsTheRunAndLosesNothing) {
   EXPECT_EQ(run.status, std::to_string(static_cast<int>(RunOutcome::Status::Failed)));
   const std::string warning = CannotWriteMessage(dir / c.failingFile, std::strerror(EFBIG));
   EXPECT_EQ(run.messages, std::vector<std::string>{"warning " + warning});
-  dir.ExpectOutputsAfterFault(complete, c.complete);
+  dir.ExpectOlderOutputsOnly();
 }
 
 INSTANTIATE_TEST_SUITE_P(RealWrites, FileSizeLimit, ::testing::ValuesIn(kCases),

@@ -42,11 +42,11 @@ TEST(ReplacedOutput, OutputThatIsALinkToAnInputIsRefusedAndTheInputKept) {
   const RunDirectory dir(1);
   const std::string b = testing::ReadFile(dir / "b.stl");
   fs::create_symlink("b.stl", dir / "a.inc");
-  FaultObserver observer(dir / "scene.pov");
+  RecordingObserver observer(dir / "scene.pov");
   const RunOutcome outcome = dir.Convert(DiskFileSystem::Instance(), observer);
 
-  EXPECT_EQ(observer.warnings,
-            std::vector<std::string>{"info: Datei " + (dir / "a.stl") +
+  EXPECT_EQ(observer.Messages(),
+            std::vector<std::string>{"info Datei " + (dir / "a.stl") +
                                      " übersprungen: die Ausgabedatei " + (dir / "a.inc") +
                                      " ist eine der ausgewählten Dateien"});
   EXPECT_EQ(outcome.skipped, 1);

@@ -1,10 +1,8 @@
 // A write that fails anywhere in an include file or the scene file stops the run with
-// a warning, keeps the older file of that name as it was, leaves no temporary file
-// and keeps the include files finished before.
+// a warning and changes no file: every older output stays as it was, the include files
+// finished before the fault included, and no temporary file is left.
 
 #include <gtest/gtest.h>
-
-#include <set>
 
 #include "fault_run.h"
 #include "faulty_file_system.h"
@@ -19,30 +17,26 @@ struct WriteFaultCase {
   std::string failingFile;  // "b.inc" or "scene.pov"
   Fault fault;
   Where where;                       // for Fault::Write only
-  std::set<std::string> complete;    // outputs that must be the new, complete ones
   std::vector<std::string> started;  // inputs the run began before it stopped
 };
 
 void PrintTo(const WriteFaultCase& c, std::ostream* out) { *out << c.name; }
 
-const std::set<std::string> kNone;
-const std::set<std::string> kFirstInclude = {"a.inc"};
-const std::set<std::string> kAllIncludes = {"a.inc", "b.inc", "c.inc"};
 const std::vector<std::string> kFirstTwo = {"a.stl", "b.stl"};
 const std::vector<std::string> kAll = {"a.stl", "b.stl", "c.stl"};
 
 const WriteFaultCase kCases[] = {
-    {"IncludeCannotBeCreated", "b.inc", Fault::Create, Where::Start, kFirstInclude, kFirstTwo},
-    {"IncludeFailsAtItsFirstByte", "b.inc", Fault::Write, Where::Start, kFirstInclude, kFirstTwo},
-    {"IncludeFailsInTheMiddle", "b.inc", Fault::Write, Where::Middle, kFirstInclude, kFirstTwo},
-    {"IncludeFailsAtItsLastByte", "b.inc", Fault::Write, Where::LastByte, kFirstInclude, kFirstTwo},
-    {"IncludeFailsAtCommit", "b.inc", Fault::Commit, Where::Start, kFirstInclude, kFirstTwo},
+    {"IncludeCannotBeCreated", "b.inc", Fault::Create, Where::Start, kFirstTwo},
+    {"IncludeFailsAtItsFirstByte", "b.inc", Fault::Write, Where::Start, kFirstTwo},
+    {"IncludeFailsInTheMiddle", "b.inc", Fault::Write, Where::Middle, kFirstTwo},
+    {"IncludeFailsAtItsLastByte", "b.inc", Fault::Write, Where::LastByte, kFirstTwo},
+    {"IncludeFailsAtCommit", "b.inc", Fault::Commit, Where::Start, kAll},  // at the run's end
     // The scene is created before the first input and written out after the last.
-    {"SceneCannotBeCreated", "scene.pov", Fault::Create, Where::Start, kNone, {}},
-    {"SceneFailsAtItsFirstByte", "scene.pov", Fault::Write, Where::Start, kAllIncludes, kAll},
-    {"SceneFailsInTheMiddle", "scene.pov", Fault::Write, Where::Middle, kAllIncludes, kAll},
-    {"SceneFailsAtItsLastByte", "scene.pov", Fault::Write, Where::LastByte, kAllIncludes, kAll},
-    {"SceneFailsAtCommit", "scene.pov", Fault::Commit, Where::Start, kAllIncludes, kAll},
+    {"SceneCannotBeCreated", "scene.pov", Fault::Create, Where::Start, {}},
+    {"SceneFailsAtItsFirstByte", "scene.pov", Fault::Write, Where::Start, kAll},
+    {"SceneFailsInTheMiddle", "scene.pov", Fault::Write, Where::Middle, kAll},
+    {"SceneFailsAtItsLastByte", "scene.pov", Fault::Write, Where::LastByte, kAll},
+    {"SceneFailsAtCommit", "scene.pov", Fault::Commit, Where::Start, kAll},
 };
 
 std::string ReasonOf(Fault fault) {
@@ -88,7 +82,7 @@ TEST_P(WriteFault, StopsTheRunAndLosesNothing) {
       std::vector<std::string>{"warning " + CannotWriteMessage(failingPath, ReasonOf(c.fault))});
   EXPECT_EQ(outcome.status, RunOutcome::Status::Failed);
   EXPECT_EQ(observer.InputNames(), c.started);
-  dir.ExpectOutputsAfterFault(complete, c.complete);
+  dir.ExpectOlderOutputsOnly();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPlace, WriteFault, ::testing::ValuesIn(kCases),

@@ -44,12 +44,19 @@ class InputFile {
 
 // Output goes to a temporary file beside the target, which replaces the target only
 // on Commit; destroyed uncommitted, it removes the temporary file and leaves the
-// target as it was.
+// target as it was. A run completes each file as it ends and commits them all at its
+// end, so that a failure in between changes no file.
 class OutputFile {
  public:
   virtual ~OutputFile() = default;
   virtual void Write(const char* data, std::size_t size) = 0;  // throws FileError
-  virtual void Commit() = 0;                                   // throws FileError
+  // Everything written is stored; the target is not touched yet. Throws FileError.
+  virtual void Complete() {}
+  // Completes the file if need be and puts it in the target's place; the older file is
+  // kept aside until Release, or put back by Revert. Throws FileError.
+  virtual void Commit() = 0;
+  virtual void Revert() noexcept {}
+  virtual void Release() noexcept {}
 };
 
 // What a path names, as the run checks it before it reads or writes anything.
@@ -86,6 +93,8 @@ class FileSystem {
   virtual std::optional<std::uint64_t> FileSize(const std::string& path) const = 0;
   virtual std::unique_ptr<InputFile> OpenForReading(const std::string& path) = 0;
   virtual std::unique_ptr<OutputFile> CreateReplacing(const std::string& path) = 0;
+  // Makes the replacements of files in directory durable; after Commit.
+  virtual void SyncDirectory(const std::string& /*directory*/) {}
 };
 
 // The real file system. An existing target keeps its permission bits; a target that is
@@ -100,6 +109,7 @@ class DiskFileSystem : public FileSystem {
   std::optional<std::uint64_t> FileSize(const std::string& path) const override;
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override;
   std::unique_ptr<OutputFile> CreateReplacing(const std::string& path) override;
+  void SyncDirectory(const std::string& directory) override;
 };
 
 }  // namespace tesslar

@@ -1,0 +1,44 @@
+#pragma once
+// The few file operations of the disk file system whose form differs between systems.
+// Each returns 0 or the system's error number; none throws.
+
+#include <cstddef>
+#include <string>
+
+namespace tesslar::disk {
+
+// An output being written: its descriptor and, once it has one, its name.
+struct Temporary {
+  int fd = -1;
+  std::string path;  // empty while the file is anonymous: it vanishes with the process
+};
+
+// What stands at an output's place; links are not followed.
+struct Target {
+  bool exists = false;
+  bool regular = false;
+  bool directory = false;
+  unsigned mode = 0;            // permission bits of a regular file
+  bool writeProtected = false;  // a regular file the user may not write, or no one may
+};
+
+int InspectTarget(const std::string& path, Target& target);
+
+// A new file in directory, anonymous where the system offers it and anonymous is true,
+// otherwise under a hidden name of its own (".tesslar-*.tmp"), short whatever the
+// target's name.
+int CreateTemporary(const std::string& directory, bool anonymous, Temporary& file);
+int SetMode(int fd, unsigned mode);
+int WriteAll(int fd, const char* data, std::size_t size);
+int SyncFile(int fd);
+int Close(int fd);
+// Gives an anonymous file a hidden name in directory; a named one keeps its name.
+int GiveName(Temporary& file, const std::string& directory);
+// Renames from to to, replacing what is there (a link is replaced, not followed).
+int Replace(const std::string& from, const std::string& to);
+// A second, hidden name in directory for the file at path (".tesslar-*.old").
+int LinkAside(const std::string& path, const std::string& directory, std::string& aside);
+int Remove(const std::string& path);
+int SyncDirectory(const std::string& directory);
+
+}  // namespace tesslar::disk
