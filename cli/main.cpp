@@ -11,6 +11,7 @@
 #include "progress_terminal.h"
 #include "tesslar/build_info.h"
 #include "tesslar/conversion_run.h"
+#include "tesslar/interrupt_cleanup.h"
 #include "tesslar/selection.h"
 
 namespace {
@@ -34,6 +35,7 @@ int Run(const cli::RunRequest& request) {
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
+  InstallInterruptCleanup();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const cli::Command command = cli::ParseCommandLine(arguments);
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <atomic>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,9 +13,11 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "disk_primitives.h"
+#include "temporary_names.h"
 
 namespace fs = std::filesystem;
 
@@ -54,13 +58,43 @@ std::string DirectoryOf(const std::string& path) {
   return parent.string();
 }
 
+// Anonymous temporary files keep their descriptor open until the run's end, as they
+// have no name to be opened by again. They may take half of the process's descriptors;
+// beyond, outputs get named temporary files, which close when complete.
+class AnonymousBudget {
+ public:
+  static bool Take() {
+    static const long limit = DescriptorLimit() / 2;
+    if (inUse_.fetch_add(1) < limit) return true;
+    inUse_.fetch_sub(1);
+    return false;
+  }
+  static void Give() { inUse_.fetch_sub(1); }
+
+ private:
+  static long DescriptorLimit() {
+#ifdef _WIN32
+    return 0;  // no anonymous files there
+#else
+    const long open = sysconf(_SC_OPEN_MAX);
+    return open > 0 ? open : 256;
+#endif
+  }
+  static inline std::atomic<long> inUse_{0};
+};
+
 class DiskOutputFile : public OutputFile {
  public:
-  DiskOutputFile(disk::Temporary file, std::string target)
-      : file_(std::move(file)), target_(std::move(target)), directory_(DirectoryOf(target_)) {}
+  DiskOutputFile(disk::Temporary file, std::string target, bool budgeted)
+      : file_(std::move(file)),
+        target_(std::move(target)),
+        directory_(DirectoryOf(target_)),
+        budgeted_(budgeted) {
+    if (!file_.path.empty()) fileName_ = cleanup::RegisteredName(file_.path);
+  }
 
   ~DiskOutputFile() override {
-    if (file_.fd >= 0) disk::Close(file_.fd);
+    CloseFile();
     if (!committed_ && !file_.path.empty()) disk::Remove(file_.path);
     Release();
   }
@@ -73,32 +107,42 @@ class DiskOutputFile : public OutputFile {
 
   void Complete() override {
     if (completed_) return;
+    // An anonymous file keeps its descriptor: its name is given at Commit through it.
     // close is where a delayed write error (network file systems) shows up.
-    const int fd = std::exchange(file_.fd, -1);
-    Check(disk::Close(fd));
+    if (!file_.path.empty()) Check(CloseFile());
     completed_ = true;
   }
 
   void Commit() override {
     Complete();
-    Check(disk::GiveName(file_, directory_));
+    if (file_.path.empty()) {
+      Check(disk::GiveName(file_, directory_));
+      fileName_ = cleanup::RegisteredName(file_.path);
+      Check(CloseFile());
+    }
     disk::Target older;
     if (disk::InspectTarget(target_, older) == 0 && older.exists) {
       // Kept aside for Revert; where no second name can be made, there is no way back.
-      disk::LinkAside(target_, directory_, aside_);
+      if (disk::LinkAside(target_, directory_, aside_) == 0) {
+        asideName_ = cleanup::RegisteredName(aside_);
+      }
     }
     hadOlder_ = older.exists;
     if (const int error = disk::Replace(file_.path, target_); error != 0) {
       Release();
       Fail(error);
     }
+    fileName_.Forget();
     committed_ = true;
   }
 
   void Revert() noexcept override {
     if (!committed_) return;
     if (!aside_.empty()) {
-      if (disk::Replace(aside_, target_) == 0) aside_.clear();
+      if (disk::Replace(aside_, target_) == 0) {
+        aside_.clear();
+        asideName_.Forget();
+      }
     } else if (!hadOlder_) {
       disk::Remove(target_);
     }
@@ -110,9 +154,17 @@ class DiskOutputFile : public OutputFile {
     if (aside_.empty()) return;
     disk::Remove(aside_);
     aside_.clear();
+    asideName_.Forget();
   }
 
  private:
+  int CloseFile() {
+    if (file_.fd < 0) return 0;
+    if (budgeted_) AnonymousBudget::Give();
+    budgeted_ = false;
+    return disk::Close(std::exchange(file_.fd, -1));
+  }
+
   void Check(int error) {
     if (error != 0) Fail(error);
   }
@@ -124,6 +176,9 @@ class DiskOutputFile : public OutputFile {
   std::string target_;
   std::string directory_;
   std::string aside_;  // the older file's second name while the new one may be reverted
+  cleanup::RegisteredName fileName_;
+  cleanup::RegisteredName asideName_;
+  bool budgeted_;
   bool hadOlder_ = false;
   bool completed_ = false;
   bool committed_ = false;
@@ -174,7 +229,7 @@ FileFacts DiskFileSystem::Inspect(const std::string& path) const {
     }
     return facts;
   }
-  facts.kind = S_ISREG(info.st_mode)   ? FileFacts::Kind::Regular
+  facts.kind = S_ISREG(info.st_mode) ? FileFacts::Kind::Regular
                : S_ISDIR(info.st_mode) ? FileFacts::Kind::Directory
                                        : FileFacts::Kind::Other;
   facts.device = static_cast<std::uint64_t>(info.st_dev);
@@ -221,13 +276,19 @@ std::unique_ptr<OutputFile> DiskFileSystem::CreateReplacing(const std::string& p
   if (older.directory) throw fail(EISDIR);
 
   disk::Temporary file;
-  if (const int error = disk::CreateTemporary(DirectoryOf(path), false, file); error != 0) {
+  const bool budgeted =
+      temporaries_ == Temporaries::AnonymousWherePossible && AnonymousBudget::Take();
+  if (const int error = disk::CreateTemporary(DirectoryOf(path), budgeted, file); error != 0) {
+    if (budgeted) AnonymousBudget::Give();
     throw fail(error);
   }
   // A symbolic link is replaced itself: what it names is never written.
-  auto output = std::make_unique<DiskOutputFile>(file, path);
+  const int fd = file.fd;
+  const bool anonymous = file.path.empty();
+  if (budgeted && !anonymous) AnonymousBudget::Give();  // the system offers none here
+  auto output = std::make_unique<DiskOutputFile>(std::move(file), path, budgeted && anonymous);
   if (older.regular) {
-    if (const int error = disk::SetMode(file.fd, older.mode); error != 0) throw fail(error);
+    if (const int error = disk::SetMode(fd, older.mode); error != 0) throw fail(error);
   }
   return output;
 }

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "temporary_names.h"
 #include "tesslar/mod_std.h"
 
 namespace tesslar {
@@ -29,6 +30,7 @@ std::unique_ptr<OutputFile> RunTransaction::CreateReplacing(const std::string& p
 }
 
 void RunTransaction::Commit() {
+  const cleanup::DeferInterrupts allOrNothing;
   std::size_t placed = 0;
   try {
     for (; placed < held_.size(); ++placed) held_[placed].file->Commit();

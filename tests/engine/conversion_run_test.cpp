@@ -250,6 +250,23 @@ TEST_F(Run, DirectoryEndingInSeparatorGivesDoubleSeparators) {
   EXPECT_NE(Scene().find("      // is File " + includePath + "\r\n"), std::string::npos);
 }
 
+TEST_F(Run, NamesOfTheLongestLegalLengthConvert) {
+  // 255 bytes, the longest name most file systems allow; temporary names must not grow
+  // with it.
+  const std::string stem(251, 'p');
+  WriteFile(dir / (stem + ".stl"), kOneSolid);
+  for (const auto temporaries :
+       {DiskFileSystem::Temporaries::AnonymousWherePossible, DiskFileSystem::Temporaries::Named}) {
+    DiskFileSystem files(temporaries);
+    RunEnvironment environment{files, test.clock};
+    observer.calls.clear();
+    EXPECT_EQ(Execute({stem + ".stl"}, &environment).status, RunOutcome::Status::Completed);
+    EXPECT_EQ(observer.CallsStartingWith("warning"), std::vector<std::string>{});
+    EXPECT_NE(ReadFile(dir / (stem + ".inc")).find("SW_Mesh_1 "), std::string::npos);
+    fs::remove(dir / (stem + ".inc"));
+  }
+}
+
 TEST_F(Run, NameWithoutDotWritesDotInc) {
   WriteFile(dir / "noext", kOneSolid);
   Execute({"noext"});

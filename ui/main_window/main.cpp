@@ -3,8 +3,10 @@
 #include <QApplication>
 
 #include "frm_haupt.h"
+#include "tesslar/interrupt_cleanup.h"
 
 int main(int argc, char** argv) {
+  tesslar::InstallInterruptCleanup();
   QApplication application(argc, argv);
   frmHaupt window;
   window.show();

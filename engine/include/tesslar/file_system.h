@@ -101,6 +101,13 @@ class FileSystem {
 // a symbolic link is replaced by a file, and what the link named stays untouched.
 class DiskFileSystem : public FileSystem {
  public:
+  // Temporary files are anonymous where the system offers it (they cannot outlive the
+  // process, even when it is killed); named ones are removed when the process is
+  // interrupted (tesslar/interrupt_cleanup.h), or where it ends by an error.
+  enum class Temporaries { AnonymousWherePossible, Named };
+  explicit DiskFileSystem(Temporaries temporaries = Temporaries::AnonymousWherePossible)
+      : temporaries_(temporaries) {}
+
   static DiskFileSystem& Instance();
 
   FileFacts Inspect(const std::string& path) const override;
@@ -110,6 +117,9 @@ class DiskFileSystem : public FileSystem {
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override;
   std::unique_ptr<OutputFile> CreateReplacing(const std::string& path) override;
   void SyncDirectory(const std::string& directory) override;
+
+ private:
+  Temporaries temporaries_;
 };
 
 }  // namespace tesslar
