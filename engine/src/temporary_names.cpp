@@ -3,7 +3,6 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -36,10 +35,21 @@ std::atomic<bool> handlerStarted{false};
 std::atomic<int> deferring{0};
 std::atomic<int> deferredSignal{0};
 
-std::mutex& FreeEntriesLock() {
-  static std::mutex lock;
-  return lock;
-}
+// Guards the free list (never touched by the handler); a spin lock, as entries come
+// and go a few times per output file.
+class FreeEntriesLock {
+ public:
+  FreeEntriesLock() {
+    while (flag_.test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  ~FreeEntriesLock() { flag_.clear(std::memory_order_release); }
+  FreeEntriesLock(const FreeEntriesLock&) = delete;
+  FreeEntriesLock& operator=(const FreeEntriesLock&) = delete;
+
+ private:
+  static inline std::atomic_flag flag_ = ATOMIC_FLAG_INIT;
+};
 std::vector<Entry*>& FreeEntries() {
   static std::vector<Entry*> free;
   return free;
@@ -68,7 +78,7 @@ RegisteredName::RegisteredName(const std::string& path) {
   char* copy = new char[path.size() + 1];
   std::memcpy(copy, path.c_str(), path.size() + 1);
   {
-    const std::lock_guard<std::mutex> hold(FreeEntriesLock());
+    const FreeEntriesLock hold;
     if (FreeEntries().empty()) {
       entry_ = new Entry;
       entry_->next = entries.load();
@@ -97,7 +107,7 @@ void RegisteredName::Forget() noexcept {
   char* path = entry_->path.exchange(nullptr);
   // A handler that has started may still be reading the name; it ends the process.
   if (!handlerStarted.load()) delete[] path;
-  const std::lock_guard<std::mutex> hold(FreeEntriesLock());
+  const FreeEntriesLock hold;
   FreeEntries().push_back(entry_);
   entry_ = nullptr;
 }
