@@ -44,6 +44,12 @@ std::string HelpText() {
 }
 
 Command ParseCommandLine(const std::vector<std::string>& arguments) {
+  // Relative names need the working directory, which may have been removed.
+  std::error_code noCwd;
+  const fs::path cwd = fs::current_path(noCwd);
+  if (noCwd || cwd.empty())
+    return UsageError{"Das Arbeitsverzeichnis ist nicht erreichbar: " + noCwd.message()};
+
   RunRequest request;
   std::vector<std::string> files;
   bool optionsEnded = false;

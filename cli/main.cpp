@@ -2,6 +2,9 @@
 
 #include <clocale>
 #include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -31,12 +34,18 @@ int Run(const cli::RunRequest& request) {
   return outcome.skipped > 0 || outcome.faulty > 0 ? kSomeNotConverted : kAllConverted;
 }
 
-}  // namespace
+// What went wrong outside a run (the run reports its own errors), in one line.
+std::string Problem(const std::exception& error) {
+  if (const auto* path = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
+    const std::string reason = path->code().message();
+    if (path->path1().empty()) return "Das Arbeitsverzeichnis ist nicht erreichbar: " + reason;
+    return "Pfad " + path->path1().string() + " ist nicht erreichbar: " + reason;
+  }
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Nicht genug Arbeitsspeicher";
+  return std::string("Unerwarteter Fehler: ") + error.what();
+}
 
-int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");
-  InstallInterruptCleanup();
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+int Main(const std::vector<std::string>& arguments) {
   const cli::Command command = cli::ParseCommandLine(arguments);
 
   if (const auto* request = std::get_if<cli::RunRequest>(&command)) return Run(*request);
@@ -52,4 +61,17 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "tesslar-convert: %s\n%s\nMehr dazu: tesslar-convert --help\n",
                error.problem.c_str(), cli::UsageLine().c_str());
   return kUsageOrSceneFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  InstallInterruptCleanup();
+  try {
+    return Main(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "tesslar-convert: %s\n", Problem(error).c_str());
+    return kUsageOrSceneFailed;
+  }
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include "pov_text.h"
@@ -15,31 +17,31 @@ namespace tesslar {
 
 namespace {
 
+constexpr std::string_view kNothingChanged = "keine Datei wurde geändert";
+
 std::string FileErrorMessage(const FileError& error) {
   const char* verb = error.access() == FileError::Access::Read ? " kann nicht gelesen werden: "
                                                                : " kann nicht geschrieben werden: ";
   return "Datei " + error.path() + verb + error.reason();
 }
 
-}  // namespace
-
-RunOutcome ConversionRun::Execute(const std::string& directory,
-                                  const std::vector<std::string>& selectedNames,
-                                  RunObserver& observer) {
-  RunOutcome outcome;
+// The run itself; every error it meets ends it by an exception, caught by Execute.
+void Convert(const RunEnvironment& environment, const std::string& directory,
+             const std::vector<std::string>& selectedNames, RunObserver& observer,
+             RunOutcome& outcome) {
   std::string scenePath =
       observer.AskScenePath(directory, std::string(kSceneNameText), std::string(kSceneFilter));
-  if (scenePath.empty()) return outcome;
+  if (scenePath.empty()) return;
   if (ExtensionOfPath(scenePath) != "pov") scenePath += ".pov";
   if (!FitsInComment(scenePath)) {
     observer.ShowWarning("Die Szenendatei " + scenePath +
                          " kann nicht geschrieben werden: ihr Pfad enthält einen Zeilenumbruch " +
                          "oder ein anderes Steuerzeichen, das POV-Ray nicht lesen kann");
     outcome.status = RunOutcome::Status::Failed;
-    return outcome;
+    return;
   }
 
-  FileSystem& files = environment_.files;
+  FileSystem& files = environment.files;
   outcome.status = RunOutcome::Status::Failed;
   // Every input of the run by the file it names: no output may be one of them, under
   // whatever name or link it is reached.
@@ -55,12 +57,12 @@ RunOutcome ConversionRun::Execute(const std::string& directory,
   };
   if (isInput(files.Inspect(scenePath))) {
     observer.ShowWarning("Die Szenendatei " + scenePath + " ist eine der ausgewählten Dateien");
-    return outcome;
+    return;
   }
 
   // Every output is held back until the run is complete: a run that fails changes no file.
   RunTransaction transaction(files);
-  const RunEnvironment held{transaction, environment_.clock};
+  const RunEnvironment held{transaction, environment.clock};
   SceneFile scene(held);
   RunCounters counters;
   std::int32_t meshNumber = 0;
@@ -71,67 +73,87 @@ RunOutcome ConversionRun::Execute(const std::string& directory,
     });
   };
 
-  try {
-    scene.Create(scenePath);
-    for (std::size_t i = 0; i < selectedNames.size(); ++i) {
-      const std::string& name = selectedNames[i];
-      const std::string inputPath = JoinPath(directory, name);
-      observer.ShowInputName(name);
-      const std::string includeName = std::string(NameWithoutExtension(name)) + ".inc";
-      const std::string includePath = JoinPath(directory, includeName);
-      observer.ShowOutputName(includeName);
+  scene.Create(scenePath);
+  for (std::size_t i = 0; i < selectedNames.size(); ++i) {
+    const std::string& name = selectedNames[i];
+    const std::string inputPath = JoinPath(directory, name);
+    observer.ShowInputName(name);
+    const std::string includeName = std::string(NameWithoutExtension(name)) + ".inc";
+    const std::string includePath = JoinPath(directory, includeName);
+    observer.ShowOutputName(includeName);
 
-      std::string refusal;
-      const FileFacts include = files.Inspect(includePath);
-      if (!inputs[i].Exists()) {
-        refusal = "Datei " + inputPath + " existiert nicht";
-      } else if (include.SameFileAs(inputs[i])) {
-        refusal =
-            "Datei " + inputPath + " übersprungen: die Ausgabedatei wäre die Eingabedatei selbst";
-      } else if (isInput(include)) {
-        refusal = "Datei " + inputPath + " übersprungen: die Ausgabedatei " + includePath +
-                  " ist eine der ausgewählten Dateien";
-      } else if (!FitsInComment(includePath) || !FitsInIncludeLine(includeName)) {
-        refusal = "Datei " + inputPath + " übersprungen: der Pfad von " + includeName +
-                  " enthält ein Anführungszeichen, einen Zeilenumbruch oder ein anderes " +
-                  "Steuerzeichen, das POV-Ray in der Szene nicht lesen kann";
-      } else if (alreadyWritten(includePath)) {
-        refusal = "Datei " + inputPath + " übersprungen: " + includePath +
-                  " wurde in diesem Lauf schon geschrieben";
-      }
-      if (!refusal.empty()) {
-        observer.ShowInformation(refusal);
-        ++outcome.skipped;
-        continue;
-      }
-
-      std::int64_t faults = 0;
-      try {
-        faults = TranslateStlFile(inputPath, includePath, meshNumber + 1, counters, observer, scene,
-                                  held);
-      } catch (const InputOpenError& error) {
-        observer.ShowWarning(FileErrorMessage(error));
-        ++outcome.skipped;
-        continue;
-      }
-      ++meshNumber;
-      ++outcome.converted;
-      if (!IsAscii(includeName)) {
-        observer.ShowWarning("Datei " + includePath + ": POV-Ray 3.7 kann Include-Dateien, " +
-                             "deren Namen andere als ASCII-Zeichen enthalten, nicht öffnen; " +
-                             "bitte die STL-Datei umbenennen");
-        ++faults;
-      }
-      if (faults > 0) ++outcome.faulty;
-      includesWritten.push_back(includePath);
+    std::string refusal;
+    const FileFacts include = files.Inspect(includePath);
+    if (!inputs[i].Exists()) {
+      refusal = "Datei " + inputPath + " existiert nicht";
+    } else if (include.SameFileAs(inputs[i])) {
+      refusal =
+          "Datei " + inputPath + " übersprungen: die Ausgabedatei wäre die Eingabedatei selbst";
+    } else if (isInput(include)) {
+      refusal = "Datei " + inputPath + " übersprungen: die Ausgabedatei " + includePath +
+                " ist eine der ausgewählten Dateien";
+    } else if (!FitsInComment(includePath) || !FitsInIncludeLine(includeName)) {
+      refusal = "Datei " + inputPath + " übersprungen: der Pfad von " + includeName +
+                " enthält ein Anführungszeichen, einen Zeilenumbruch oder ein anderes " +
+                "Steuerzeichen, das POV-Ray in der Szene nicht lesen kann";
+    } else if (alreadyWritten(includePath)) {
+      refusal = "Datei " + inputPath + " übersprungen: " + includePath +
+                " wurde in diesem Lauf schon geschrieben";
     }
-    scene.Finish();
-    transaction.Commit();
-  } catch (const FileError& error) {
-    observer.ShowWarning(FileErrorMessage(error));
-    return outcome;
+    if (!refusal.empty()) {
+      observer.ShowInformation(refusal);
+      ++outcome.skipped;
+      continue;
+    }
+
+    std::int64_t faults = 0;
+    try {
+      faults =
+          TranslateStlFile(inputPath, includePath, meshNumber + 1, counters, observer, scene, held);
+    } catch (const InputOpenError& error) {
+      observer.ShowWarning(FileErrorMessage(error));
+      ++outcome.skipped;
+      continue;
+    }
+    ++meshNumber;
+    ++outcome.converted;
+    if (!IsAscii(includeName)) {
+      observer.ShowWarning("Datei " + includePath + ": POV-Ray 3.7 kann Include-Dateien, " +
+                           "deren Namen andere als ASCII-Zeichen enthalten, nicht öffnen; " +
+                           "bitte die STL-Datei umbenennen");
+      ++faults;
+    }
+    if (faults > 0) ++outcome.faulty;
+    includesWritten.push_back(includePath);
   }
+  scene.Finish();
+  transaction.Commit();
   outcome.status = RunOutcome::Status::Completed;
+}
+
+}  // namespace
+
+RunOutcome ConversionRun::Execute(const std::string& directory,
+                                  const std::vector<std::string>& selectedNames,
+                                  RunObserver& observer) {
+  RunOutcome outcome;
+  // Nothing escapes: a front end gets a message and the outcome. The outputs held so
+  // far are gone with the run's transaction by the time the message is shown.
+  try {
+    Convert(environment_, directory, selectedNames, observer, outcome);
+    return outcome;
+  } catch (const FileError& error) {
+    outcome.status = RunOutcome::Status::Failed;
+    observer.ShowWarning(FileErrorMessage(error));
+  } catch (const std::bad_alloc&) {
+    outcome.status = RunOutcome::Status::Failed;
+    observer.ShowWarning("Nicht genug Arbeitsspeicher: der Lauf wurde abgebrochen, " +
+                         std::string(kNothingChanged));
+  } catch (const std::exception& error) {
+    outcome.status = RunOutcome::Status::Failed;
+    observer.ShowWarning("Der Lauf wurde abgebrochen (" + std::string(error.what()) + "), " +
+                         std::string(kNothingChanged));
+  }
   return outcome;
 }
 

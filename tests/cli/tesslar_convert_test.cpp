@@ -89,6 +89,20 @@ TEST(TesslarConvert, UsageErrorsAndUnwritableSceneGiveStatusTwo) {
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a.stl"}));
 }
 
+TEST(TesslarConvert, RemovedWorkingDirectoryIsAMessageNotACrash) {
+  TempDir dir;
+  const std::string errPath = dir / "err";
+  const std::string command = "mkdir '" + (dir / "gone") + "' && cd '" + (dir / "gone") +
+                              "' && rmdir ../gone && '" TESSLAR_CONVERT "' a.stl 2>'" + errPath +
+                              "'";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 2);
+  EXPECT_EQ(
+      ReadFile(errPath).rfind("tesslar-convert: Das Arbeitsverzeichnis ist nicht erreichbar: ", 0),
+      0u);
+}
+
 TEST(TesslarConvert, VersionLine) {
   TempDir dir;
   const std::string out = dir / "version";

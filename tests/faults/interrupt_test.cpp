@@ -18,10 +18,10 @@ using Temporaries = DiskFileSystem::Temporaries;
 
 // Stops the run at the first line of c.stl, when the include files of a.stl and b.stl
 // are complete and held, tells the parent and waits for its signal.
-class StoppingObserver : public FaultObserver {
+class StoppingObserver : public RecordingObserver {
  public:
-  StoppingObserver(std::string scenePath, int tellParent)
-      : FaultObserver(std::move(scenePath)), tellParent_(tellParent) {}
+  StoppingObserver(std::string scene, int tellParent)
+      : RecordingObserver(std::move(scene)), tellParent_(tellParent) {}
   void ShowInputName(const std::string& name) override { third_ = name == "c.stl"; }
   void ShowRowCount(std::int64_t) override {
     if (!third_) return;

@@ -6,6 +6,7 @@
 
 #include "fault_run.h"
 #include "faulty_file_system.h"
+#include "tesslar/mod_std.h"
 
 namespace tesslar::faults {
 namespace {
@@ -82,6 +83,27 @@ TEST_P(WriteFault, StopsTheRunAndLosesNothing) {
       std::vector<std::string>{"warning " + CannotWriteMessage(failingPath, ReasonOf(c.fault))});
   EXPECT_EQ(outcome.status, RunOutcome::Status::Failed);
   EXPECT_EQ(observer.InputNames(), c.started);
+  dir.ExpectOlderOutputsOnly();
+}
+
+// Out of memory in the middle of the run: the same as a write fault, with its own words.
+class MemoryRunsOut : public DiskFileSystem {
+ public:
+  std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
+    if (FileNameOfPath(path) == "c.stl") throw std::bad_alloc();
+    return DiskFileSystem::OpenForReading(path);
+  }
+};
+
+TEST(OtherFault, OutOfMemoryStopsTheRunWithAMessageAndChangesNoFile) {
+  const RunDirectory dir;
+  dir.WriteOlderOutputs();
+  MemoryRunsOut files;
+  RecordingObserver observer(dir / "scene.pov");
+  EXPECT_EQ(dir.Convert(files, observer).status, RunOutcome::Status::Failed);
+  EXPECT_EQ(observer.Messages(),
+            std::vector<std::string>{"warning Nicht genug Arbeitsspeicher: der Lauf wurde "
+                                     "abgebrochen, keine Datei wurde geändert"});
   dir.ExpectOlderOutputsOnly();
 }
 
