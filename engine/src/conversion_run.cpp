@@ -86,6 +86,11 @@ void Convert(const RunEnvironment& environment, const std::string& directory,
     const FileFacts include = files.Inspect(includePath);
     if (!inputs[i].Exists()) {
       refusal = "Datei " + inputPath + " existiert nicht";
+    } else if (inputs[i].kind == FileFacts::Kind::Other) {
+      // A FIFO would block the run, a device never end it.
+      observer.ShowWarning("Datei " + inputPath + " ist keine gewöhnliche Datei");
+      ++outcome.skipped;
+      continue;
     } else if (include.SameFileAs(inputs[i])) {
       refusal =
           "Datei " + inputPath + " übersprungen: die Ausgabedatei wäre die Eingabedatei selbst";

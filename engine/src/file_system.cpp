@@ -12,6 +12,7 @@
 #include <system_error>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -260,8 +261,26 @@ std::unique_ptr<InputFile> DiskFileSystem::OpenForReading(const std::string& pat
   std::error_code error;
   if (fs::is_directory(native, error)) throw InputOpenError(path, SystemReason(EISDIR));
   errno = 0;
-  std::FILE* file = OpenForReadingBytes(native);
+#ifdef _WIN32
+  std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) throw InputOpenError(path, SystemReason(errno != 0 ? errno : ENOENT));
+#else
+  // Opened without waiting, so that a FIFO put in a file's place cannot block; only a
+  // regular file is read.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw InputOpenError(path, SystemReason(errno != 0 ? errno : ENOENT));
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    throw InputOpenError(path, "keine gewöhnliche Datei");
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) {
+    close(fd);
+    throw InputOpenError(path, SystemReason(errno != 0 ? errno : ENOMEM));
+  }
+#endif
   // The translation reads in large blocks of its own; stdio's buffer would only copy.
   std::setvbuf(file, nullptr, _IONBF, 0);
   return std::make_unique<DiskInputFile>(file, path);

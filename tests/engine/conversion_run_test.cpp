@@ -1,6 +1,7 @@
 #include "tesslar/conversion_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -240,6 +241,27 @@ TEST_F(Run, UnreadableInputIsSkippedAndTheRunGoesOn) {
   EXPECT_NE(ReadFile(dir / "a.inc").find("SW_Mesh_1 "), std::string::npos);
   EXPECT_EQ(outcome.status, RunOutcome::Status::Completed);
   EXPECT_EQ(outcome.skipped, 1);
+}
+
+TEST_F(Run, FifoAndDevicesAreRefusedWithoutBlockingAndTheRunGoesOn) {
+  ASSERT_EQ(mkfifo((dir / "fifo.stl").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", dir / "zero.stl");
+  fs::create_symlink("/dev/urandom", dir / "random.stl");
+  WriteFile(dir / "a.stl", kOneSolid);
+  const RunOutcome outcome = Execute({"fifo.stl", "zero.stl", "random.stl", "a.stl"});
+
+  std::vector<std::string> expected;
+  for (const char* name : {"fifo.stl", "zero.stl", "random.stl"}) {
+    expected.push_back("warning Datei " + (dir / name) + " ist keine gewöhnliche Datei");
+  }
+  EXPECT_EQ(observer.CallsStartingWith("warning"), expected);
+  EXPECT_EQ(outcome.status, RunOutcome::Status::Completed);
+  EXPECT_EQ(outcome.skipped, 3);
+  EXPECT_NE(ReadFile(dir / "a.inc").find("SW_Mesh_1 "), std::string::npos);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a.inc", "a.stl", "fifo.stl", "random.stl",
+                                                     "scene.pov", "zero.stl"}));
+  // A FIFO put in a file's place after the check: opening it must not wait either.
+  EXPECT_THROW(DiskFileSystem::Instance().OpenForReading(dir / "fifo.stl"), InputOpenError);
 }
 
 TEST_F(Run, DirectoryEndingInSeparatorGivesDoubleSeparators) {
