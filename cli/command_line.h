@@ -1,6 +1,8 @@
 #pragma once
 // The command line of tesslar-convert, parsed into what a run needs.
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -12,6 +14,7 @@ struct RunRequest {
   std::vector<std::string> names;  // file names in the order given
   std::string scenePath;           // absolute, or empty for the default in directory
   bool quiet = false;
+  std::vector<std::string> filesFrom;  // lists of further names ("-": standard input)
 };
 struct HelpRequest {};
 struct VersionRequest {};
@@ -21,7 +24,12 @@ struct UsageError {
 
 using Command = std::variant<RunRequest, HelpRequest, VersionRequest, UsageError>;
 
-Command ParseCommandLine(const std::vector<std::string>& arguments);
+// The names of a --files-from list, one a line; nullopt when it cannot be read.
+using NameListReader = std::function<std::optional<std::vector<std::string>>(const std::string&)>;
+std::optional<std::vector<std::string>> ReadNameList(const std::string& source);
+
+Command ParseCommandLine(const std::vector<std::string>& arguments,
+                         const NameListReader& readList = ReadNameList);
 
 std::string UsageLine();
 std::string HelpText();

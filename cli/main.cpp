@@ -28,7 +28,9 @@ int Run(const cli::RunRequest& request) {
   cli::ConsoleObserver observer(
       stderr, request.scenePath,
       showProgress ? SummarizeSelection(request.directory, request.names).ProgressRange() : 0);
-  const RunOutcome outcome = ConversionRun().Execute(request.directory, request.names, observer);
+  const RunOutcome outcome =
+      ConversionRun(RunEnvironment::System(), RunSettings{.sceneWithoutConvertedFile = false})
+          .Execute(request.directory, request.names, observer);
   observer.EndProgress();
   if (outcome.status != RunOutcome::Status::Completed) return kUsageOrSceneFailed;
   return outcome.skipped > 0 || outcome.faulty > 0 ? kSomeNotConverted : kAllConverted;

@@ -26,7 +26,8 @@ std::string FileErrorMessage(const FileError& error) {
 }
 
 // The run itself; every error it meets ends it by an exception, caught by Execute.
-void Convert(const RunEnvironment& environment, const std::string& directory,
+void Convert(const RunEnvironment& environment, const RunSettings& settings,
+             const std::string& directory,
              const std::vector<std::string>& selectedNames, RunObserver& observer,
              RunOutcome& outcome) {
   std::string scenePath =
@@ -131,8 +132,13 @@ void Convert(const RunEnvironment& environment, const std::string& directory,
     if (faults > 0) ++outcome.faulty;
     includesWritten.push_back(includePath);
   }
-  scene.Finish();
-  transaction.Commit();
+  if (outcome.converted == 0 && !settings.sceneWithoutConvertedFile) {
+    observer.ShowInformation("Keine Datei umgewandelt: die Szenendatei " + scenePath +
+                             " bleibt, wie sie war");
+  } else {
+    scene.Finish();
+    transaction.Commit();
+  }
   outcome.status = RunOutcome::Status::Completed;
 }
 
@@ -145,7 +151,7 @@ RunOutcome ConversionRun::Execute(const std::string& directory,
   // Nothing escapes: a front end gets a message and the outcome. The outputs held so
   // far are gone with the run's transaction by the time the message is shown.
   try {
-    Convert(environment_, directory, selectedNames, observer, outcome);
+    Convert(environment_, settings_, directory, selectedNames, observer, outcome);
     return outcome;
   } catch (const FileError& error) {
     outcome.status = RunOutcome::Status::Failed;

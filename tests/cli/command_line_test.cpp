@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "engine_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -62,6 +64,86 @@ TEST(CommandLine, HelpAndVersionWinOverFiles) {
   EXPECT_TRUE(std::holds_alternative<VersionRequest>(ParseCommandLine({"--version"})));
 }
 
+// How paths given on the command line reach the run.
+struct PathCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string directory;  // below the working directory, "" for itself
+  std::vector<std::string> names;
+  std::string scenePath;  // below the working directory, "" for the default
+  friend void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Paths : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(Paths, ReachTheRunNormalised) {
+  const PathCase& c = GetParam();
+  const Command command = ParseCommandLine(c.arguments);
+  const auto* request = std::get_if<RunRequest>(&command);
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(request->directory, kCwd + c.directory);
+  EXPECT_EQ(request->names, c.names);
+  EXPECT_EQ(request->scenePath, c.scenePath.empty() ? "" : kCwd + c.scenePath);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Paths,
+    ::testing::Values(
+        PathCase{"DotSlashIsTheSameDirectory", {"a.stl", "./b.stl"}, "", {"a.stl", "b.stl"}, ""},
+        PathCase{"NoSeparatorAtTheEnd", {"./a.stl"}, "", {"a.stl"}, ""},
+        PathCase{"DotSegmentsInside", {"sub/./a.stl", "sub/b.stl"}, "/sub", {"a.stl", "b.stl"}, ""},
+        PathCase{"SceneInADirectoryNamedSo",
+                 {"a.stl", "-o", "out/"},
+                 "",
+                 {"a.stl"},
+                 "/out/tesslar_main.pov"},
+        PathCase{"SceneInTheWorkingDirectory",
+                 {"a.stl", "-o", "."},
+                 "",
+                 {"a.stl"},
+                 "/tesslar_main.pov"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST(CommandLine, DirectoryThroughALinkIsTheSameDirectory) {
+  const tesslar::testing::TempDir dir;
+  fs::create_directory(dir / "real");
+  fs::create_directory_symlink(dir / "real", dir / "link");
+  const Command command = ParseCommandLine({dir / "link/a.stl", dir / "real/b.stl"});
+  const auto* request = std::get_if<RunRequest>(&command);
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(request->directory, dir / "link");
+  EXPECT_EQ(request->names, (std::vector<std::string>{"a.stl", "b.stl"}));
+}
+
+TEST(CommandLine, FilesFromListsComeAfterTheArguments) {
+  std::vector<std::string> asked;
+  const NameListReader reader = [&](const std::string& source) {
+    asked.push_back(source);
+    return std::optional<std::vector<std::string>>{{"x.stl", "y.stl"}};
+  };
+  const Command command =
+      ParseCommandLine({"--files-from", "-", "a.stl", "--files-from=l"}, reader);
+  const auto* request = std::get_if<RunRequest>(&command);
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(request->names,
+            (std::vector<std::string>{"a.stl", "x.stl", "y.stl", "x.stl", "y.stl"}));
+  EXPECT_EQ(asked, (std::vector<std::string>{"-", "l"}));
+
+  const NameListReader unreadable = [](const std::string&) {
+    return std::optional<std::vector<std::string>>{};
+  };
+  const Command refused = ParseCommandLine({"--files-from", "gone.txt"}, unreadable);
+  ASSERT_TRUE(std::holds_alternative<UsageError>(refused));
+  EXPECT_EQ(std::get<UsageError>(refused).problem, "Liste gone.txt kann nicht gelesen werden");
+}
+
+TEST(CommandLine, NameListSkipsEmptyLinesAndCarriageReturns) {
+  const tesslar::testing::TempDir dir;
+  tesslar::testing::WriteFile(dir / "list", "a.stl\r\n\nb c.stl\n");
+  EXPECT_EQ(ReadNameList(dir / "list"), (std::vector<std::string>{"a.stl", "b c.stl"}));
+  EXPECT_EQ(ReadNameList(dir / "gone"), std::nullopt);
+}
+
 struct UsageCase {
   const char* name;
   std::vector<std::string> arguments;
@@ -85,6 +167,12 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"OnlyOptions", {"-q", "-o", "x.pov"}, "keine STL-Datei angegeben"},
         UsageCase{"UnknownOption", {"-x", "a.stl"}, "unbekannte Option -x"},
         UsageCase{"SceneMissing", {"a.stl", "-o"}, "Option -o braucht den Namen der Szenendatei"},
+        UsageCase{"OptionTakenForTheScene",
+                  {"-o", "-q", "a.stl"},
+                  "Option -o braucht den Namen der Szenendatei"},
+        UsageCase{"EmptyValue",
+                  {"--files-from", "", "a.stl"},
+                  "Option --files-from braucht eine Datei mit Dateinamen (- für die Eingabe)"},
         UsageCase{"TwoDirectories",
                   {"a/x.stl", "b/y.stl"},
                   "die Dateien liegen in verschiedenen Verzeichnissen"},

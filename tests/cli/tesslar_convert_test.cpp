@@ -22,11 +22,13 @@ struct Result {
   std::string err;
 };
 
-// Runs the converter in dir with the given arguments; stdin and stdout are /dev/null.
-Result Convert(const TempDir& dir, const std::string& arguments) {
+// Runs the converter in dir with the given arguments; stdout is /dev/null, and so is
+// stdin unless given.
+Result Convert(const TempDir& dir, const std::string& arguments,
+               const std::string& input = "/dev/null") {
   const std::string errPath = dir / ".stderr";
   const std::string command = "cd '" + dir.path() + "' && '" TESSLAR_CONVERT "' " + arguments +
-                              " </dev/null >/dev/null 2>'" + errPath + "'";
+                              " <'" + input + "' >/dev/null 2>'" + errPath + "'";
   const int raw = std::system(command.c_str());
   Result result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(errPath)};
   std::remove(errPath.c_str());
@@ -73,6 +75,30 @@ TEST(TesslarConvert, DamagedFileIsConvertedWithAWarningAndStatusOne) {
   const std::string scene = ReadFile(dir / "tesslar_main.pov");
   EXPECT_NE(scene.find("#include \"a.inc\"\r\n"), std::string::npos);
   EXPECT_EQ(scene.find("b.inc"), std::string::npos);  // nothing of b to name
+}
+
+TEST(TesslarConvert, MistypedNameLeavesTheSceneAsItWas) {
+  TempDir dir;
+  WriteFile(dir / "tesslar_main.pov", "hand-edited\r\n");
+  const Result result = Convert(dir, "prat.stl");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "tesslar-convert: Datei " + (dir / "prat.stl") +
+                            " existiert nicht\ntesslar-convert: Keine Datei umgewandelt: die "
+                            "Szenendatei " +
+                            (dir / "tesslar_main.pov") + " bleibt, wie sie war\n");
+  EXPECT_EQ(ReadFile(dir / "tesslar_main.pov"), "hand-edited\r\n");
+}
+
+TEST(TesslarConvert, FilesFromStandardInputJoinTheOneRun) {
+  TempDir dir;
+  for (const char* name : {"a.stl", "b.stl", "c.stl"}) WriteFile(dir / name, kOneFacetSolid);
+  WriteFile(dir / ".list", "b.stl\nc.stl\n");
+  const Result result = Convert(dir, "a.stl --files-from - -o s", dir / ".list");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(ReadFile(dir / "s.pov")
+                .find("#include \"a.inc\"\r\n#include \"b.inc\"\r\n#include "
+                      "\"c.inc\"\r\n"),
+            std::string::npos);
 }
 
 TEST(TesslarConvert, UsageErrorsAndUnwritableSceneGiveStatusTwo) {

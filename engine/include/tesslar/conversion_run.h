@@ -19,7 +19,7 @@ inline constexpr std::string_view kSceneFilter = "POV Scenes (*.pov)|*.pov";
 struct RunOutcome {
   enum class Status {
     Cancelled,  // no scene path chosen; nothing written
-    Completed,  // the scene file is written
+    Completed,  // the scene file is written (or, as settings ask, left alone)
     Failed,     // stopped by a file error; the scene file is not written
   };
   Status status = Status::Cancelled;
@@ -29,10 +29,17 @@ struct RunOutcome {
                       // cannot open by its name
 };
 
+struct RunSettings {
+  // The window writes the scene of every run; the converter leaves an older scene
+  // alone when no file could be converted (a mistyped name must not empty it).
+  bool sceneWithoutConvertedFile = true;
+};
+
 class ConversionRun {
  public:
-  explicit ConversionRun(RunEnvironment environment = RunEnvironment::System())
-      : environment_(environment) {}
+  explicit ConversionRun(RunEnvironment environment = RunEnvironment::System(),
+                         RunSettings settings = {})
+      : environment_(environment), settings_(settings) {}
 
   // directory as the window shows it; names without directory, in list order.
   RunOutcome Execute(const std::string& directory, const std::vector<std::string>& selectedNames,
@@ -40,6 +47,7 @@ class ConversionRun {
 
  private:
   RunEnvironment environment_;
+  RunSettings settings_;
 };
 
 }  // namespace tesslar
