@@ -113,10 +113,10 @@ std::string HelpText() {
          "\n"
          "Wurde keine Datei umgewandelt, bleibt die Szenendatei unverändert.\n"
          "Rückgabewert: 0, wenn alle Dateien konvertiert wurden; 1, wenn eine Datei\n"
-         "fehlte, übersprungen wurde, nicht gelesen werden konnte oder fehlerhaft war\n"
+         "fehlte, übersprungen wurde, nicht geöffnet werden konnte oder fehlerhaft war\n"
          "(ihre lesbaren Facetten sind umgewandelt, der Rest ist ausgelassen und\n"
-         "gemeldet); 2 bei einem Aufruffehler oder wenn eine Ausgabedatei nicht\n"
-         "geschrieben werden konnte.\n";
+         "gemeldet); 2 bei einem Aufruffehler oder wenn eine Datei im Lauf nicht\n"
+         "gelesen oder geschrieben werden konnte (dann wurde keine Datei geändert).\n";
 }
 
 std::optional<std::vector<std::string>> ReadNameList(const std::string& source) {

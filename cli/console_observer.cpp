@@ -1,5 +1,6 @@
 #include "console_observer.h"
 
+#include "printable_text.h"
 #include "tesslar/mod_std.h"
 
 namespace tesslar::cli {
@@ -18,8 +19,9 @@ std::string ConsoleObserver::AskScenePath(const std::string& startDirectory,
 void ConsoleObserver::Draw() {
   const long long percent = bytes_ >= totalBytes_ ? 100 : bytes_ * 100 / totalBytes_;
   // \r and "erase to end of line" keep the display on one line.
-  std::fprintf(messages_, "\r%s: %lld Zeilen, %lld Dreiecke, %lld %%\x1b[K", inputName_.c_str(),
-               static_cast<long long>(rows_), static_cast<long long>(triangles_), percent);
+  std::fprintf(messages_, "\r%s: %lld Zeilen, %lld Dreiecke, %lld %%\x1b[K",
+               Printable(inputName_).c_str(), static_cast<long long>(rows_),
+               static_cast<long long>(triangles_), percent);
   std::fflush(messages_);
   lineShown_ = true;
 }
@@ -33,7 +35,7 @@ void ConsoleObserver::EndProgress() {
 
 void ConsoleObserver::Message(const std::string& text) {
   EndProgress();
-  std::fprintf(messages_, "tesslar-convert: %s\n", text.c_str());
+  std::fprintf(messages_, "tesslar-convert: %s\n", Printable(text).c_str());
   std::fflush(messages_);
 }
 

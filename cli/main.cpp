@@ -11,7 +11,7 @@
 
 #include "command_line.h"
 #include "console_observer.h"
-#include "progress_terminal.h"
+#include "printable_text.h"
 #include "tesslar/build_info.h"
 #include "tesslar/conversion_run.h"
 #include "tesslar/interrupt_cleanup.h"
@@ -61,7 +61,7 @@ int Main(const std::vector<std::string>& arguments) {
   }
   const auto& error = std::get<cli::UsageError>(command);
   std::fprintf(stderr, "tesslar-convert: %s\n%s\nMehr dazu: tesslar-convert --help\n",
-               error.problem.c_str(), cli::UsageLine().c_str());
+               cli::Printable(error.problem).c_str(), cli::UsageLine().c_str());
   return kUsageOrSceneFailed;
 }
 
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   try {
     return Main(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "tesslar-convert: %s\n", Problem(error).c_str());
+    std::fprintf(stderr, "tesslar-convert: %s\n", cli::Printable(Problem(error)).c_str());
     return kUsageOrSceneFailed;
   }
 }

@@ -85,7 +85,12 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
 
     std::string refusal;
     const FileFacts include = files.Inspect(includePath);
-    if (!inputs[i].Exists()) {
+    if (inputs[i].kind == FileFacts::Kind::Unreachable) {
+      // It may well exist: a directory on the way refuses to say.
+      observer.ShowWarning(FileErrorMessage(InputOpenError(inputPath, inputs[i].reason)));
+      ++outcome.skipped;
+      continue;
+    } else if (!inputs[i].Exists()) {
       refusal = "Datei " + inputPath + " existiert nicht";
     } else if (inputs[i].kind == FileFacts::Kind::Other) {
       // A FIFO would block the run, a device never end it.

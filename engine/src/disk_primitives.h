@@ -24,6 +24,9 @@ struct Target {
 
 int InspectTarget(const std::string& path, Target& target);
 
+inline constexpr unsigned kSetUserId = 04000;
+inline constexpr unsigned kSetGroupId = 02000;
+
 // A new file in directory, anonymous where the system offers it and anonymous is true,
 // otherwise under a hidden name of its own (".tesslar-*.tmp"), short whatever the
 // target's name.

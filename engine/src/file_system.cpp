@@ -293,6 +293,8 @@ std::unique_ptr<OutputFile> DiskFileSystem::CreateReplacing(const std::string& p
   disk::Target older;
   if (const int error = disk::InspectTarget(path, older); error != 0) throw fail(error);
   if (older.directory) throw fail(EISDIR);
+  // Replacing would go round the protection: rename needs only the directory's rights.
+  if (older.writeProtected) throw fail(EACCES);
 
   disk::Temporary file;
   const bool budgeted =
@@ -307,7 +309,9 @@ std::unique_ptr<OutputFile> DiskFileSystem::CreateReplacing(const std::string& p
   if (budgeted && !anonymous) AnonymousBudget::Give();  // the system offers none here
   auto output = std::make_unique<DiskOutputFile>(std::move(file), path, budgeted && anonymous);
   if (older.regular) {
-    if (const int error = disk::SetMode(fd, older.mode); error != 0) throw fail(error);
+    // Set-user-ID and set-group-ID bits are not handed on to a file of new contents.
+    const unsigned mode = older.mode & ~(disk::kSetUserId | disk::kSetGroupId);
+    if (const int error = disk::SetMode(fd, mode); error != 0) throw fail(error);
   }
   return output;
 }

@@ -1,10 +1,14 @@
 // Runs the tesslar-convert executable on a small directory, as a script would.
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "engine_test_support.h"
@@ -12,6 +16,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using tesslar::testing::ReadFile;
 using tesslar::testing::TempDir;
 using tesslar::testing::WithoutDate;
@@ -127,6 +132,38 @@ TEST(TesslarConvert, RemovedWorkingDirectoryIsAMessageNotACrash) {
   EXPECT_EQ(
       ReadFile(errPath).rfind("tesslar-convert: Das Arbeitsverzeichnis ist nicht erreichbar: ", 0),
       0u);
+}
+
+TEST(TesslarConvert, FileBehindADirectoryThatCannotBeEnteredIsNotCalledMissing) {
+  TempDir dir;
+  fs::create_directory(dir / "locked");
+  WriteFile(dir / "locked/a.stl", "solid a\r\n");
+  fs::permissions(dir / "locked", fs::perms::owner_all);
+  fs::create_directory(dir / "out");
+  fs::permissions(dir / "out", fs::perms::all);
+  // root enters every directory: run as nobody then.
+  const std::string asUser =
+      geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const std::string errPath = dir / "out/err";
+  const std::string command = "cd '" + dir.path() + "' && " + asUser +
+                              "'" TESSLAR_CONVERT "' -o out/ locked/a.stl 2>'" + errPath + "'";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  EXPECT_EQ(
+      ReadFile(errPath).rfind("tesslar-convert: Datei " + (dir / "locked/a.stl") +
+                                  " kann nicht gelesen werden: " + std::strerror(EACCES) + "\n",
+                              0),
+      0u);
+}
+
+TEST(TesslarConvert, ControlCharactersInNamesAreNotPrintedRaw) {
+  TempDir dir;
+  WriteFile(dir / "a.stl", "solid a\r\n");
+  const Result result = Convert(dir, "a.stl \"$(printf 'gone\\033[2J\\r.stl')\"");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "tesslar-convert: Datei " + (dir / "gone\\x1B[2J\\x0D.stl") + " existiert nicht\n");
 }
 
 TEST(TesslarConvert, VersionLine) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "fault_run.h"
@@ -75,6 +77,34 @@ TEST(ReplacedOutput, KeepsThePermissionBitsOfTheOlderFile) {
   EXPECT_EQ(fs::status(dir / "b.inc").permissions(), includeMode);
   EXPECT_EQ(fs::status(dir / "scene.pov").permissions(), sceneMode);
   EXPECT_EQ(dir.ReadOutputs(), complete);
+}
+
+// A file no one may write is not replaced behind its back, whoever runs the program
+// (root too): the run stops as at any write error and changes no file.
+TEST(ReplacedOutput, WriteProtectedTargetIsRefusedLikeAWriteError) {
+  for (const std::string name : {"b.inc", "scene.pov"}) {
+    const RunDirectory dir(1);
+    dir.WriteOlderOutputs();
+    fs::permissions(dir / name,
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    FaultObserver observer(dir / "scene.pov");
+    EXPECT_EQ(dir.Convert(DiskFileSystem::Instance(), observer).status, RunOutcome::Status::Failed);
+    EXPECT_EQ(observer.warnings,
+              std::vector<std::string>{CannotWriteMessage(dir / name, std::strerror(EACCES))});
+    dir.ExpectOlderOutputsOnly();
+  }
+}
+
+TEST(ReplacedOutput, SetIdBitsAreNotHandedOn) {
+  const RunDirectory dir(1);
+  dir.WriteOlderOutputs();
+  const fs::perms rwxr_xr_x = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(dir / "b.inc", rwxr_xr_x | fs::perms::set_uid | fs::perms::set_gid);
+  FaultObserver observer(dir / "scene.pov");
+  ASSERT_EQ(dir.Convert(DiskFileSystem::Instance(), observer).status,
+            RunOutcome::Status::Completed);
+  EXPECT_EQ(fs::status(dir / "b.inc").permissions(), rwxr_xr_x);
 }
 
 }  // namespace

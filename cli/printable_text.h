@@ -1,0 +1,14 @@
+#pragma once
+// Texts for the terminal: a file name may hold control characters (escape sequences,
+// carriage returns) that must not reach the terminal raw.
+
+#include <string>
+#include <string_view>
+
+namespace tesslar::cli {
+
+// text with every control character (below 32, and 127) written as \xNN; all other
+// bytes, those of UTF-8 included, as they are.
+std::string Printable(std::string_view text);
+
+}  // namespace tesslar::cli
