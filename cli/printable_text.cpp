@@ -8,7 +8,7 @@ std::string Printable(std::string_view text) {
   shown.reserve(text.size());
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 32 && byte != 127) {
+    if ((byte >= 32 && byte != 127) || c == '\n' || c == '\t') {
       shown += c;
       continue;
     }

@@ -7,8 +7,9 @@
 
 namespace tesslar::cli {
 
-// text with every control character (below 32, and 127) written as \xNN; all other
-// bytes, those of UTF-8 included, as they are.
+// text with every control character (below 32, and 127) written as \xNN, except the
+// line feeds that part a message into lines and tabs; all other bytes, those of UTF-8
+// included, as they are.
 std::string Printable(std::string_view text);
 
 }  // namespace tesslar::cli

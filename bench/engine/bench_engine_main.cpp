@@ -6,6 +6,9 @@
 //   tesslar-bench-engine --memory [--small N] [--large N] [--dir DIR]
 //       peak resident memory of one conversion of an N MB file in a child process,
 //       for a small (default 10) and a large (default 1000) input
+//   tesslar-bench-engine --many-files [--few N] [--many N] [--repeat R] [--dir DIR]
+//       one run over N small files (default 1000) against one over N (default
+//       10000): the time of a run must grow with its files, not faster
 //
 // Figures are in MB of 10^6 bytes. The files live in a fresh directory under DIR
 // (default: the system's temporary directory) that is removed at the end. Copy and
@@ -40,6 +43,9 @@ namespace fs = std::filesystem;
 
 struct Options {
   bool memory = false;
+  bool manyFiles = false;
+  std::int64_t few = 1000;
+  std::int64_t many = 10000;
   std::int64_t megabytes = 100;
   std::int64_t small = 10;
   std::int64_t large = 1000;
@@ -51,7 +57,8 @@ struct Options {
 [[noreturn]] void Usage() {
   std::fputs(
       "usage: tesslar-bench-engine [--megabytes N] [--repeat R] [--dir DIR]\n"
-      "       tesslar-bench-engine --memory [--small N] [--large N] [--dir DIR]\n",
+      "       tesslar-bench-engine --memory [--small N] [--large N] [--dir DIR]\n"
+      "       tesslar-bench-engine --many-files [--few N] [--many N] [--repeat R] [--dir DIR]\n",
       stderr);
   std::exit(2);
 }
@@ -69,6 +76,12 @@ Options Parse(int argc, char** argv) {
     const std::string argument = argv[i];
     if (argument == "--memory") {
       options.memory = true;
+    } else if (argument == "--many-files") {
+      options.manyFiles = true;
+    } else if (argument == "--few") {
+      options.few = number(i);
+    } else if (argument == "--many") {
+      options.many = number(i);
     } else if (argument == "--megabytes") {
       options.megabytes = number(i);
     } else if (argument == "--small") {
@@ -167,6 +180,45 @@ int RunSpeed(const Options& options) {
   return 0;
 }
 
+// One run over count small files of one facet each, in a directory of their own.
+Timing TimeManyFiles(const fs::path& parent, std::int64_t count, int rounds) {
+  const fs::path directory = parent / ("files_" + std::to_string(count));
+  fs::create_directory(directory);
+  std::vector<std::string> names;
+  for (std::int64_t i = 0; i < count; ++i) {
+    names.push_back("part_" + std::to_string(i) + ".stl");
+    if (!bench::WriteSolidWorksStlFile((directory / names.back()).string(), 1,
+                                       1 + static_cast<std::uint64_t>(i))) {
+      throw std::runtime_error("cannot write " + names.back());
+    }
+  }
+  std::vector<std::string> outputs;
+  for (const std::string& name : names) {
+    outputs.push_back((directory / fs::path(name).replace_extension(".inc")).string());
+  }
+  outputs.push_back((directory / "bench_scene.pov").string());
+  return Measure(rounds, outputs, [&] {
+    bench::NullObserver observer(outputs.back());
+    const RunOutcome outcome = ConversionRun().Execute(directory.string(), names, observer);
+    if (outcome.status != RunOutcome::Status::Completed || outcome.converted != count) {
+      throw std::runtime_error("conversion failed: " + observer.messages());
+    }
+  });
+}
+
+int RunManyFiles(const Options& options) {
+  const bench::ScratchDirectory scratch(options.directory);
+  const Timing few = TimeManyFiles(scratch.path(), options.few, options.repeat);
+  const Timing many = TimeManyFiles(scratch.path(), options.many, options.repeat);
+  std::printf("%6lld files: %8.3f s best  %8.3f s median\n", static_cast<long long>(options.few),
+              few.best, few.median);
+  std::printf("%6lld files: %8.3f s best  %8.3f s median\n", static_cast<long long>(options.many),
+              many.best, many.median);
+  std::printf("time ratio: %.2f median for %.0f times the files\n", many.median / few.median,
+              static_cast<double>(options.many) / static_cast<double>(options.few));
+  return 0;
+}
+
 int RunMemory(const Options& options, const std::string& self) {
   const bench::ScratchDirectory scratch(options.directory);
   std::int64_t peaks[2] = {};
@@ -197,6 +249,7 @@ int main(int argc, char** argv) {
       Convert(options.convertOne, DiskFileSystem::Instance());
       return 0;
     }
+    if (options.manyFiles) return RunManyFiles(options);
     return options.memory ? RunMemory(options, SelfPath(argv[0])) : RunSpeed(options);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "tesslar-bench-engine: %s\n", error.what());

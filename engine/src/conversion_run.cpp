@@ -1,10 +1,10 @@
 #include "tesslar/conversion_run.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <set>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "pov_text.h"
@@ -27,9 +27,8 @@ std::string FileErrorMessage(const FileError& error) {
 
 // The run itself; every error it meets ends it by an exception, caught by Execute.
 void Convert(const RunEnvironment& environment, const RunSettings& settings,
-             const std::string& directory,
-             const std::vector<std::string>& selectedNames, RunObserver& observer,
-             RunOutcome& outcome) {
+             const std::string& directory, const std::vector<std::string>& selectedNames,
+             RunObserver& observer, RunOutcome& outcome) {
   std::string scenePath =
       observer.AskScenePath(directory, std::string(kSceneNameText), std::string(kSceneFilter));
   if (scenePath.empty()) return;
@@ -67,12 +66,10 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
   SceneFile scene(held);
   RunCounters counters;
   std::int32_t meshNumber = 0;
-  std::vector<std::string> includesWritten;
-  const auto alreadyWritten = [&](const std::string& includePath) {
-    return std::any_of(includesWritten.begin(), includesWritten.end(), [&](const std::string& p) {
-      return p == includePath || files.SameFile(p, includePath);
-    });
-  };
+  // The include paths this run has written, looked up in constant time. An output
+  // replaces the directory entry of its name (a link there too, never what it names),
+  // and all includes of a run lie in its one directory: the name is the key.
+  std::unordered_set<std::string> includesWritten;
 
   scene.Create(scenePath);
   for (std::size_t i = 0; i < selectedNames.size(); ++i) {
@@ -107,7 +104,7 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
       refusal = "Datei " + inputPath + " übersprungen: der Pfad von " + includeName +
                 " enthält ein Anführungszeichen, einen Zeilenumbruch oder ein anderes " +
                 "Steuerzeichen, das POV-Ray in der Szene nicht lesen kann";
-    } else if (alreadyWritten(includePath)) {
+    } else if (includesWritten.count(includePath) != 0) {
       refusal = "Datei " + inputPath + " übersprungen: " + includePath +
                 " wurde in diesem Lauf schon geschrieben";
     }
@@ -135,7 +132,7 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
       ++faults;
     }
     if (faults > 0) ++outcome.faulty;
-    includesWritten.push_back(includePath);
+    includesWritten.insert(includePath);
   }
   if (outcome.converted == 0 && !settings.sceneWithoutConvertedFile) {
     observer.ShowInformation("Keine Datei umgewandelt: die Szenendatei " + scenePath +

@@ -159,7 +159,7 @@ TEST(TesslarConvert, FileBehindADirectoryThatCannotBeEnteredIsNotCalledMissing) 
 
 TEST(TesslarConvert, ControlCharactersInNamesAreNotPrintedRaw) {
   TempDir dir;
-  WriteFile(dir / "a.stl", "solid a\r\n");
+  WriteFile(dir / "a.stl", kOneFacetSolid);
   const Result result = Convert(dir, "a.stl \"$(printf 'gone\\033[2J\\r.stl')\"");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,

@@ -87,10 +87,11 @@ TEST(ReplacedOutput, WriteProtectedTargetIsRefusedLikeAWriteError) {
     dir.WriteOlderOutputs();
     fs::permissions(dir / name,
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    FaultObserver observer(dir / "scene.pov");
+    RecordingObserver observer(dir / "scene.pov");
     EXPECT_EQ(dir.Convert(DiskFileSystem::Instance(), observer).status, RunOutcome::Status::Failed);
-    EXPECT_EQ(observer.warnings,
-              std::vector<std::string>{CannotWriteMessage(dir / name, std::strerror(EACCES))});
+    EXPECT_EQ(observer.Messages(),
+              std::vector<std::string>{"warning " +
+                                       CannotWriteMessage(dir / name, std::strerror(EACCES))});
     dir.ExpectOlderOutputsOnly();
   }
 }
@@ -101,7 +102,7 @@ TEST(ReplacedOutput, SetIdBitsAreNotHandedOn) {
   const fs::perms rwxr_xr_x = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec;
   fs::permissions(dir / "b.inc", rwxr_xr_x | fs::perms::set_uid | fs::perms::set_gid);
-  FaultObserver observer(dir / "scene.pov");
+  RecordingObserver observer(dir / "scene.pov");
   ASSERT_EQ(dir.Convert(DiskFileSystem::Instance(), observer).status,
             RunOutcome::Status::Completed);
   EXPECT_EQ(fs::status(dir / "b.inc").permissions(), rwxr_xr_x);
