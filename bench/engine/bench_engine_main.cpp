@@ -3,9 +3,11 @@
 //
 //   tesslar-bench-engine [--megabytes N] [--repeat R] [--dir DIR]
 //       speed on an N MB file (default 100), best and median of R rounds (default 5)
-//   tesslar-bench-engine --memory [--small N] [--large N] [--dir DIR]
-//       peak resident memory of one conversion of an N MB file in a child process,
-//       for a small (default 10) and a large (default 1000) input
+//   tesslar-bench-engine --memory [--small N] [--large N] [--long-line N] [--solids N]
+//                        [--dir DIR]
+//       peak resident memory of one conversion in a child process, for a small
+//       (default 10 MB) and a large (default 1000 MB) export, for one line of N MB
+//       (default 2200) and for N MB of "solid" lines (default 10)
 //   tesslar-bench-engine --many-files [--few N] [--many N] [--repeat R] [--dir DIR]
 //       one run over N small files (default 1000) against one over N (default
 //       10000): the time of a run must grow with its files, not faster
@@ -49,6 +51,8 @@ struct Options {
   std::int64_t megabytes = 100;
   std::int64_t small = 10;
   std::int64_t large = 1000;
+  std::int64_t longLine = 2200;
+  std::int64_t solids = 10;
   int repeat = 5;
   std::string directory;
   std::string convertOne;  // child mode of --memory: convert this file and exit
@@ -57,7 +61,8 @@ struct Options {
 [[noreturn]] void Usage() {
   std::fputs(
       "usage: tesslar-bench-engine [--megabytes N] [--repeat R] [--dir DIR]\n"
-      "       tesslar-bench-engine --memory [--small N] [--large N] [--dir DIR]\n"
+      "       tesslar-bench-engine --memory [--small N] [--large N] [--long-line N] [--solids N]\n"
+      "                            [--dir DIR]\n"
       "       tesslar-bench-engine --many-files [--few N] [--many N] [--repeat R] [--dir DIR]\n",
       stderr);
   std::exit(2);
@@ -88,6 +93,10 @@ Options Parse(int argc, char** argv) {
       options.small = number(i);
     } else if (argument == "--large") {
       options.large = number(i);
+    } else if (argument == "--long-line") {
+      options.longLine = number(i);
+    } else if (argument == "--solids") {
+      options.solids = number(i);
     } else if (argument == "--repeat") {
       options.repeat = static_cast<int>(number(i));
     } else if (argument == "--dir" && i + 1 < argc) {
@@ -219,18 +228,57 @@ int RunManyFiles(const Options& options) {
   return 0;
 }
 
+// Writes megabytes MB of text made of piece repeated, after head; false on a write error.
+bool WriteRepeated(const std::string& path, const std::string& head, const std::string& piece,
+                   std::int64_t megabytes) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  std::string block;
+  while (block.size() < (std::size_t{1} << 20)) block += piece;
+  bool written = std::fwrite(head.data(), 1, head.size(), out) == head.size();
+  const auto total = static_cast<std::size_t>(megabytes) * 1000 * 1000;
+  for (std::size_t done = 0; written && done < total; done += block.size()) {
+    const std::size_t size = std::min(block.size(), total - done);
+    written = std::fwrite(block.data(), 1, size, out) == size;
+  }
+  return std::fclose(out) == 0 && written;
+}
+
 int RunMemory(const Options& options, const std::string& self) {
   const bench::ScratchDirectory scratch(options.directory);
-  std::int64_t peaks[2] = {};
-  const std::int64_t sizes[2] = {options.small, options.large};
-  for (int i = 0; i < 2; ++i) {
-    const std::string input = MakeInput(scratch.path(), sizes[i]);
-    peaks[i] = bench::PeakResidentKiBOfChild(self, {"--convert-one", input});
-    std::printf("peak memory, %6lld MB input: %8.2f MiB\n", static_cast<long long>(sizes[i]),
-                static_cast<double>(peaks[i]) / 1024.0);
+  struct Case {
+    std::string what;
+    std::function<std::string()> make;  // writes the input, gives its path
+  };
+  const auto repeated = [&](const std::string& name, const std::string& head,
+                            const std::string& piece, std::int64_t megabytes) {
+    const std::string path = (scratch.path() / name).string();
+    if (!WriteRepeated(path, head, piece, megabytes))
+      throw std::runtime_error("cannot write " + path);
+    return path;
+  };
+  const std::vector<Case> cases = {
+      {std::to_string(options.small) + " MB export",
+       [&] { return MakeInput(scratch.path(), options.small); }},
+      {std::to_string(options.large) + " MB export",
+       [&] { return MakeInput(scratch.path(), options.large); }},
+      {std::to_string(options.longLine) + " MB in one line",
+       [&] { return repeated("long_line.stl", "vertex", " 1.234567e+002", options.longLine); }},
+      {std::to_string(options.solids) + " MB of solid lines",
+       [&] { return repeated("solids.stl", "", "solid part\r\n", options.solids); }},
+  };
+  std::int64_t largest = 0;
+  for (const Case& c : cases) {
+    const std::string input = c.make();
+    const std::int64_t peak = bench::PeakResidentKiBOfChild(self, {"--convert-one", input});
+    largest = std::max(largest, peak);
+    std::printf("peak memory, %-26s %8.2f MiB\n", (c.what + ":").c_str(),
+                static_cast<double>(peak) / 1024.0);
     fs::remove(input);
+    fs::path include(input);
+    fs::remove(include.replace_extension(".inc"));
   }
-  std::printf("difference: %+.2f MiB\n", static_cast<double>(peaks[1] - peaks[0]) / 1024.0);
+  std::printf("largest: %.2f MiB\n", static_cast<double>(largest) / 1024.0);
   return 0;
 }
 

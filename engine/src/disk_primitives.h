@@ -3,6 +3,7 @@
 // Each returns 0 or the system's error number; none throws.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace tesslar::disk {
@@ -27,12 +28,14 @@ int InspectTarget(const std::string& path, Target& target);
 inline constexpr unsigned kSetUserId = 04000;
 inline constexpr unsigned kSetGroupId = 02000;
 
-// A new file in directory, anonymous where the system offers it and anonymous is true,
-// otherwise under a hidden name of its own (".tesslar-*.tmp"), short whatever the
-// target's name.
+// A new file in directory, open for writing and reading, anonymous where the system offers it and
+// anonymous is true, otherwise under a hidden name of its own (".tesslar-*.tmp"), short whatever
+// the target's name.
 int CreateTemporary(const std::string& directory, bool anonymous, Temporary& file);
 int SetMode(int fd, unsigned mode);
 int WriteAll(int fd, const char* data, std::size_t size);
+// Reads up to size bytes at offset into got (0 at the end).
+int ReadAt(int fd, std::uint64_t offset, char* data, std::size_t size, std::size_t& got);
 int SyncFile(int fd);
 int Close(int fd);
 // Gives an anonymous file a hidden name in directory; a named one keeps its name.

@@ -45,7 +45,7 @@ int CreateTemporary(const std::string& directory, bool anonymous, Temporary& fil
   file = {};
 #ifdef O_TMPFILE
   if (anonymous) {
-    file.fd = open(where.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    file.fd = open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (file.fd >= 0) return 0;
     // Not every file system offers anonymous files; a named one does the same work.
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
@@ -55,7 +55,7 @@ int CreateTemporary(const std::string& directory, bool anonymous, Temporary& fil
 #endif
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     const std::string path = HiddenName(where, ".tmp");
-    file.fd = open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    file.fd = open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
     if (file.fd >= 0) {
       file.path = path;
       return 0;
@@ -81,6 +81,17 @@ int WriteAll(int fd, const char* data, std::size_t size) {
     size -= static_cast<std::size_t>(written);
   }
   return 0;
+}
+
+int ReadAt(int fd, std::uint64_t offset, char* data, std::size_t size, std::size_t& got) {
+  for (;;) {
+    const ssize_t read = pread(fd, data, size, static_cast<off_t>(offset));
+    if (read >= 0) {
+      got = static_cast<std::size_t>(read);
+      return 0;
+    }
+    if (errno != EINTR) return errno;
+  }
 }
 
 int SyncFile(int fd) { return fsync(fd) == 0 ? 0 : errno; }

@@ -51,7 +51,7 @@ int CreateTemporary(const std::string& directory, bool, Temporary& file) {
   file = {};
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     const std::string path = HiddenName(directory, ".tmp");
-    file.fd = _open(path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT,
+    file.fd = _open(path.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_NOINHERIT,
                     _S_IREAD | _S_IWRITE);
     if (file.fd >= 0) {
       file.path = path;
@@ -74,6 +74,16 @@ int WriteAll(int fd, const char* data, std::size_t size) {
     data += written;
     size -= static_cast<std::size_t>(written);
   }
+  return 0;
+}
+
+int ReadAt(int fd, std::uint64_t offset, char* data, std::size_t size, std::size_t& got) {
+  if (_lseeki64(fd, static_cast<long long>(offset), SEEK_SET) < 0) return errno;
+  const unsigned chunk =
+      size > INT_MAX ? static_cast<unsigned>(INT_MAX) : static_cast<unsigned>(size);
+  const int read = _read(fd, data, chunk);
+  if (read < 0) return errno;
+  got = static_cast<std::size_t>(read);
   return 0;
 }
 

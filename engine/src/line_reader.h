@@ -2,7 +2,10 @@
 // Splits an input file into lines, holding one block of the file at a time.
 // A line ends at CR LF, at a lone CR or at a lone LF; the line end is not part of
 // the line; a final line without line end counts, a line end at the very end of the
-// file yields no further empty line.
+// file yields no further empty line. Memory stays bounded for any line: of a line
+// longer than kLongestHeldLine only the words that lie wholly within its first
+// kLongestHeldLine bytes are handed out (no keyword line needs more), the rest is
+// read past and only counted.
 
 #include <bit>
 #include <cstddef>
@@ -20,8 +23,15 @@ class LineReader {
   // Every line handed out is followed in memory by at least this many bytes that may
   // be read (their values are of no meaning), so scanners may load whole vectors.
   static constexpr std::size_t kReadablePastLine = 64;
+  static constexpr std::size_t kLongestHeldLine = std::size_t{1} << 20;
 
   explicit LineReader(InputFile& input);
+
+  // The length of the line just handed out as it is in the file: longer than the
+  // line for one cut to kLongestHeldLine.
+  std::int64_t CountedLength(std::string_view line) const {
+    return cut_ ? cutLength_ : static_cast<std::int64_t>(line.size());
+  }
 
   // The next line, valid until the next call; false at the end of the file.
   // Throws FileError when reading fails.
@@ -66,6 +76,7 @@ class LineReader {
 
   std::size_t FindLineEnd(std::size_t from);
   bool Refill();
+  void CutLongLine(std::string_view& line, std::size_t lineEnd);
 
   InputFile& input_;
   std::vector<char> buffer_;  // capacity_ bytes of data and kReadablePastLine more
@@ -73,6 +84,9 @@ class LineReader {
   std::size_t begin_ = 0;  // start of the unread data
   std::size_t end_ = 0;    // end of the data in the buffer
   bool atEnd_ = false;
+  // The line last handed out was cut; then the call after it always takes NextSlow.
+  bool cut_ = false;
+  std::int64_t cutLength_ = 0;
   // The CRs and LFs of the 64 bytes from windowBase_ as a bit mask (only those before
   // end_), so that a line end is found by a bit scan, not by a loop over its bytes.
   std::size_t windowBase_ = 0;

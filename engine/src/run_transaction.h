@@ -32,6 +32,9 @@ class RunTransaction : public FileSystem {
     return files_.OpenForReading(path);
   }
   std::unique_ptr<OutputFile> CreateReplacing(const std::string& path) override;
+  std::unique_ptr<SpoolFile> CreateSpool(const std::string& besidePath) override {
+    return files_.CreateSpool(besidePath);
+  }
 
   // Puts every held output in place, in the order they were completed. When one
   // fails, those placed before it get their older files back. Throws FileError.

@@ -44,9 +44,13 @@ constexpr std::array<std::string_view, 29> kSceneSetup = {
 
 void AppendLine(std::string& text, std::string_view line) { text.append(line).append(kLineEnd); }
 
+// The assembly text kept in memory before it goes to the spool.
+constexpr std::size_t kAssemblyInMemory = std::size_t{1} << 20;
+
 }  // namespace
 
 void SceneFile::Create(const std::string& scenePath) {
+  scenePath_ = scenePath;
   out_.emplace(environment_.files.CreateReplacing(scenePath));
   WriteFileHead(*out_, "// POV Scene File", scenePath, environment_.clock);
   for (const std::string_view line : kSceneSetup) out_->AppendLine(line);
@@ -71,6 +75,10 @@ void SceneFile::AddMesh(std::int32_t meshNumber, std::int64_t solidNumber,
   AppendLine(assembly_, "      // to access every single Part ");
   AppendLine(assembly_, "      texture { pigment { color Red } }");
   AppendLine(assembly_, "    }");
+  if (assembly_.size() < kAssemblyInMemory) return;
+  if (!spool_) spool_ = environment_.files.CreateSpool(scenePath_);
+  spool_->Write(assembly_.data(), assembly_.size());
+  assembly_.clear();
 }
 
 void SceneFile::Finish() {
@@ -78,6 +86,13 @@ void SceneFile::Finish() {
   AppendLine(assembly_, "  // sample transaltion of assembly ");
   AppendLine(assembly_, "  translate <0, 0, 0>");
   AppendLine(assembly_, "} // close object");
+  if (spool_) {
+    std::string block(std::size_t{1} << 16, '\0');
+    while (const std::size_t got = spool_->ReadBack(block.data(), block.size())) {
+      out_->Append(std::string_view(block.data(), got));
+    }
+    spool_.reset();
+  }
   out_->AppendLine(assembly_);
   out_->Commit();
   out_.reset();

@@ -1,8 +1,10 @@
 #pragma once
 // The scene file of one run: camera, light and sky, one include line per converted
-// file and the assembly block that places every mesh, gathered in memory until Finish.
+// file and the assembly block that places every mesh, gathered until Finish (in
+// memory, and beyond a megabyte in a spool file, so that memory stays bounded).
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,8 +31,10 @@ class SceneFile : public MeshSink {
 
  private:
   const RunEnvironment& environment_;
+  std::string scenePath_;
   std::optional<TextWriter> out_;
-  std::string assembly_;
+  std::string assembly_;              // the assembly text not yet spooled
+  std::unique_ptr<SpoolFile> spool_;  // the assembly text before it, when there is more
 };
 
 }  // namespace tesslar

@@ -160,7 +160,7 @@ Keyword KeywordOf(std::string_view word) {
   LineReader reader(input);
   std::string_view line;
   while (reader.Next(line)) {
-    translation.LineRead(static_cast<std::int64_t>(line.size()) + 2);
+    translation.LineRead(reader.CountedLength(line) + 2);
 
     // Only the words a keyword needs are split off: the same words SplitLine yields.
     WordCursor words(line, LineReader::kReadablePastLine);

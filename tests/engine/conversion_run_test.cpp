@@ -131,6 +131,21 @@ TEST_F(Run, SecondSolidOfAFileHasItsOwnNameAndNoSecondInclude) {
                                                       Entry("SW_Mesh_1_2", dir / "two.inc")));
 }
 
+TEST_F(Run, AssemblyOfManySolidsIsSpooledAndWrittenTheSame) {
+  // Some megabytes of assembly text: more than the scene keeps in memory.
+  const int solids = 30000;
+  std::string stl;
+  for (int i = 0; i < solids; ++i) stl += "solid s\r\n";
+  WriteFile(dir / "many.stl", stl);
+  std::string entries = Entry("SW_Mesh_1", dir / "many.inc");
+  for (int k = 2; k <= solids; ++k)
+    entries += Entry("SW_Mesh_1_" + std::to_string(k), dir / "many.inc");
+
+  ASSERT_EQ(Execute({"many.stl"}).status, RunOutcome::Status::Completed);
+  EXPECT_EQ(SceneBody(), Crlf("#include \"many.inc\"\n") + Assembly(entries));
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"many.inc", "many.stl", "scene.pov"}));
+}
+
 TEST_F(Run, LaterNameWithTheSameIncludeFileIsSkipped) {
   WriteFile(dir / "part.stl", kOneSolid);
   WriteFile(dir / "part.STL", "solid other\r\n");

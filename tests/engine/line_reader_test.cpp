@@ -67,13 +67,51 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"NulBytesAreCharacters", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-TEST(LineReader, HoldsLinesLongerThanItsBlock) {
-  const std::string longLine(3 * 1024 * 1024 + 7, 'x');
-  const auto lines = Lines(longLine + "\r\nshort\r" + longLine, 1 << 20);
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], longLine);
-  EXPECT_EQ(lines[1], "short");
-  EXPECT_EQ(lines[2], longLine);
+// A line longer than the reader holds gives its words within the first
+// kLongestHeldLine bytes and its full length; the lines after it are untouched.
+struct CutLine {
+  std::string text;  // what is handed out
+  std::int64_t counted;
+};
+
+std::vector<CutLine> CutLines(const std::string& bytes, std::size_t piece) {
+  MemoryInput input(bytes, piece);
+  LineReader reader(input);
+  std::vector<CutLine> lines;
+  std::string_view line;
+  while (reader.Next(line)) lines.push_back({std::string(line), reader.CountedLength(line)});
+  return lines;
+}
+
+TEST(LineReader, CutsLinesLongerThanItHoldsAndCountsThemWhole) {
+  const std::size_t big = 3 * LineReader::kLongestHeldLine + 7;
+  const std::string noBlank(big, 'x');
+  std::string words = "vertex 1 2 3";
+  while (words.size() < big) words += " 1.000000e+000";
+  // A line that fills the buffer exactly up to a CR, once the buffer has grown.
+  std::string toCr(LineReader::kLongestHeldLine - 1, 'z');
+  toCr[10] = ' ';
+  const std::string bytes = noBlank + "\r\nshort\r" + words + "\n" + toCr + "\r\n" +
+                            std::string(2 * toCr.size() + 1, 'w') + "\r" + "next\r\n" + words;
+  for (const std::size_t piece : {std::size_t{4093}, std::size_t{1} << 20, std::size_t{3} << 20}) {
+    const auto lines = CutLines(bytes, piece);
+    ASSERT_EQ(lines.size(), 7u) << "pieces of " << piece;
+    EXPECT_EQ(lines[0].text, "");
+    EXPECT_EQ(lines[0].counted, static_cast<std::int64_t>(big));
+    EXPECT_EQ(lines[1].text, "short");
+    EXPECT_EQ(lines[1].counted, 5);
+    for (const std::size_t i : {std::size_t{2}, std::size_t{6}}) {
+      EXPECT_EQ(lines[i].counted, static_cast<std::int64_t>(words.size()));
+      EXPECT_LE(lines[i].text.size(), LineReader::kLongestHeldLine);
+      EXPECT_GT(lines[i].text.size(), LineReader::kLongestHeldLine / 2);
+      // Whole words only: the text is the line's start up to a blank.
+      EXPECT_EQ(words.compare(0, lines[i].text.size(), lines[i].text), 0);
+      EXPECT_EQ(words[lines[i].text.size()], '1') << "a word was cut";
+    }
+    EXPECT_EQ(lines[3].text, toCr);
+    EXPECT_EQ(lines[4].counted, static_cast<std::int64_t>(2 * toCr.size() + 1));
+    EXPECT_EQ(lines[5].text, "next");
+  }
 }
 
 TEST(LineReader, ManyShortLinesAcrossBlocks) {

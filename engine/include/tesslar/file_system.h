@@ -59,6 +59,16 @@ class OutputFile {
   virtual void Release() noexcept {}
 };
 
+// Scratch space for text that is gathered and read back once, too much to keep in
+// memory (the scene's assembly block of a run with very many solids).
+class SpoolFile {
+ public:
+  virtual ~SpoolFile() = default;
+  virtual void Write(const char* data, std::size_t size) = 0;  // throws FileError
+  // The text written, from its start on the first call; 0 at its end. Throws FileError.
+  virtual std::size_t ReadBack(char* buffer, std::size_t size) = 0;
+};
+
 // What a path names, as the run checks it before it reads or writes anything.
 struct FileFacts {
   enum class Kind {
@@ -95,6 +105,9 @@ class FileSystem {
   virtual std::unique_ptr<OutputFile> CreateReplacing(const std::string& path) = 0;
   // Makes the replacements of files in directory durable; after Commit.
   virtual void SyncDirectory(const std::string& /*directory*/) {}
+  // A spool for text that belongs to the output at besidePath; in memory unless a file
+  // system has a better place. Throws FileError.
+  virtual std::unique_ptr<SpoolFile> CreateSpool(const std::string& besidePath);
 };
 
 // The real file system. An existing target keeps its permission bits; a target that is
@@ -117,6 +130,8 @@ class DiskFileSystem : public FileSystem {
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override;
   std::unique_ptr<OutputFile> CreateReplacing(const std::string& path) override;
   void SyncDirectory(const std::string& directory) override;
+  // An anonymous file beside the output, where the output's data go too.
+  std::unique_ptr<SpoolFile> CreateSpool(const std::string& besidePath) override;
 
  private:
   Temporaries temporaries_;
