@@ -109,6 +109,9 @@ class DiskOutputFile : public OutputFile {
 
   void Complete() override {
     if (completed_) return;
+    // The data are on disk before the file can replace its target: after a crash the
+    // target is the older file or the new one, never an empty or a partial one.
+    Check(disk::SyncFile(file_.fd));
     // An anonymous file keeps its descriptor: its name is given at Commit through it.
     // close is where a delayed write error (network file systems) shows up.
     if (!file_.path.empty()) Check(CloseFile());
