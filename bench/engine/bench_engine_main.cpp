@@ -7,7 +7,7 @@
 //                        [--dir DIR]
 //       peak resident memory of one conversion in a child process, for a small
 //       (default 10 MB) and a large (default 1000 MB) export, for one line of N MB
-//       (default 2200) and for N MB of "solid" lines (default 10)
+//       (default 2200) and for N MB of solids of one facet each (default 10)
 //   tesslar-bench-engine --many-files [--few N] [--many N] [--repeat R] [--dir DIR]
 //       one run over N small files (default 1000) against one over N (default
 //       10000): the time of a run must grow with its files, not faster
@@ -264,8 +264,13 @@ int RunMemory(const Options& options, const std::string& self) {
        [&] { return MakeInput(scratch.path(), options.large); }},
       {std::to_string(options.longLine) + " MB in one line",
        [&] { return repeated("long_line.stl", "vertex", " 1.234567e+002", options.longLine); }},
-      {std::to_string(options.solids) + " MB of solid lines",
-       [&] { return repeated("solids.stl", "", "solid part\r\n", options.solids); }},
+      {std::to_string(options.solids) + " MB of one-facet solids",
+       [&] {
+         return repeated("solids.stl", "",
+                         "solid p\r\nouter loop\r\nvertex 1 0 0\r\nvertex 0 1 0\r\n"
+                         "vertex 0 0 1\r\nendloop\r\nendsolid\r\n",
+                         options.solids);
+       }},
   };
   std::int64_t largest = 0;
   for (const Case& c : cases) {

@@ -135,14 +135,15 @@ TEST_F(Run, AssemblyOfManySolidsIsSpooledAndWrittenTheSame) {
   // Some megabytes of assembly text: more than the scene keeps in memory.
   const int solids = 30000;
   std::string stl;
-  for (int i = 0; i < solids; ++i) stl += "solid s\r\n";
+  for (int i = 0; i < solids; ++i) stl += "solid s\r\n" + kFacet + "endsolid s\r\n";
   WriteFile(dir / "many.stl", stl);
   std::string entries = Entry("SW_Mesh_1", dir / "many.inc");
   for (int k = 2; k <= solids; ++k)
     entries += Entry("SW_Mesh_1_" + std::to_string(k), dir / "many.inc");
 
   ASSERT_EQ(Execute({"many.stl"}).status, RunOutcome::Status::Completed);
-  EXPECT_EQ(SceneBody(), Crlf("#include \"many.inc\"\n") + Assembly(entries));
+  // Compared as a whole, not printed: megabytes of text.
+  EXPECT_TRUE(SceneBody() == Crlf("#include \"many.inc\"\n") + Assembly(entries));
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"many.inc", "many.stl", "scene.pov"}));
 }
 
