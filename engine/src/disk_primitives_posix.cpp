@@ -94,7 +94,23 @@ int ReadAt(int fd, std::uint64_t offset, char* data, std::size_t size, std::size
   }
 }
 
+void StartWriteback(int fd) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);  // a hint: errors show in SyncFile
+#else
+  (void)fd;
+#endif
+}
+
 int SyncFile(int fd) { return fsync(fd) == 0 ? 0 : errno; }
+
+int SyncPath(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int error = SyncFile(fd);
+  close(fd);
+  return error;
+}
 
 int Close(int fd) {
   // After close, even a failed one, the descriptor is gone: never retried.

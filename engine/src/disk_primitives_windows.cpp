@@ -87,7 +87,17 @@ int ReadAt(int fd, std::uint64_t offset, char* data, std::size_t size, std::size
   return 0;
 }
 
+void StartWriteback(int) {}
+
 int SyncFile(int fd) { return _commit(fd) == 0 ? 0 : errno; }
+
+int SyncPath(const std::string& path) {
+  const int fd = _open(path.c_str(), _O_RDWR | _O_BINARY);
+  if (fd < 0) return errno;
+  const int error = SyncFile(fd);
+  _close(fd);
+  return error;
+}
 
 int Close(int fd) { return _close(fd) == 0 ? 0 : errno; }
 

@@ -109,17 +109,24 @@ class DiskOutputFile : public OutputFile {
 
   void Complete() override {
     if (completed_) return;
-    // The data are on disk before the file can replace its target: after a crash the
-    // target is the older file or the new one, never an empty or a partial one.
-    Check(disk::SyncFile(file_.fd));
+    disk::StartWriteback(file_.fd);  // so that Sync, later, finds little left to write
     // An anonymous file keeps its descriptor: its name is given at Commit through it.
     // close is where a delayed write error (network file systems) shows up.
     if (!file_.path.empty()) Check(CloseFile());
     completed_ = true;
   }
 
-  void Commit() override {
+  // The data are on disk before the file can replace its target: after a crash the
+  // target is the older file or the new one, never an empty or a partial one.
+  void Sync() override {
+    if (synced_) return;
     Complete();
+    Check(file_.fd >= 0 ? disk::SyncFile(file_.fd) : disk::SyncPath(file_.path));
+    synced_ = true;
+  }
+
+  void Commit() override {
+    Sync();
     if (file_.path.empty()) {
       Check(disk::GiveName(file_, directory_));
       fileName_ = cleanup::RegisteredName(file_.path);
@@ -186,6 +193,7 @@ class DiskOutputFile : public OutputFile {
   bool budgeted_;
   bool hadOlder_ = false;
   bool completed_ = false;
+  bool synced_ = false;
   bool committed_ = false;
 };
 

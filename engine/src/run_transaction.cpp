@@ -30,6 +30,9 @@ std::unique_ptr<OutputFile> RunTransaction::CreateReplacing(const std::string& p
 }
 
 void RunTransaction::Commit() {
+  // All data to the disk first, then every rename: syncs that follow each other let
+  // the system write many files in one go, where a rename between them would not.
+  for (Held& held : held_) held.file->Sync();
   const cleanup::DeferInterrupts allOrNothing;
   std::size_t placed = 0;
   try {

@@ -21,6 +21,7 @@ class FaultyFileSystem::Output : public OutputFile {
   }
 
   void Complete() override { disk_->Complete(); }
+  void Sync() override { disk_->Sync(); }
   void Commit() override {
     if (owner_.fault_ == Fault::Commit) Fail(kCommitReason);
     disk_->Commit();

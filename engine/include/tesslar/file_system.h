@@ -52,7 +52,11 @@ class OutputFile {
   virtual void Write(const char* data, std::size_t size) = 0;  // throws FileError
   // Everything written is stored; the target is not touched yet. Throws FileError.
   virtual void Complete() {}
-  // Completes the file if need be and puts it in the target's place; the older file is
+  // What Complete stored is on the disk itself, safe from a crash. A run syncs all its
+  // outputs one after the other before it commits the first, so that the system can
+  // write them in one go. Throws FileError.
+  virtual void Sync() {}
+  // Completes and syncs the file if need be and puts it in the target's place; the older file is
   // kept aside until Release, or put back by Revert. Throws FileError.
   virtual void Commit() = 0;
   virtual void Revert() noexcept {}
