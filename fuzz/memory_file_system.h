@@ -20,14 +20,10 @@ class MemoryFileSystem : public FileSystem {
 
   FileFacts Inspect(const std::string& path) const override {
     FileFacts facts;
-    if (!Exists(path)) return facts;
+    if (files.count(path) == 0) return facts;
     facts.kind = FileFacts::Kind::Regular;
     facts.inode = std::hash<std::string>{}(path);
     return facts;
-  }
-  bool Exists(const std::string& path) const override { return files.count(path) != 0; }
-  bool SameFile(const std::string& a, const std::string& b) const override {
-    return a == b && Exists(a);
   }
   std::optional<std::uint64_t> FileSize(const std::string& path) const override {
     const auto file = files.find(path);

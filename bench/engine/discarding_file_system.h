@@ -14,12 +14,6 @@ class DiscardingFileSystem : public FileSystem {
   FileFacts Inspect(const std::string& path) const override {
     return DiskFileSystem::Instance().Inspect(path);
   }
-  bool Exists(const std::string& path) const override {
-    return DiskFileSystem::Instance().Exists(path);
-  }
-  bool SameFile(const std::string& a, const std::string& b) const override {
-    return DiskFileSystem::Instance().SameFile(a, b);
-  }
   std::optional<std::uint64_t> FileSize(const std::string& path) const override {
     return DiskFileSystem::Instance().FileSize(path);
   }

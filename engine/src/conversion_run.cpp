@@ -80,20 +80,21 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
     const std::string includePath = JoinPath(directory, includeName);
     observer.ShowOutputName(includeName);
 
+    // Why the file is left out, if it is; a warning where it cannot be read, else an
+    // information.
     std::string refusal;
+    bool cannotRead = false;
     const FileFacts include = files.Inspect(includePath);
     if (inputs[i].kind == FileFacts::Kind::Unreachable) {
       // It may well exist: a directory on the way refuses to say.
-      observer.ShowWarning(FileErrorMessage(InputOpenError(inputPath, inputs[i].reason)));
-      ++outcome.skipped;
-      continue;
+      refusal = FileErrorMessage(InputOpenError(inputPath, inputs[i].reason));
+      cannotRead = true;
     } else if (!inputs[i].Exists()) {
       refusal = "Datei " + inputPath + " existiert nicht";
     } else if (inputs[i].kind == FileFacts::Kind::Other) {
       // A FIFO would block the run, a device never end it.
-      observer.ShowWarning("Datei " + inputPath + " ist keine gewöhnliche Datei");
-      ++outcome.skipped;
-      continue;
+      refusal = "Datei " + inputPath + " ist keine gewöhnliche Datei";
+      cannotRead = true;
     } else if (include.SameFileAs(inputs[i])) {
       refusal =
           "Datei " + inputPath + " übersprungen: die Ausgabedatei wäre die Eingabedatei selbst";
@@ -109,7 +110,11 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
                 " wurde in diesem Lauf schon geschrieben";
     }
     if (!refusal.empty()) {
-      observer.ShowInformation(refusal);
+      if (cannotRead) {
+        observer.ShowWarning(refusal);
+      } else {
+        observer.ShowInformation(refusal);
+      }
       ++outcome.skipped;
       continue;
     }

@@ -305,16 +305,6 @@ FileFacts DiskFileSystem::Inspect(const std::string& path) const {
   return facts;
 }
 
-bool DiskFileSystem::Exists(const std::string& path) const {
-  std::error_code error;
-  return fs::exists(NativePath(path), error);
-}
-
-bool DiskFileSystem::SameFile(const std::string& a, const std::string& b) const {
-  std::error_code error;
-  return fs::equivalent(NativePath(a), NativePath(b), error) && !error;
-}
-
 std::optional<std::uint64_t> DiskFileSystem::FileSize(const std::string& path) const {
   std::error_code error;
   const auto size = fs::file_size(NativePath(path), error);

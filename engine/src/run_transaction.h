@@ -21,10 +21,6 @@ class RunTransaction : public FileSystem {
   RunTransaction& operator=(const RunTransaction&) = delete;
 
   FileFacts Inspect(const std::string& path) const override { return files_.Inspect(path); }
-  bool Exists(const std::string& path) const override { return files_.Exists(path); }
-  bool SameFile(const std::string& a, const std::string& b) const override {
-    return files_.SameFile(a, b);
-  }
   std::optional<std::uint64_t> FileSize(const std::string& path) const override {
     return files_.FileSize(path);
   }

@@ -100,9 +100,6 @@ class FileSystem {
   virtual ~FileSystem() = default;
   // Follows symbolic links; never opens the file.
   virtual FileFacts Inspect(const std::string& path) const = 0;
-  virtual bool Exists(const std::string& path) const = 0;
-  // True when both paths name one existing file (links and case folding included).
-  virtual bool SameFile(const std::string& a, const std::string& b) const = 0;
   // The size in bytes, when path names a file whose size can be read.
   virtual std::optional<std::uint64_t> FileSize(const std::string& path) const = 0;
   virtual std::unique_ptr<InputFile> OpenForReading(const std::string& path) = 0;
@@ -128,8 +125,6 @@ class DiskFileSystem : public FileSystem {
   static DiskFileSystem& Instance();
 
   FileFacts Inspect(const std::string& path) const override;
-  bool Exists(const std::string& path) const override;
-  bool SameFile(const std::string& a, const std::string& b) const override;
   std::optional<std::uint64_t> FileSize(const std::string& path) const override;
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override;
   std::unique_ptr<OutputFile> CreateReplacing(const std::string& path) override;
