@@ -25,6 +25,20 @@ std::string FileErrorMessage(const FileError& error) {
   return "Datei " + error.path() + verb + error.reason();
 }
 
+// The key of an include path in the set of those written: the path itself, and on
+// Windows, whose file systems ignore case, the path in lower case.
+std::string WrittenKey(const std::string& includePath) {
+#ifdef _WIN32
+  std::string key = includePath;
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+#else
+  return includePath;
+#endif
+}
+
 // The run itself; every error it meets ends it by an exception, caught by Execute.
 void Convert(const RunEnvironment& environment, const RunSettings& settings,
              const std::string& directory, const std::vector<std::string>& selectedNames,
@@ -105,7 +119,7 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
       refusal = "Datei " + inputPath + " übersprungen: der Pfad von " + includeName +
                 " enthält ein Anführungszeichen, einen Zeilenumbruch oder ein anderes " +
                 "Steuerzeichen, das POV-Ray in der Szene nicht lesen kann";
-    } else if (includesWritten.count(includePath) != 0) {
+    } else if (includesWritten.count(WrittenKey(includePath)) != 0) {
       refusal = "Datei " + inputPath + " übersprungen: " + includePath +
                 " wurde in diesem Lauf schon geschrieben";
     }
@@ -137,7 +151,7 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
       ++faults;
     }
     if (faults > 0) ++outcome.faulty;
-    includesWritten.insert(includePath);
+    includesWritten.insert(WrittenKey(includePath));
   }
   if (outcome.converted == 0 && !settings.sceneWithoutConvertedFile) {
     observer.ShowInformation("Keine Datei umgewandelt: die Szenendatei " + scenePath +
