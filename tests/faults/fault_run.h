@@ -39,7 +39,7 @@ class RunDirectory {
   void WriteOlderOutputs() const;
   static std::string OlderContent(const std::string& name) { return "older " + name + "\r\n"; }
 
-  // Hidden entries: the temporaries of the disk file system are ".<name>.tesslar-*.tmp".
+  // Hidden entries: the disk file system names its temporary files ".tesslar-*".
   std::vector<std::string> HiddenEntries() const;
 
   // Expects every output to be its older file byte for byte, and no temporary file left:
