@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "tesslar/conversion_run.h"
-
+#include "tesslar/mod_std.h"
 #include "tesslar/native_path.h"
 
 namespace fs = std::filesystem;
@@ -18,6 +18,8 @@ namespace fs = std::filesystem;
 namespace tesslar::cli {
 
 namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == kPathSeparator; }
 
 // Absolute, without "." segments and without a separator at the end; ".." is resolved
 // by the file system, since a symbolic link before it makes a lexical cut wrong.
@@ -31,11 +33,14 @@ std::string AbsolutePath(const fs::path& path, std::string& problem) {
     absolute = climbs ? fs::weakly_canonical(absolute, error) : absolute.lexically_normal();
   }
   if (error) {
-    problem = "Pfad " + path.string() + " ist nicht erreichbar: " + error.message();
+    problem = "Pfad " + PathText(path) + " ist nicht erreichbar: " + error.message();
     return {};
   }
-  std::string text = absolute.string();
-  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  std::string text = PathText(absolute);
+  // A root ("/", "C:\\") keeps its separator.
+  while (text.size() > 1 && IsSeparator(text.back()) && text[text.size() - 2] != ':') {
+    text.pop_back();
+  }
   return text;
 }
 
@@ -77,13 +82,14 @@ const Option* FindOption(std::string_view name) {
 // The scene path as the run gets it: a directory (named so, or existing) takes the
 // proposed name inside it instead of becoming the hidden name ".pov".
 std::string ScenePath(const std::string& given, std::string& problem) {
-  const bool namesDirectory = given.back() == '/' || fs::path(given).filename() == "." ||
-                              fs::path(given).filename() == "..";
+  const fs::path native = NativePath(given);
+  const bool namesDirectory =
+      IsSeparator(given.back()) || native.filename() == "." || native.filename() == "..";
   std::error_code error;
-  const std::string path = AbsolutePath(given, problem);
+  const std::string path = AbsolutePath(native, problem);
   if (path.empty()) return {};
-  if (namesDirectory || fs::is_directory(path, error)) {
-    return (fs::path(path) / std::string(kSceneNameText)).string();
+  if (namesDirectory || fs::is_directory(NativePath(path), error)) {
+    return JoinPath(path, kSceneNameText);
   }
   return path;
 }
@@ -122,7 +128,7 @@ std::string HelpText() {
 std::optional<std::vector<std::string>> ReadNameList(const std::string& source) {
   std::ifstream file;
   if (source != "-") {
-    file.open(source, std::ios::binary);
+    file.open(NativePath(source), std::ios::binary);
     if (!file) return std::nullopt;
   }
   std::istream& in = source == "-" ? std::cin : file;
@@ -196,7 +202,7 @@ Command ParseCommandLine(const std::vector<std::string>& arguments,
     if (!problem.empty()) return UsageError{problem};
   }
   for (const std::string& file : files) {
-    const fs::path path(file);
+    const fs::path path = NativePath(file);
     if (!path.has_filename() || path.filename() == "." || path.filename() == "..") {
       return UsageError{file + " ist kein Dateiname"};
     }
@@ -207,7 +213,7 @@ Command ParseCommandLine(const std::vector<std::string>& arguments,
     } else if (directory != request.directory) {
       // The same directory reached through a link is still one directory.
       std::error_code error;
-      if (!fs::equivalent(directory, request.directory, error) || error) {
+      if (!fs::equivalent(NativePath(directory), NativePath(request.directory), error) || error) {
         return UsageError{"die Dateien liegen in verschiedenen Verzeichnissen"};
       }
     }

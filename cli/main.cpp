@@ -12,6 +12,7 @@
 #include "command_line.h"
 #include "console_observer.h"
 #include "printable_text.h"
+#include "progress_terminal.h"
 #include "tesslar/build_info.h"
 #include "tesslar/conversion_run.h"
 #include "tesslar/interrupt_cleanup.h"

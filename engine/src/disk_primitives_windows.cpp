@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "disk_primitives.h"
+#include "tesslar/native_path.h"
 
 namespace fs = std::filesystem;
 
@@ -27,7 +28,10 @@ std::string HiddenName(const std::string& directory, const char* ending) {
   return path + ".tesslar-" + std::to_string(_getpid()) + "-" + std::to_string(counter++) + ending;
 }
 
-int ErrorOf(const std::error_code& error) { return error ? error.value() : 0; }
+// The errno value of a file system error (Windows reports its own codes).
+int ErrorOf(const std::error_code& error) {
+  return error ? error.default_error_condition().value() : 0;
+}
 
 constexpr int kAttempts = 100;
 
@@ -36,7 +40,7 @@ constexpr int kAttempts = 100;
 int InspectTarget(const std::string& path, Target& target) {
   std::error_code error;
   target = {};
-  const fs::file_status status = fs::symlink_status(path, error);
+  const fs::file_status status = fs::symlink_status(NativePath(path), error);
   if (error || !fs::exists(status)) return fs::exists(status) ? ErrorOf(error) : 0;
   target.exists = true;
   target.regular = fs::is_regular_file(status);
@@ -51,8 +55,8 @@ int CreateTemporary(const std::string& directory, bool, Temporary& file) {
   file = {};
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     const std::string path = HiddenName(directory, ".tmp");
-    file.fd = _open(path.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_NOINHERIT,
-                    _S_IREAD | _S_IWRITE);
+    file.fd = _wopen(NativePath(path).c_str(),
+                     _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
     if (file.fd >= 0) {
       file.path = path;
       return 0;
@@ -92,7 +96,7 @@ void StartWriteback(int) {}
 int SyncFile(int fd) { return _commit(fd) == 0 ? 0 : errno; }
 
 int SyncPath(const std::string& path) {
-  const int fd = _open(path.c_str(), _O_RDWR | _O_BINARY);
+  const int fd = _wopen(NativePath(path).c_str(), _O_RDWR | _O_BINARY);
   if (fd < 0) return errno;
   const int error = SyncFile(fd);
   _close(fd);
@@ -105,21 +109,21 @@ int GiveName(Temporary& file, const std::string&) { return file.path.empty() ? E
 
 int Replace(const std::string& from, const std::string& to) {
   std::error_code error;
-  fs::rename(from, to, error);  // replaces an existing target
+  fs::rename(NativePath(from), NativePath(to), error);  // replaces an existing target
   return ErrorOf(error);
 }
 
 int LinkAside(const std::string& path, const std::string& directory, std::string& aside) {
   std::error_code error;
   aside = HiddenName(directory, ".old");
-  fs::create_hard_link(path, aside, error);
+  fs::create_hard_link(NativePath(path), NativePath(aside), error);
   if (error) aside.clear();
   return ErrorOf(error);
 }
 
 int Remove(const std::string& path) {
   std::error_code error;
-  fs::remove(path, error);
+  fs::remove(NativePath(path), error);
   return ErrorOf(error);
 }
 

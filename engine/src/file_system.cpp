@@ -1,16 +1,14 @@
 #include "tesslar/file_system.h"
 
-#include <utility>
-
-#include <atomic>
-
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <system_error>
+#include <utility>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -19,7 +17,9 @@
 #endif
 
 #include "disk_primitives.h"
+#include "native_file.h"
 #include "temporary_names.h"
+#include "tesslar/native_path.h"
 
 namespace fs = std::filesystem;
 
@@ -56,8 +56,7 @@ class DiskInputFile : public InputFile {
 
 // The parent directory of path as a text, "" for a bare name.
 std::string DirectoryOf(const std::string& path) {
-  const fs::path parent = fs::path(path).parent_path();
-  return parent.string();
+  return PathText(NativePath(path).parent_path());
 }
 
 // Anonymous temporary files keep their descriptor open until the run's end, as they
@@ -270,9 +269,10 @@ DiskFileSystem& DiskFileSystem::Instance() {
 FileFacts DiskFileSystem::Inspect(const std::string& path) const {
   FileFacts facts;
 #ifdef _WIN32
+  const fs::path native = NativePath(path);
   std::error_code error;
-  facts.link = fs::is_symlink(fs::symlink_status(path, error));
-  const fs::file_status status = fs::status(path, error);
+  facts.link = fs::is_symlink(fs::symlink_status(native, error));
+  const fs::file_status status = fs::status(native, error);
   if (error && status.type() != fs::file_type::not_found) {
     facts.kind = FileFacts::Kind::Unreachable;
     facts.reason = error.message();
@@ -282,8 +282,15 @@ FileFacts DiskFileSystem::Inspect(const std::string& path) const {
                : fs::is_regular_file(status) ? FileFacts::Kind::Regular
                : fs::is_directory(status)    ? FileFacts::Kind::Directory
                                              : FileFacts::Kind::Other;
-  // No inode numbers here: the canonical path stands in for the file.
-  if (facts.Exists()) facts.inode = std::hash<std::string>{}(fs::canonical(path, error).string());
+  // No inode numbers here: the canonical path, in lower case as the file systems
+  // ignore case, stands in for the file.
+  if (facts.Exists()) {
+    std::wstring canonical = fs::canonical(native, error).wstring();
+    for (wchar_t& c : canonical) {
+      if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    }
+    facts.inode = std::hash<std::wstring>{}(canonical);
+  }
 #else
   struct stat info {};
   facts.link = lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
@@ -318,7 +325,7 @@ std::unique_ptr<InputFile> DiskFileSystem::OpenForReading(const std::string& pat
   if (fs::is_directory(native, error)) throw InputOpenError(path, SystemReason(EISDIR));
   errno = 0;
 #ifdef _WIN32
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = OpenForReadingBytes(native);
   if (file == nullptr) throw InputOpenError(path, SystemReason(errno != 0 ? errno : ENOENT));
 #else
   // Opened without waiting, so that a FIFO put in a file's place cannot block; only a

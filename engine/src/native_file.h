@@ -1,6 +1,7 @@
 #pragma once
-// Opening files by a system path, for reading and for a new output file: the one place
-// where the engine reaches the C runtime's open calls.
+// Opening an input file by a system path through the C runtime (on Windows; elsewhere
+// the disk file system opens inputs itself, without waiting). Outputs are created by
+// the disk primitives (disk_primitives.h).
 
 #include <cstdio>
 #include <filesystem>
@@ -9,9 +10,5 @@ namespace tesslar {
 
 // Opens an existing file for reading bytes; nullptr with errno set on failure.
 std::FILE* OpenForReadingBytes(const std::filesystem::path& path);
-
-// Creates a new file for writing bytes, never one that exists already (errno EEXIST then);
-// nullptr with errno set on failure.
-std::FILE* CreateNewForWritingBytes(const std::filesystem::path& path);
 
 }  // namespace tesslar

@@ -68,9 +68,9 @@ TEST(CommandLine, HelpAndVersionWinOverFiles) {
 struct PathCase {
   const char* name;
   std::vector<std::string> arguments;
-  std::string directory;  // below the working directory, "" for itself
+  std::vector<std::string> directory;  // parts below the working directory
   std::vector<std::string> names;
-  std::string scenePath;  // below the working directory, "" for the default
+  std::vector<std::string> scene;  // parts below the working directory; none: the default
   friend void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -81,29 +81,36 @@ TEST_P(Paths, ReachTheRunNormalised) {
   const Command command = ParseCommandLine(c.arguments);
   const auto* request = std::get_if<RunRequest>(&command);
   ASSERT_NE(request, nullptr);
-  EXPECT_EQ(request->directory, kCwd + c.directory);
+  const auto below = [](const std::vector<std::string>& parts) {
+    std::string path = kCwd;
+    for (const std::string& part : parts) path = JoinPath(path, part);
+    return path;
+  };
+  EXPECT_EQ(request->directory, below(c.directory));
   EXPECT_EQ(request->names, c.names);
-  EXPECT_EQ(request->scenePath, c.scenePath.empty() ? "" : kCwd + c.scenePath);
+  EXPECT_EQ(request->scenePath, c.scene.empty() ? "" : below(c.scene));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Paths,
     ::testing::Values(
-        PathCase{"DotSlashIsTheSameDirectory", {"a.stl", "./b.stl"}, "", {"a.stl", "b.stl"}, ""},
-        PathCase{"NoSeparatorAtTheEnd", {"./a.stl"}, "", {"a.stl"}, ""},
-        PathCase{"DotSegmentsInside", {"sub/./a.stl", "sub/b.stl"}, "/sub", {"a.stl", "b.stl"}, ""},
+        PathCase{"DotSlashIsTheSameDirectory", {"a.stl", "./b.stl"}, {}, {"a.stl", "b.stl"}, {}},
+        PathCase{"NoSeparatorAtTheEnd", {"./a.stl"}, {}, {"a.stl"}, {}},
+        PathCase{
+            "DotSegmentsInside", {"sub/./a.stl", "sub/b.stl"}, {"sub"}, {"a.stl", "b.stl"}, {}},
         PathCase{"SceneInADirectoryNamedSo",
                  {"a.stl", "-o", "out/"},
-                 "",
+                 {},
                  {"a.stl"},
-                 "/out/tesslar_main.pov"},
+                 {"out", "tesslar_main.pov"}},
         PathCase{"SceneInTheWorkingDirectory",
                  {"a.stl", "-o", "."},
-                 "",
+                 {},
                  {"a.stl"},
-                 "/tesslar_main.pov"}),
+                 {"tesslar_main.pov"}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+#ifndef _WIN32  // symbolic links to directories are a POSIX matter here
 TEST(CommandLine, DirectoryThroughALinkIsTheSameDirectory) {
   const tesslar::testing::TempDir dir;
   fs::create_directory(dir / "real");
@@ -114,6 +121,7 @@ TEST(CommandLine, DirectoryThroughALinkIsTheSameDirectory) {
   EXPECT_EQ(request->directory, dir / "link");
   EXPECT_EQ(request->names, (std::vector<std::string>{"a.stl", "b.stl"}));
 }
+#endif
 
 TEST(CommandLine, FilesFromListsComeAfterTheArguments) {
   std::vector<std::string> asked;

@@ -1,7 +1,10 @@
 #include "tesslar/conversion_run.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -259,6 +262,7 @@ TEST_F(Run, UnreadableInputIsSkippedAndTheRunGoesOn) {
   EXPECT_EQ(outcome.skipped, 1);
 }
 
+#ifndef _WIN32  // FIFOs and devices in a directory are a POSIX matter
 TEST_F(Run, FifoAndDevicesAreRefusedWithoutBlockingAndTheRunGoesOn) {
   ASSERT_EQ(mkfifo((dir / "fifo.stl").c_str(), 0644), 0);
   fs::create_symlink("/dev/zero", dir / "zero.stl");
@@ -279,6 +283,7 @@ TEST_F(Run, FifoAndDevicesAreRefusedWithoutBlockingAndTheRunGoesOn) {
   // A FIFO put in a file's place after the check: opening it must not wait either.
   EXPECT_THROW(DiskFileSystem::Instance().OpenForReading(dir / "fifo.stl"), InputOpenError);
 }
+#endif
 
 TEST_F(Run, DirectoryEndingInSeparatorGivesDoubleSeparators) {
   WriteFile(dir / "a.stl", kOneSolid);
@@ -288,6 +293,7 @@ TEST_F(Run, DirectoryEndingInSeparatorGivesDoubleSeparators) {
   EXPECT_NE(Scene().find("      // is File " + includePath + "\r\n"), std::string::npos);
 }
 
+#ifndef _WIN32  // there, a whole path is limited to 260 characters
 TEST_F(Run, NamesOfTheLongestLegalLengthConvert) {
   // 255 bytes, the longest name most file systems allow; temporary names must not grow
   // with it.
@@ -304,6 +310,7 @@ TEST_F(Run, NamesOfTheLongestLegalLengthConvert) {
     fs::remove(dir / (stem + ".inc"));
   }
 }
+#endif
 
 TEST_F(Run, NameWithoutDotWritesDotInc) {
   WriteFile(dir / "noext", kOneSolid);
