@@ -16,6 +16,7 @@
 #include "tesslar/build_info.h"
 #include "tesslar/conversion_run.h"
 #include "tesslar/interrupt_cleanup.h"
+#include "tesslar/native_path.h"
 #include "tesslar/selection.h"
 
 namespace {
@@ -42,7 +43,7 @@ std::string Problem(const std::exception& error) {
   if (const auto* path = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
     const std::string reason = path->code().message();
     if (path->path1().empty()) return "Das Arbeitsverzeichnis ist nicht erreichbar: " + reason;
-    return "Pfad " + path->path1().string() + " ist nicht erreichbar: " + reason;
+    return "Pfad " + PathText(path->path1()) + " ist nicht erreichbar: " + reason;
   }
   if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Nicht genug Arbeitsspeicher";
   return std::string("Unerwarteter Fehler: ") + error.what();
