@@ -2,7 +2,8 @@
 // file, against a plain copy of the same bytes, and how much memory it needs.
 //
 //   tesslar-bench-engine [--megabytes N] [--repeat R] [--dir DIR]
-//       speed on an N MB file (default 100), best and median of R rounds (default 5)
+//       speed on an N MB file (default 100), best and median of R rounds (default 5),
+//       also with the extents collected that a preview or a fitted camera needs
 //   tesslar-bench-engine --memory [--small N] [--large N] [--long-line N] [--solids N]
 //                        [--dir DIR]
 //       peak resident memory of one conversion in a child process, for a small
@@ -119,12 +120,15 @@ std::string MakeInput(const fs::path& directory, std::int64_t megabytes) {
   return path;
 }
 
-// Converts one file the way the window does, with an observer that shows nothing.
-void Convert(const std::string& inputPath, FileSystem& files) {
+// Converts one file the way the window does, with an observer that shows nothing;
+// with extents, as a preview or a fitted camera needs them.
+void Convert(const std::string& inputPath, FileSystem& files, bool extents = false) {
   const fs::path input(inputPath);
   const std::string directory = input.parent_path().string();
   bench::NullObserver observer((input.parent_path() / "bench_scene.pov").string());
-  const RunOutcome outcome = ConversionRun(RunEnvironment{files, SystemClock::Instance()})
+  RunSettings options;
+  options.collectExtents = extents;
+  const RunOutcome outcome = ConversionRun(RunEnvironment{files, SystemClock::Instance()}, options)
                                  .Execute(directory, {input.filename().string()}, observer);
   if (outcome.status != RunOutcome::Status::Completed || outcome.converted != 1) {
     throw std::runtime_error("conversion failed: " + observer.messages());
@@ -180,10 +184,13 @@ int RunSpeed(const Options& options) {
   const Timing convert = Measure(options.repeat, ConvertedPaths(input),
                                  [&] { Convert(input, DiskFileSystem::Instance()); });
   const Timing translate = Measure(options.repeat, {}, [&] { Convert(input, discarding); });
+  const Timing withExtents = Measure(options.repeat, ConvertedPaths(input),
+                                     [&] { Convert(input, DiskFileSystem::Instance(), true); });
 
   Report("copy (floor)", megabytes, copy);
   Report("conversion", megabytes, convert);
   Report("conversion, output discarded", megabytes, translate);
+  Report("conversion with extents", megabytes, withExtents);
   std::printf("conversion / copy time: %.2f best, %.2f median\n", convert.best / copy.best,
               convert.median / copy.median);
   return 0;

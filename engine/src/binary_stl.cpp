@@ -111,7 +111,7 @@ void TranslateBinaryStl(InputFile& input, std::int64_t facetCount, FileTranslati
           coordinates[i] = Coordinate(values[i]);
           texts[i] = coordinates[i].text();
         }
-        translation.Triangle(texts);
+        translation.Triangle(texts, values);
       } else {
         translation.FacetNotFinite();
       }

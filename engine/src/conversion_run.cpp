@@ -77,7 +77,7 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
   // Every output is held back until the run is complete: a run that fails changes no file.
   RunTransaction transaction(files);
   const RunEnvironment held{transaction, environment.clock};
-  SceneFile scene(held);
+  SceneFile scene(held, settings.scene, settings.collectExtents);
   RunCounters counters;
   std::int32_t meshNumber = 0;
   // The include paths this run has written, looked up in constant time. An output
@@ -161,6 +161,8 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
     transaction.Commit();
   }
   outcome.status = RunOutcome::Status::Completed;
+  outcome.scene = scene.TakeRecord();
+  outcome.scene.includeDirectory = directory;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "file_translation.h"
 
+#include "coordinate.h"
+
 namespace tesslar {
 
 FileTranslation::FileTranslation(const std::string& inputPath, const std::string& includePath,
@@ -12,7 +14,8 @@ FileTranslation::FileTranslation(const std::string& inputPath, const std::string
       counters_(counters),
       observer_(observer),
       sink_(sink),
-      include_(includePath, environment) {}
+      include_(includePath, environment),
+      collectExtents_(sink.CollectsExtents()) {}
 
 void FileTranslation::SolidBegun() {
   if (facetOpen_) DropOpenFacet();
@@ -45,6 +48,12 @@ void FileTranslation::TriangleEnded() {
   }
   include_.Release();
   if (solidOpen_ && !solidDeclared_) SolidDeclared();
+  if (extents_ != nullptr) {
+    // A word that is no finite number ("1e999") leaves its axis as it was.
+    for (std::size_t i = 0; i < heldCoordinates_.size(); ++i) {
+      if (heldCoordinates_[i]) extents_->Add(i % 3, *heldCoordinates_[i]);
+    }
+  }
   TriangleWritten();
 }
 
@@ -77,10 +86,19 @@ void FileTranslation::SolidDeclared() {
   solidDeclared_ = true;
   ++solidsDeclared_;
   sink_.AddMesh(meshNumber_, solidsDeclared_, includePath_);
+  extents_ = sink_.MeshExtents();
+}
+
+void FileTranslation::HoldForExtents(std::string_view x, std::string_view y, std::string_view z) {
+  const std::size_t first = 3 * static_cast<std::size_t>(facetVertices_ - 1);
+  heldCoordinates_[first] = ParseCoordinate(x);
+  heldCoordinates_[first + 1] = ParseCoordinate(y);
+  heldCoordinates_[first + 2] = ParseCoordinate(z);
 }
 
 void FileTranslation::CloseSolid() {
   solidOpen_ = false;
+  extents_ = nullptr;  // what follows is outside any mesh
   if (solidDeclared_) {
     include_.EndMesh();
   } else if (binary_) {

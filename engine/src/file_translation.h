@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -73,11 +74,13 @@ class FileTranslation {
       return;
     }
     include_.Vertex(x, y, z, facetVertices_ == 3);
+    if (collectExtents_ && solidOpen_) HoldForExtents(x, y, z);
   }
   void TriangleEnded();
 
-  // A whole triangle of three readable vertices: x, y, z of each.
-  void Triangle(const std::array<std::string_view, 9>& xyz) {
+  // A whole triangle of three readable vertices: x, y, z of each, as text and as the
+  // numbers the text was written from.
+  void Triangle(const std::array<std::string_view, 9>& xyz, const std::array<float, 9>& values) {
     if (solidOpen_ && !solidDeclared_) {
       include_.BeginMesh(meshNumber_, solidsDeclared_ + 1);
       SolidDeclared();
@@ -85,6 +88,9 @@ class FileTranslation {
     include_.BeginTriangle();
     for (std::size_t v = 0; v < 3; ++v) {
       include_.Vertex(xyz[3 * v], xyz[3 * v + 1], xyz[3 * v + 2], v == 2);
+    }
+    if (extents_ != nullptr) {
+      for (std::size_t i = 0; i < values.size(); ++i) extents_->Add(i % 3, values[i]);
     }
     TriangleWritten();
   }
@@ -105,6 +111,9 @@ class FileTranslation {
     observer_.ShowTriangleCount(counters_.Triangles);
   }
   void CloseSolid();
+  // The coordinates of a text facet wait with it: only a facet written counts. Kept out
+  // of line, as most runs collect no extents.
+  void HoldForExtents(std::string_view x, std::string_view y, std::string_view z);
 
   const std::string& inputPath_;
   const std::string& includePath_;
@@ -127,6 +136,12 @@ class FileTranslation {
   std::int64_t badVertexLine_ = 0;  // the first vertex line of the facet that is no number
 
   InputFaults faults_;
+
+  // Extents, when the run collects them: the mesh in work (none before its first
+  // triangle and after its end), and the held facet's coordinates.
+  const bool collectExtents_;
+  Extents* extents_ = nullptr;
+  std::array<std::optional<double>, 9> heldCoordinates_{};
 };
 
 }  // namespace tesslar

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "tesslar/extents.h"
+
 namespace tesslar {
 
 class MeshSink {
@@ -14,6 +16,11 @@ class MeshSink {
   // number it names the mesh (see MeshIdentifier).
   virtual void AddMesh(std::int32_t meshNumber, std::int64_t solidNumber,
                        std::string_view includePath) = 0;
+
+  // Whether the meshes' extents are wanted; when so, MeshExtents gives where the
+  // vertices of the mesh last added go (valid until the next AddMesh).
+  virtual bool CollectsExtents() const { return false; }
+  virtual Extents* MeshExtents() { return nullptr; }
 };
 
 }  // namespace tesslar

@@ -52,4 +52,19 @@ std::string_view MeshIdentifier(std::int32_t meshNumber, std::int64_t solidNumbe
   return {out, static_cast<std::size_t>(next - out)};
 }
 
+std::string PovNumber(double value) {
+  if (value == 0.0) return "0";
+  char buffer[32];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7);
+  return {buffer, result.ptr};
+}
+
+std::string PovVector(double x, double y, double z) {
+  std::string text = "<";
+  text.append(PovNumber(x)).append(", ").append(PovNumber(y)).append(", ");
+  text.append(PovNumber(z)).append(">");
+  return text;
+}
+
 }  // namespace tesslar

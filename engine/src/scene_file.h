@@ -1,7 +1,9 @@
 #pragma once
 // The scene file of one run: camera, light and sky, one include line per converted
 // file and the assembly block that places every mesh, gathered until Finish (in
-// memory, and beyond a megabyte in a spool file, so that memory stays bounded).
+// memory, and beyond a megabyte in a spool file, so that memory stays bounded). When
+// asked, it also keeps a record of every mesh with its extents; a fitted camera needs
+// them, so then the whole file waits for Finish and is written from the record.
 
 #include <cstdint>
 #include <memory>
@@ -11,13 +13,20 @@
 
 #include "mesh_sink.h"
 #include "tesslar/run_environment.h"
+#include "tesslar/scene_options.h"
+#include "tesslar/scene_record.h"
 #include "text_writer.h"
 
 namespace tesslar {
 
 class SceneFile : public MeshSink {
  public:
-  explicit SceneFile(const RunEnvironment& environment) : environment_(environment) {}
+  // recordMeshes: keep every mesh with its extents (a fitted camera does anyway).
+  explicit SceneFile(const RunEnvironment& environment, const SceneOptions& options = {},
+                     bool recordMeshes = false)
+      : environment_(environment),
+        options_(options),
+        recording_(recordMeshes || options.fitCamera) {}
 
   // Starts the file with its fixed head. Throws FileError.
   void Create(const std::string& scenePath);
@@ -25,9 +34,16 @@ class SceneFile : public MeshSink {
   // Writes the include line at a file's first solid and adds the solid's assembly entry.
   void AddMesh(std::int32_t meshNumber, std::int64_t solidNumber,
                std::string_view includePath) override;
+  bool CollectsExtents() const override { return recording_; }
+  Extents* MeshExtents() override {
+    return recording_ && !record_.meshes.empty() ? &record_.meshes.back().extents : nullptr;
+  }
 
   // Writes the assembly block; only now does the file replace an older one. Throws FileError.
   void Finish();
+
+  // The meshes recorded (none unless asked) and the scene path.
+  SceneRecord TakeRecord() { return std::move(record_); }
 
  private:
   const RunEnvironment& environment_;
@@ -35,6 +51,9 @@ class SceneFile : public MeshSink {
   std::optional<TextWriter> out_;
   std::string assembly_;              // the assembly text not yet spooled
   std::unique_ptr<SpoolFile> spool_;  // the assembly text before it, when there is more
+  const SceneOptions options_;
+  const bool recording_;
+  SceneRecord record_;
 };
 
 }  // namespace tesslar

@@ -8,6 +8,8 @@
 
 #include "tesslar/run_environment.h"
 #include "tesslar/run_observer.h"
+#include "tesslar/scene_options.h"
+#include "tesslar/scene_record.h"
 
 namespace tesslar {
 
@@ -27,12 +29,19 @@ struct RunOutcome {
   int skipped = 0;    // missing, refused or unreadable files
   int faulty = 0;     // converted files with parts left out, or whose include POV-Ray 3.7
                       // cannot open by its name
+  // The completed scene's meshes, when the run collected extents or fitted its camera.
+  SceneRecord scene;
 };
 
 struct RunSettings {
   // The window writes the scene of every run; the converter leaves an older scene
   // alone when no file could be converted (a mistyped name must not empty it).
   bool sceneWithoutConvertedFile = true;
+  // Camera fitted to the assembly, scale and Z-up turn; all off by default.
+  SceneOptions scene;
+  // Collect every mesh's extents even when the scene needs none (a preview will).
+  // Reading the coordinates costs time, so it is done only when asked for.
+  bool collectExtents = false;
 };
 
 class ConversionRun {

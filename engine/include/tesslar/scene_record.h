@@ -1,0 +1,40 @@
+#pragma once
+// What a completed run put into its scene: every mesh with its include file and its
+// extents. Enough to write the scene again with other options, as the preview and
+// "take the camera over" do.
+
+#include <string>
+#include <vector>
+
+#include "tesslar/extents.h"
+#include "tesslar/run_environment.h"
+#include "tesslar/scene_options.h"
+
+namespace tesslar {
+
+struct SceneMesh {
+  std::string identifier;   // the declared name, SW_Mesh_<n> or SW_Mesh_<n>_<k>
+  std::string includePath;  // the include file that declares it
+  bool firstOfFile = true;  // the scene's include line is written for the first only
+  Extents extents;          // empty when the run collected none (see RunSettings)
+};
+
+struct SceneRecord {
+  std::string path;              // the scene file as written
+  std::string includeDirectory;  // where every include file of the run lies
+  std::vector<SceneMesh> meshes;
+
+  // All meshes together, in the coordinates of the include files.
+  Extents AssemblyExtents() const {
+    Extents all;
+    for (const SceneMesh& mesh : meshes) all.Merge(mesh.extents);
+    return all;
+  }
+};
+
+// Writes the scene of record to path exactly as a run with these options writes it,
+// through a temporary file that replaces path when complete. Throws FileError.
+void WriteSceneFile(const std::string& path, const SceneRecord& record, const SceneOptions& options,
+                    const RunEnvironment& environment = RunEnvironment::System());
+
+}  // namespace tesslar
