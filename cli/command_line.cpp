@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -53,13 +55,20 @@ struct Option {
   std::optional<std::string> (*apply)(RunRequest& request, const std::string& value);
 };
 
-constexpr std::array<Option, 3> kOptions = {{
-    {"-o", "", "Option -o braucht den Namen der Szenendatei",
+std::optional<int> PositiveInt(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;
+  return value;
+}
+
+constexpr std::array<Option, 8> kOptions = {{
+    {"-o", "--output", "Option -o braucht den Namen der Szenendatei",
      [](RunRequest& request, const std::string& value) -> std::optional<std::string> {
        request.scenePath = value;
        return std::nullopt;
      }},
-    {"-q", "", "",
+    {"-q", "--quiet", "",
      [](RunRequest& request, const std::string&) -> std::optional<std::string> {
        request.quiet = true;
        return std::nullopt;
@@ -68,6 +77,46 @@ constexpr std::array<Option, 3> kOptions = {{
      "Option --files-from braucht eine Datei mit Dateinamen (- für die Eingabe)",
      [](RunRequest& request, const std::string& value) -> std::optional<std::string> {
        request.filesFrom.push_back(value);
+       return std::nullopt;
+     }},
+    {"", "--fit-camera", "",
+     [](RunRequest& request, const std::string&) -> std::optional<std::string> {
+       request.scene.fitCamera = true;
+       return std::nullopt;
+     }},
+    {"", "--scale", "Option --scale braucht einen Faktor",
+     [](RunRequest& request, const std::string& value) -> std::optional<std::string> {
+       double factor = 0.0;
+       const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), factor);
+       if (error != std::errc() || end != value.data() + value.size() || !std::isfinite(factor) ||
+           factor <= 0.0) {
+         return "Option --scale braucht eine positive Zahl, nicht " + value;
+       }
+       request.scene.scale = factor;
+       return std::nullopt;
+     }},
+    {"", "--z-up", "",
+     [](RunRequest& request, const std::string&) -> std::optional<std::string> {
+       request.scene.zUp = true;
+       return std::nullopt;
+     }},
+    {"", "--preview", "Option --preview braucht den Namen der PNG-Datei",
+     [](RunRequest& request, const std::string& value) -> std::optional<std::string> {
+       request.previewPath = value;  // made absolute with the other paths
+       return std::nullopt;
+     }},
+    {"", "--preview-size", "Option --preview-size braucht eine Größe wie 640x480",
+     [](RunRequest& request, const std::string& value) -> std::optional<std::string> {
+       const std::size_t x = value.find('x');
+       const auto width = PositiveInt(std::string_view(value).substr(0, x));
+       const auto height = x == std::string::npos
+                               ? std::nullopt
+                               : PositiveInt(std::string_view(value).substr(x + 1));
+       if (!width || !height) {
+         return "Option --preview-size braucht eine Größe wie 640x480, nicht " + value;
+       }
+       request.previewWidth = *width;
+       request.previewHeight = *height;
        return std::nullopt;
      }},
 }};
@@ -97,32 +146,43 @@ std::string ScenePath(const std::string& given, std::string& problem) {
 }  // namespace
 
 std::string UsageLine() {
-  return "Aufruf: tesslar-convert [-o SZENE] [-q] [--files-from LISTE] DATEI...";
+  return "Aufruf: tesslar-convert [-o SZENE] [-q] [--files-from LISTE] [--fit-camera]\n"
+         "                       [--scale FAKTOR] [--z-up] [--preview PNG [--preview-size BxH]]\n"
+         "                       DATEI...";
 }
 
 std::string HelpText() {
   return UsageLine() +
          "\n"
-         "Wandelt ASCII-STL-Dateien eines Verzeichnisses in POV-Ray-Include-Dateien\n"
-         "(gleicher Name mit .inc, neben jeder STL-Datei) und eine Szenendatei um.\n"
+         "Wandelt ASCII- oder binäre STL-Dateien eines Verzeichnisses in POV-Ray-Include-\n"
+         "Dateien (gleicher Name mit .inc, neben jeder STL-Datei) und eine Szenendatei um.\n"
          "Ein Lauf, der scheitert, ändert keine Datei.\n"
          "\n"
-         "  -o SZENE    Szenendatei; ohne .pov am Ende wird .pov angehängt; ein\n"
-         "              Verzeichnis erhält tesslar_main.pov\n"
-         "              (Vorgabe: tesslar_main.pov im Verzeichnis der Dateien)\n"
-         "  -q          keine Fortschrittsanzeige\n"
-         "  --files-from LISTE\n"
-         "              weitere Dateinamen aus LISTE, einer je Zeile (- liest die\n"
-         "              Standardeingabe)\n"
-         "  --help      diese Hilfe zeigen und beenden\n"
-         "  --version   Version zeigen und beenden\n"
+         "  -o, --output SZENE   Szenendatei; ohne .pov am Ende wird .pov angehängt; ein\n"
+         "                       Verzeichnis erhält tesslar_main.pov\n"
+         "                       (Vorgabe: tesslar_main.pov im Verzeichnis der Dateien);\n"
+         "                       auch -oSZENE und --output=SZENE\n"
+         "  -q, --quiet          keine Fortschrittsanzeige\n"
+         "  --files-from LISTE   weitere Dateinamen aus LISTE, einer je Zeile (- liest\n"
+         "                       die Standardeingabe)\n"
+         "  --fit-camera         Kamera und Licht auf die Baugruppe ausrichten und ihre\n"
+         "                       Ausdehnung als Tesslar_Min, Tesslar_Max, Tesslar_Center\n"
+         "                       in die Szene schreiben\n"
+         "  --scale FAKTOR       die Baugruppe skalieren (in Metern exportiert: 1000)\n"
+         "  --z-up               die Baugruppe von Z oben auf Y oben drehen (rotate -90*x)\n"
+         "  --preview PNG        nach dem Lauf eine Vorschau mit ausgerichteter Kamera\n"
+         "                       mit POV-Ray (povray) als PNG-Datei rendern\n"
+         "  --preview-size BxH   Größe der Vorschau in Pixeln (Vorgabe: 640x480)\n"
+         "  -h, --help           diese Hilfe zeigen und beenden\n"
+         "  --version            Version zeigen und beenden\n"
          "\n"
          "Wurde keine Datei umgewandelt, bleibt die Szenendatei unverändert.\n"
          "Rückgabewert: 0, wenn alle Dateien konvertiert wurden; 1, wenn eine Datei\n"
          "fehlte, übersprungen wurde, nicht geöffnet werden konnte oder fehlerhaft war\n"
          "(ihre lesbaren Facetten sind umgewandelt, der Rest ist ausgelassen und\n"
-         "gemeldet); 2 bei einem Aufruffehler oder wenn eine Datei im Lauf nicht\n"
-         "gelesen oder geschrieben werden konnte (dann wurde keine Datei geändert).\n";
+         "gemeldet); 2 bei einem Aufruffehler, wenn eine Datei im Lauf nicht gelesen\n"
+         "oder geschrieben werden konnte (dann wurde keine Datei geändert) oder wenn\n"
+         "die Vorschau misslang (die umgewandelten Dateien bleiben).\n";
 }
 
 std::optional<std::vector<std::string>> ReadNameList(const std::string& source) {
@@ -166,16 +226,20 @@ Command ParseCommandLine(const std::vector<std::string>& arguments,
     if (argument == "--help" || argument == "-h") return HelpRequest{};
     if (argument == "--version") return VersionRequest{};
 
-    // "--name=value" for long options.
-    const std::size_t equals =
-        argument.rfind("--", 0) == 0 ? argument.find('=') : std::string::npos;
+    // "--name=value" for long options, "-xvalue" for a short one with a value.
+    std::size_t equals = argument.rfind("--", 0) == 0 ? argument.find('=') : std::string::npos;
+    std::size_t valueAt = equals == std::string::npos ? equals : equals + 1;
+    if (argument.rfind("--", 0) != 0 && argument.size() > 2) {
+      const Option* shortOption = FindOption(std::string_view(argument).substr(0, 2));
+      if (shortOption != nullptr && !shortOption->missingValue.empty()) equals = valueAt = 2;
+    }
     const std::string name = argument.substr(0, equals);
     const Option* option = FindOption(name);
     if (option == nullptr) return UsageError{"unbekannte Option " + name};
     std::string value;
     if (!option->missingValue.empty()) {
       if (equals != std::string::npos) {
-        value = argument.substr(equals + 1);
+        value = argument.substr(valueAt);
       } else if (i + 1 < arguments.size()) {
         value = arguments[++i];
       }
@@ -199,6 +263,10 @@ Command ParseCommandLine(const std::vector<std::string>& arguments,
   std::string problem;
   if (!request.scenePath.empty()) {
     request.scenePath = ScenePath(request.scenePath, problem);
+    if (!problem.empty()) return UsageError{problem};
+  }
+  if (!request.previewPath.empty()) {
+    request.previewPath = AbsolutePath(NativePath(request.previewPath), problem);
     if (!problem.empty()) return UsageError{problem};
   }
   for (const std::string& file : files) {

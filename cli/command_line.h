@@ -7,6 +7,9 @@
 #include <variant>
 #include <vector>
 
+#include "tesslar/preview.h"
+#include "tesslar/scene_options.h"
+
 namespace tesslar::cli {
 
 struct RunRequest {
@@ -15,6 +18,10 @@ struct RunRequest {
   std::string scenePath;           // absolute, or empty for the default in directory
   bool quiet = false;
   std::vector<std::string> filesFrom;  // lists of further names ("-": standard input)
+  SceneOptions scene;                  // fitted camera, scale, Z-up
+  std::string previewPath;             // absolute PNG path, or empty for no preview
+  int previewWidth = kDefaultPreviewWidth;
+  int previewHeight = kDefaultPreviewHeight;
 };
 struct HelpRequest {};
 struct VersionRequest {};

@@ -11,12 +11,14 @@
 
 #include "command_line.h"
 #include "console_observer.h"
+#include "povray_process.h"
 #include "printable_text.h"
 #include "progress_terminal.h"
 #include "tesslar/build_info.h"
 #include "tesslar/conversion_run.h"
 #include "tesslar/interrupt_cleanup.h"
 #include "tesslar/native_path.h"
+#include "tesslar/preview.h"
 #include "tesslar/selection.h"
 
 namespace {
@@ -25,16 +27,51 @@ using namespace tesslar;
 
 enum ExitCode { kAllConverted = 0, kSomeNotConverted = 1, kUsageOrSceneFailed = 2 };
 
+void Complain(const std::string& text) {
+  std::fprintf(stderr, "tesslar-convert: %s\n", text.c_str());
+}
+
+// Renders the fitted view of the run's scene into the requested PNG file; the run's
+// files stay as they are whatever happens here.
+bool WritePreview(const cli::RunRequest& request, const SceneRecord& scene) {
+  try {
+    const PreviewScene preview(scene, request.scene, request.previewWidth, request.previewHeight);
+    const cli::RenderResult result = cli::RenderPreview(preview);
+    switch (result.status) {
+      case cli::RenderResult::Status::NotFound:
+        Complain(
+            "Vorschau nicht möglich: POV-Ray (povray) ist nicht installiert oder nicht im PATH");
+        return false;
+      case cli::RenderResult::Status::Failed:
+        Complain("Vorschau misslungen, POV-Ray meldet: " + result.problem);
+        return false;
+      case cli::RenderResult::Status::Rendered:
+        break;
+    }
+    CopyFileReplacing(preview.ImagePath(), request.previewPath, DiskFileSystem::Instance());
+    return true;
+  } catch (const FileError& error) {
+    Complain("Vorschau misslungen: Datei " + error.path() + ": " + error.reason());
+    return false;
+  }
+}
+
 int Run(const cli::RunRequest& request) {
   const bool showProgress = !request.quiet && cli::StderrShowsProgressLine();
   cli::ConsoleObserver observer(
       stderr, request.scenePath,
       showProgress ? SummarizeSelection(request.directory, request.names).ProgressRange() : 0);
-  const RunOutcome outcome =
-      ConversionRun(RunEnvironment::System(), RunSettings{.sceneWithoutConvertedFile = false})
-          .Execute(request.directory, request.names, observer);
+  RunSettings settings;
+  settings.sceneWithoutConvertedFile = false;
+  settings.scene = request.scene;
+  settings.collectExtents = !request.previewPath.empty();
+  const RunOutcome outcome = ConversionRun(RunEnvironment::System(), settings)
+                                 .Execute(request.directory, request.names, observer);
   observer.EndProgress();
   if (outcome.status != RunOutcome::Status::Completed) return kUsageOrSceneFailed;
+  if (!request.previewPath.empty() && !WritePreview(request, outcome.scene)) {
+    return kUsageOrSceneFailed;
+  }
   return outcome.skipped > 0 || outcome.faulty > 0 ? kSomeNotConverted : kAllConverted;
 }
 

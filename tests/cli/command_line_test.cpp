@@ -59,8 +59,44 @@ TEST(CommandLine, DoubleDashEndsOptions) {
   EXPECT_FALSE(request->quiet);
 }
 
+TEST(CommandLine, LongAndAttachedFormsOfTheOptions) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--output", "x", "--quiet", "a.stl"},
+                                             {"--output=x", "-q", "a.stl"},
+                                             {"a.stl", "-ox", "--quiet"}}) {
+    const Command command = ParseCommandLine(arguments);
+    const auto* request = std::get_if<RunRequest>(&command);
+    ASSERT_NE(request, nullptr) << arguments[0];
+    EXPECT_EQ(request->scenePath, JoinPath(kCwd, "x"));
+    EXPECT_TRUE(request->quiet);
+  }
+}
+
+TEST(CommandLine, FramingAndPreviewOptions) {
+  const Command command =
+      ParseCommandLine({"--fit-camera", "--scale", "1e3", "--z-up", "--preview=out/p q.png",
+                        "--preview-size", "320x200", "a.stl"});
+  const auto* request = std::get_if<RunRequest>(&command);
+  ASSERT_NE(request, nullptr);
+  EXPECT_TRUE(request->scene.fitCamera);
+  EXPECT_EQ(request->scene.scale, 1000.0);
+  EXPECT_TRUE(request->scene.zUp);
+  EXPECT_EQ(request->previewPath, InCwd("out", "p q.png"));
+  EXPECT_EQ(request->previewWidth, 320);
+  EXPECT_EQ(request->previewHeight, 200);
+
+  const Command plain = ParseCommandLine({"a.stl"});
+  const auto* defaults = std::get_if<RunRequest>(&plain);
+  ASSERT_NE(defaults, nullptr);
+  EXPECT_FALSE(defaults->scene.fitCamera || defaults->scene.scale || defaults->scene.zUp);
+  EXPECT_EQ(defaults->previewPath, "");
+  EXPECT_EQ(defaults->previewWidth, 640);
+  EXPECT_EQ(defaults->previewHeight, 480);
+}
+
 TEST(CommandLine, HelpAndVersionWinOverFiles) {
   EXPECT_TRUE(std::holds_alternative<HelpRequest>(ParseCommandLine({"a.stl", "--help"})));
+  EXPECT_TRUE(std::holds_alternative<HelpRequest>(ParseCommandLine({"-h", "--bad"})));
   EXPECT_TRUE(std::holds_alternative<VersionRequest>(ParseCommandLine({"--version"})));
 }
 
@@ -184,7 +220,28 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"TwoDirectories",
                   {"a/x.stl", "b/y.stl"},
                   "die Dateien liegen in verschiedenen Verzeichnissen"},
-        UsageCase{"Directory", {"stl/"}, "stl/ ist kein Dateiname"}),
+        UsageCase{"Directory", {"stl/"}, "stl/ ist kein Dateiname"},
+        UsageCase{
+            "OutputEmpty", {"--output=", "a.stl"}, "Option -o braucht den Namen der Szenendatei"},
+        UsageCase{"FlagWithValue", {"--quiet=yes", "a.stl"}, "Option --quiet hat keinen Wert"},
+        UsageCase{"ShortFlagsDoNotCluster", {"-qo", "a.stl"}, "unbekannte Option -qo"},
+        UsageCase{"LongNamePrefix", {"--out", "x", "a.stl"}, "unbekannte Option --out"},
+        UsageCase{"ScaleZero",
+                  {"--scale", "0", "a.stl"},
+                  "Option --scale braucht eine positive Zahl, nicht 0"},
+        UsageCase{"ScaleWord",
+                  {"--scale=inf", "a.stl"},
+                  "Option --scale braucht eine positive Zahl, nicht inf"},
+        UsageCase{"ScaleMissing", {"a.stl", "--scale"}, "Option --scale braucht einen Faktor"},
+        UsageCase{"PreviewMissing",
+                  {"a.stl", "--preview"},
+                  "Option --preview braucht den Namen der PNG-Datei"},
+        UsageCase{"SizeWithoutHeight",
+                  {"--preview-size", "640", "a.stl"},
+                  "Option --preview-size braucht eine Größe wie 640x480, nicht 640"},
+        UsageCase{"SizeNegative",
+                  {"--preview-size=640x-1", "a.stl"},
+                  "Option --preview-size braucht eine Größe wie 640x480, nicht 640x-1"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine_test_support.h"
 #include "tesslar/build_info.h"
@@ -28,12 +31,13 @@ struct Result {
 };
 
 // Runs the converter in dir with the given arguments; stdout is /dev/null, and so is
-// stdin unless given.
+// stdin unless given. environment: assignments put before the command ("PATH=...").
 Result Convert(const TempDir& dir, const std::string& arguments,
-               const std::string& input = "/dev/null") {
+               const std::string& input = "/dev/null", const std::string& environment = "") {
   const std::string errPath = dir / ".stderr";
-  const std::string command = "cd '" + dir.path() + "' && '" TESSLAR_CONVERT "' " + arguments +
-                              " <'" + input + "' >/dev/null 2>'" + errPath + "'";
+  const std::string command = "cd '" + dir.path() + "' && " + environment +
+                              " '" TESSLAR_CONVERT "' " + arguments + " <'" + input +
+                              "' >/dev/null 2>'" + errPath + "'";
   const int raw = std::system(command.c_str());
   Result result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(errPath)};
   std::remove(errPath.c_str());
@@ -164,6 +168,112 @@ TEST(TesslarConvert, ControlCharactersInNamesAreNotPrintedRaw) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
             "tesslar-convert: Datei " + (dir / "gone\\x1B[2J\\x0D.stl") + " existiert nicht\n");
+}
+
+// ---- --preview ---------------------------------------------------------------------
+
+// text as one word for sh, whatever it holds.
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// A directory whose name has blanks, quotes, "#" and a non-ASCII letter, holding a part.
+class Preview : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory(parts);
+    std::filesystem::create_directory(bin);
+    std::filesystem::create_directory(tmp);
+    WriteFile(parts + "/a b.stl",
+              "solid a\r\nouter loop\r\nvertex 0 0 0\r\nvertex 40 0 0\r\nvertex 0 30 10\r\n"
+              "endloop\r\nendsolid\r\n");
+  }
+  // A stand-in povray on PATH that runs script with sh.
+  void StandIn(const std::string& script) {
+    WriteFile(bin + "/povray", "#!/bin/sh\n" + script);
+    std::filesystem::permissions(bin + "/povray", std::filesystem::perms::owner_all);
+  }
+  Result ConvertWithPreview(const std::string& path) {
+    return Convert(dir,
+                   "-q -o scene --preview " + Quoted(parts + "/pic 'x'.png") + " " +
+                       Quoted(parts + "/a b.stl"),
+                   "/dev/null", "TMPDIR=" + Quoted(tmp) + " PATH=" + Quoted(path));
+  }
+  std::vector<std::string> PartsEntries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(parts)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TempDir dir;
+  const std::string parts = dir / "it's \"a\" #1 Teil \xC3\xA4";
+  const std::string bin = dir / "bin";
+  const std::string tmp = dir / "tmp";
+};
+
+TEST_F(Preview, StandInGetsPlainArgumentsAndThePictureIsCopied) {
+  // Records its working directory and arguments, reads the scene through the include
+  // link and writes the picture where +O says.
+  StandIn(
+      "pwd >\"$0.cwd\"; printf '%s\\n' \"$@\" >\"$0.args\"\n"
+      "for a; do case \"$a\" in +O*) out=\"${a#+O}\";; esac; done\n"
+      "cat includes/a\\ b.inc >/dev/null || exit 3\n"
+      "grep -q '^#include \"a b.inc\"' preview.pov || exit 4\n"
+      "printf 'PNG' >\"$out\"\n");
+  const Result result = ConvertWithPreview(bin + ":/usr/bin:/bin");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadFile(parts + "/pic 'x'.png"), "PNG");
+  EXPECT_EQ(ReadFile(bin + "/povray.args"),
+            "+Ipreview.pov\n+Opreview.png\n+FN\n+W640\n+H480\n+Lincludes\n-D\n-P\n+V\n");
+  EXPECT_EQ(ReadFile(bin + "/povray.cwd").rfind(tmp + "/tesslar-preview-", 0), 0u);
+  // The temporary directory is gone; the run's scene keeps the fixed camera.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp), {}), 0);
+  EXPECT_NE(ReadFile(dir / "scene.pov").find("  location  <0.0 , 200.0 ,-500.0>"),
+            std::string::npos);
+}
+
+TEST_F(Preview, FailingPovRayGivesItsFirstErrorAndStatusTwoAndTheFilesStay) {
+  StandIn(
+      "echo 'Possible Parse Error: assumed_gamma not specified' >&2\n"
+      "echo \"File 'preview.pov' line 40: Parse Error: Expected 'object', undeclared\" >&2\n"
+      "echo ' identifier found instead' >&2\n"
+      "echo 'Fatal error in parser: Cannot parse input.' >&2\nexit 1\n");
+  const Result result = ConvertWithPreview(bin + ":/usr/bin:/bin");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err,
+            "tesslar-convert: Vorschau misslungen, POV-Ray meldet: File 'preview.pov' line 40: "
+            "Parse Error: Expected 'object', undeclared identifier found instead\n");
+  EXPECT_EQ(PartsEntries(), (std::vector<std::string>{"a b.inc", "a b.stl"}));
+  EXPECT_NE(ReadFile(dir / "scene.pov"), "");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp), {}), 0);
+}
+
+TEST_F(Preview, MissingPovRayGivesStatusTwoAndTheFilesStay) {
+  const Result result = ConvertWithPreview(bin);  // an empty directory
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err,
+            "tesslar-convert: Vorschau nicht möglich: POV-Ray (povray) ist nicht installiert oder "
+            "nicht im PATH\n");
+  EXPECT_EQ(PartsEntries(), (std::vector<std::string>{"a b.inc", "a b.stl"}));
+}
+
+TEST_F(Preview, RealPovRayRendersAPngOfTheAskedSize) {
+  if (std::system("command -v povray >/dev/null 2>&1") != 0) GTEST_SKIP() << "no povray";
+  const Result result = Convert(dir,
+                                "-q --preview-size 160x100 --preview " + Quoted(parts + "/p.png") +
+                                    " " + Quoted(parts + "/a b.stl"),
+                                "/dev/null", "TMPDIR=" + Quoted(tmp));
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string png = ReadFile(parts + "/p.png");
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  // IHDR: width and height, big-endian, from byte 16.
+  EXPECT_EQ(png.substr(16, 8), std::string("\0\0\0\xa0\0\0\0\x64", 8));
 }
 
 TEST(TesslarConvert, VersionLine) {

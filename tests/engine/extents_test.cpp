@@ -42,35 +42,41 @@ class RunExtents : public ::testing::Test {
   testing::RecordingObserver observer;
 };
 
+// One facet of three vertex lines, each given as its three words.
+std::string Facet(const std::string& a, const std::string& b, const std::string& c) {
+  return "  outer loop\r\n    vertex " + a + "\r\n    vertex " + b + "\r\n    vertex " + c +
+         "\r\n  endloop\r\n";
+}
+
 TEST_F(RunExtents, TextCoordinatesInEveryFormPerMeshAndForTheAssembly) {
   WriteFile(dir / "a.stl",
-            "outer loop\r\nvertex 900 900 900\r\nendloop\r\n"  // before any solid: no mesh
-            "solid first\r\nouter loop\r\n"
-            "  vertex +1.5e+001 -.5 2.\r\n"
-            "vertex -2.5E-1 +.75 -3e0\r\n"
-            "vertex 1 nan 1e999\r\n"  // words that are no finite number leave their axis
-            "endloop\r\nendsolid\r\n"
-            "vertex -900 -900 -900\r\n"  // after endsolid: outside the mesh
-            "solid second\n");           // LF only: the rest of the file is this one line
-  WriteFile(dir / "b2.stl", "solid b2\r\nvertex 0 0 0\r\nvertex 100 -7 8\r\nendsolid b2\r\n");
+            Facet("900 900 900", "0 0 0", "1 1 1") +  // before any solid: in no mesh
+                "solid first\r\n" +
+                Facet("+1.5e+001 -.5 2.", "-2.5E-1 +.75 -3e0",
+                      "1 1e999 1e") +  // POV-Ray reads "1e" as 1; 1e999 is no finite number
+                Facet("500 500 500", "nan 0 0", "0 0 0") +  // left out: no extents either
+                "endsolid\r\n" +
+                Facet("-900 -900 -900", "0 0 0", "1 1 1") +  // after its end
+                "solid second\r\n" + Facet("1 2 3", "1 2 3", "1 2 3") + "endsolid\r\n");
+  WriteFile(dir / "b.stl", "solid b\n" + Facet("0 0 0", "100 -7 8", "0 0 0") + "endsolid b\n");
 
-  const RunOutcome outcome = Execute({"a.stl", "b2.stl"});
+  const RunOutcome outcome = Execute({"a.stl", "b.stl"});
 
   ASSERT_EQ(outcome.status, RunOutcome::Status::Completed);
   ASSERT_EQ(outcome.scene.meshes.size(), 3u);
   EXPECT_EQ(outcome.scene.meshes[0].identifier, "SW_Mesh_1");
   EXPECT_EQ(outcome.scene.meshes[0].extents, Box({-0.25, -0.5, -3.0}, {15.0, 0.75, 2.0}));
-  // A solid with no vertex has no extents, and takes no part in the assembly's.
   EXPECT_EQ(outcome.scene.meshes[1].identifier, "SW_Mesh_1_2");
-  EXPECT_TRUE(outcome.scene.meshes[1].extents.Empty());
+  EXPECT_EQ(outcome.scene.meshes[1].extents, Box({1, 2, 3}, {1, 2, 3}));
+  EXPECT_EQ(outcome.scene.meshes[2].identifier, "SW_Mesh_2");
   EXPECT_EQ(outcome.scene.meshes[2].extents, Box({0, -7, 0}, {100, 0, 8}));
-  EXPECT_EQ(outcome.scene.AssemblyExtents(), Box({-0.25, -7, -3}, {100, 0.75, 8}));
+  EXPECT_EQ(outcome.scene.AssemblyExtents(), Box({-0.25, -7, -3}, {100, 2, 8}));
   EXPECT_EQ(outcome.scene.includeDirectory, dir.path());
   EXPECT_EQ(outcome.scene.path, dir / "scene.pov");
 }
 
 TEST_F(RunExtents, NotCollectedUnlessAsked) {
-  WriteFile(dir / "b.stl", "solid b\r\nvertex 1 2 3\r\nendsolid b\r\n");
+  WriteFile(dir / "b.stl", "solid b\r\n" + Facet("1 2 3", "4 5 6", "7 8 9") + "endsolid b\r\n");
   const RunOutcome outcome = Execute({"b.stl"}, false);
   ASSERT_EQ(outcome.scene.meshes.size(), 1u);
   EXPECT_TRUE(outcome.scene.meshes[0].extents.Empty());

@@ -111,7 +111,9 @@ TEST_F(SceneOptionsRun, ScaleAndZUpStandBeforeTheTranslate) {
 
 TEST_F(SceneOptionsRun, WritingTheRecordAgainGivesTheFittedRunsFile) {
   WriteFile(dir / "box.stl", kBox);
-  WriteFile(dir / "two.stl", "solid a\r\nvertex -1 -1 -1\r\nendsolid\r\nsolid b\r\nendsolid\r\n");
+  const std::string facet =
+      "outer loop\r\nvertex -1 -1 -1\r\nvertex 0 0 0\r\nvertex 0 1 0\r\nendloop\r\n";
+  WriteFile(dir / "two.stl", "solid a\r\n" + facet + "endsolid\r\nsolid b\r\n" + facet);
   SceneOptions options;
   options.fitCamera = true;
   options.zUp = true;

@@ -1,0 +1,59 @@
+#pragma once
+// The preview of a run: its assembly seen with the fitted camera, rendered by POV-Ray
+// from a scene of its own in a temporary directory, so that the run's files stay as the
+// run's options made them. The front ends start POV-Ray themselves, each in its own
+// way, with the arguments given here, and read its output with the helpers below.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tesslar/file_system.h"
+#include "tesslar/scene_options.h"
+#include "tesslar/scene_record.h"
+
+namespace tesslar {
+
+inline constexpr std::string_view kPovRayProgram = "povray";
+inline constexpr int kDefaultPreviewWidth = 640;
+inline constexpr int kDefaultPreviewHeight = 480;
+
+class PreviewScene {
+ public:
+  // Makes the temporary directory and writes the scene there: the record's meshes with
+  // placement's scale and turn, and the fitted camera. Throws FileError.
+  PreviewScene(const SceneRecord& record, const SceneOptions& placement, int width, int height,
+               const RunEnvironment& environment = RunEnvironment::System());
+  // Removes the directory with all that POV-Ray left in it.
+  ~PreviewScene();
+  PreviewScene(const PreviewScene&) = delete;
+  PreviewScene& operator=(const PreviewScene&) = delete;
+
+  // POV-Ray's working directory, and its arguments (without the program's name).
+  // POV-Ray joins its arguments into one text and splits that at blanks, so no path of
+  // the user's may stand in them: the include files' directory is reached through a
+  // link in the temporary directory, and the picture is written there too.
+  const std::string& directory() const { return directory_; }
+  std::vector<std::string> PovRayArguments() const;
+  // The rendered picture, once POV-Ray has finished.
+  std::string ImagePath() const;
+
+ private:
+  std::string directory_;
+  int width_;
+  int height_;
+};
+
+// Copies the rendered picture to target through a temporary file. Throws FileError.
+void CopyFileReplacing(const std::string& source, const std::string& target, FileSystem& files);
+
+// The first error that POV-Ray reported in its output, the lines it wrapped onto joined
+// again; empty when it reported none. Its warning "Possible Parse Error" is no error.
+std::string FirstPovRayError(std::string_view output);
+
+// The share rendered, in per cent, when line is one of POV-Ray's progress lines
+// ("Rendered 1024 of 307200 pixels (0%)").
+std::optional<int> RenderedPercent(std::string_view line);
+
+}  // namespace tesslar

@@ -1,0 +1,128 @@
+#include "tesslar/preview.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+#include "tesslar/mod_std.h"
+
+namespace fs = std::filesystem;
+
+namespace tesslar {
+
+namespace {
+
+constexpr std::string_view kSceneName = "preview.pov";
+constexpr std::string_view kImageName = "preview.png";
+constexpr std::string_view kIncludeLink = "includes";
+
+// A new directory of its own below the system's temporary directory, readable by its
+// owner only.
+std::string MakeTemporaryDirectory() {
+  std::error_code error;
+  const fs::path base = fs::temp_directory_path(error);
+  if (error) throw FileError(FileError::Access::Write, "/tmp", error.message());
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0;; ++attempt) {
+    const fs::path candidate = base / ("tesslar-preview-" + std::to_string(random() % 1000000000));
+    if (fs::create_directory(candidate, error)) {
+      fs::permissions(candidate, fs::perms::owner_all, error);
+      return candidate.string();
+    }
+    if (error || attempt == 100) {
+      throw FileError(FileError::Access::Write, candidate.string(),
+                      error ? error.message() : std::strerror(EEXIST));
+    }
+  }
+}
+
+}  // namespace
+
+PreviewScene::PreviewScene(const SceneRecord& record, const SceneOptions& placement, int width,
+                           int height, const RunEnvironment& environment)
+    : directory_(MakeTemporaryDirectory()), width_(width), height_(height) {
+  try {
+    std::error_code error;
+    fs::create_directory_symlink(record.includeDirectory, fs::path(directory_) / kIncludeLink,
+                                 error);
+    if (error) {
+      throw FileError(FileError::Access::Write, JoinPath(directory_, kIncludeLink),
+                      error.message());
+    }
+    SceneOptions fitted = placement;
+    fitted.fitCamera = true;
+    WriteSceneFile(JoinPath(directory_, kSceneName), record, fitted, environment);
+  } catch (...) {
+    std::error_code ignored;
+    fs::remove_all(directory_, ignored);
+    throw;
+  }
+}
+
+PreviewScene::~PreviewScene() {
+  std::error_code ignored;
+  fs::remove_all(directory_, ignored);
+}
+
+std::vector<std::string> PreviewScene::PovRayArguments() const {
+  return {"+I" + std::string(kSceneName),
+          "+O" + std::string(kImageName),
+          "+FN",  // PNG
+          "+W" + std::to_string(width_),
+          "+H" + std::to_string(height_),
+          "+L" + std::string(kIncludeLink),
+          "-D",   // no window of POV-Ray's own
+          "-P",   // no pause at the end
+          "+V"};  // progress lines
+}
+
+std::string PreviewScene::ImagePath() const { return JoinPath(directory_, kImageName); }
+
+void CopyFileReplacing(const std::string& source, const std::string& target, FileSystem& files) {
+  const auto input = files.OpenForReading(source);
+  const auto output = files.CreateReplacing(target);
+  char buffer[1 << 16];
+  while (const std::size_t got = input->Read(buffer, sizeof buffer)) output->Write(buffer, got);
+  output->Commit();
+}
+
+std::string FirstPovRayError(std::string_view output) {
+  std::string error;
+  bool inError = false;
+  while (!output.empty()) {
+    const std::size_t end = output.find_first_of("\r\n");
+    const std::string_view line = output.substr(0, end);
+    output.remove_prefix(end == std::string_view::npos ? output.size() : end + 1);
+    if (inError) {
+      // POV-Ray wraps long messages onto lines that start with a blank.
+      if (line.empty() || line.front() != ' ') break;
+      error.append(line);
+      continue;
+    }
+    if (line.starts_with("Possible ")) continue;
+    if (line.find("Error") != std::string_view::npos ||
+        line.find("error") != std::string_view::npos) {
+      error.assign(line);
+      inError = true;
+    }
+  }
+  return error;
+}
+
+std::optional<int> RenderedPercent(std::string_view line) {
+  if (!line.starts_with("Rendered ")) return std::nullopt;
+  const std::size_t open = line.rfind('(');
+  if (open == std::string_view::npos || !line.ends_with("%)")) return std::nullopt;
+  int percent = 0;
+  const char* const first = line.data() + open + 1;
+  const char* const last = line.data() + line.size() - 2;
+  const auto [end, error] = std::from_chars(first, last, percent);
+  if (error != std::errc() || end != last) return std::nullopt;
+  return percent;
+}
+
+}  // namespace tesslar
