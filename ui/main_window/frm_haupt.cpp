@@ -16,6 +16,7 @@
 #include "drive_list.h"
 #include "file_list.h"
 #include "frm_about.h"
+#include "frm_vorschau.h"
 #include "name_filters.h"
 #include "no_dialog_settings.h"
 #include "progress_bar.h"
@@ -230,12 +231,28 @@ void frmHaupt::cmdGo_Click() {
   const std::string directory = dirIn->Path();
   const std::vector<std::string> names = filIn->SelectedNames();
 
+  // A new run stops the preview's render; where POV-Ray is found, the run collects the
+  // extents that the preview's camera needs, and the preview shows the completed run.
+  if (vorschau_ != nullptr) vorschau_->StopRender();
+  const bool preview = !frmVorschau::PovRayProgram().isEmpty();
+  tesslar::RunOptions options;
+  options.collectExtents = preview;
+
   RunInputFilter::Run dropInput(*inputFilter_);
   rows_ = triangles_ = progress_ = {};
   repaintThrottle_.Restart();
-  tesslar::ConversionRun().Execute(directory, names, *this);
+  const tesslar::RunOutcome outcome =
+      tesslar::ConversionRun(tesslar::RunEnvironment::System(), options)
+          .Execute(directory, names, *this);
   ShowRunFigures();
   dropInput.DiscardPendingInput();
+
+  if (!preview || outcome.status != tesslar::RunOutcome::Status::Completed) return;
+  if (vorschau_ == nullptr) {
+    vorschau_ = new frmVorschau(this);
+    vorschau_->move(frameGeometry().topRight() + QPoint(8, 0));
+  }
+  vorschau_->ShowRun(outcome.scene);
 }
 
 void frmHaupt::cmdInfo_Click() { frmAbout::Open(); }

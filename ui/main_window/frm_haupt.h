@@ -17,6 +17,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class frmVorschau;
 
 namespace tesslar::ui {
 class DirectoryList;
@@ -92,4 +93,6 @@ class frmHaupt : public QWidget, private tesslar::RunObserver {
   RunFigure progress_;
   tesslar::RefreshThrottle repaintThrottle_{256, std::chrono::milliseconds(33)};
   tesslar::ui::RunInputFilter* inputFilter_ = nullptr;
+  // Opened after the first completed run where POV-Ray is found, then reused.
+  frmVorschau* vorschau_ = nullptr;
 };

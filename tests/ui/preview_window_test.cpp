@@ -1,0 +1,311 @@
+// frmVorschau with a stand-in povray on PATH: progress, the picture, stopping by closing
+// and by a new run, POV-Ray's first error, a directory with blanks and quotes, taking the
+// camera over; and one render by the real POV-Ray.
+
+#include <signal.h>
+
+#include <memory>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "file_list.h"
+#include "frm_haupt.h"
+#include "frm_vorschau.h"
+#include "modal_answerer.h"
+#include "preview_picture.h"
+#include "tesslar/conversion_run.h"
+
+using tesslar::ui::PreviewPicture;
+using tesslar::ui::testing::ModalAnswerer;
+
+namespace {
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray WithoutDate(const QByteArray& text) {
+  QList<QByteArray> lines = text.split('\n');
+  lines.removeIf([](const QByteArray& line) { return line.startsWith("// Date: "); });
+  return lines.join('\n');
+}
+
+const QByteArray kPart =
+    "solid part\r\n  outer loop\r\n    vertex 100 0 0\r\n    vertex 140 0 0\r\n"
+    "    vertex 100 30 -20\r\n  endloop\r\nendsolid\r\n";
+
+struct SceneAt : tesslar::RunObserver {
+  std::string path;
+  std::string AskScenePath(const std::string&, const std::string&, const std::string&) override {
+    return path;
+  }
+};
+
+bool Alive(qint64 pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0; }
+
+}  // namespace
+
+class PreviewWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void progressThenPicture();
+  void closingStopsTheRender();
+  void failureShowsFirstError();
+  void takeCameraWritesTheFittedScene();
+  void mainWindowOpensAndStopsThePreview();
+  void noPovRayNoPreview();
+  void realRender();
+
+ private:
+  // A stand-in povray on PATH that runs script with sh in the preview's directory.
+  void StandIn(const QByteArray& script);
+  tesslar::SceneRecord Convert(tesslar::RunOptions options = {});
+  QString Parts(const QString& name = {}) const {
+    return dir_->path() + "/it's \"a\" #1 Ä/" + name;
+  }
+  // The save dialog reads double quotes in a typed name as a list of names: the main
+  // window's runs use a directory without them.
+  QString Plain(const QString& name = {}) const { return dir_->path() + "/plain/" + name; }
+  QStringList LeftInTmp() const {
+    return QDir(dir_->path() + "/tmp").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  }
+  template <class Control>
+  Control* Find(QWidget* window, const char* name) const {
+    auto* control = window->findChild<Control*>(QLatin1String(name));
+    if (control == nullptr) qFatal("no %s", name);
+    return control;
+  }
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  QByteArray path_;
+  std::unique_ptr<frmVorschau> window_;
+};
+
+void PreviewWindowTest::init() {
+  path_ = qgetenv("PATH");
+  dir_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(dir_->isValid());
+  for (const char* sub : {"bin", "tmp", "plain", "it's \"a\" #1 Ä"})
+    QVERIFY(QDir(dir_->path()).mkdir(sub));
+  QVERIFY(WriteFile(Parts("a b.stl"), kPart));
+  QVERIFY(WriteFile(Plain("a b.stl"), kPart));
+  QImage picture(64, 48, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  QVERIFY(picture.save(dir_->path() + "/picture.png"));
+  qputenv("TESSLAR_TEST_PICTURE", QFile::encodeName(dir_->path() + "/picture.png"));
+  qputenv("TMPDIR", QFile::encodeName(dir_->path() + "/tmp"));
+  qputenv("PATH", QFile::encodeName(dir_->path() + "/bin") + ":/usr/bin:/bin");
+  window_ = std::make_unique<frmVorschau>();
+}
+
+void PreviewWindowTest::cleanup() {
+  window_.reset();
+  qputenv("PATH", path_);
+  qunsetenv("TMPDIR");
+  dir_.reset();
+}
+
+void PreviewWindowTest::StandIn(const QByteArray& script) {
+  const QString path = dir_->path() + "/bin/povray";
+  QVERIFY(WriteFile(path, "#!/bin/sh\n" + script));
+  QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+tesslar::SceneRecord PreviewWindowTest::Convert(tesslar::RunOptions options) {
+  options.collectExtents = true;
+  SceneAt observer;
+  observer.path = QFile::encodeName(Parts("scene.pov")).toStdString();
+  const tesslar::RunOutcome outcome =
+      tesslar::ConversionRun(tesslar::RunEnvironment::System(), options)
+          .Execute(QFile::encodeName(Parts()).chopped(1).toStdString(), {"a b.stl"}, observer);
+  if (outcome.status != tesslar::RunOutcome::Status::Completed) qFatal("run failed");
+  return outcome.scene;
+}
+
+void PreviewWindowTest::progressThenPicture() {
+  // Reads the run's include file through the link it is given, reports half the
+  // pixels, waits for the test's word, then writes the picture where +O says.
+  StandIn(
+      "for a; do case \"$a\" in +O*) out=\"${a#+O}\";; +L*) inc=\"${a#+L}\";; esac; done\n"
+      "cat \"$inc/a b.inc\" >/dev/null || exit 3\n"
+      "printf 'Rendered 1024 of 307200 pixels (0%%)\\rRendered 153600 of 307200 pixels (50%%)\\r' "
+      ">&2\n"
+      "while [ ! -e \"$0.go\" ]; do sleep 0.02; done\n"
+      "cp \"$TESSLAR_TEST_PICTURE\" \"$out\"\n");
+  QSignalSpy ended(window_.get(), &frmVorschau::RenderEnded);
+  window_->ShowRun(Convert());
+
+  QCOMPARE(window_->windowTitle(), QString("Vorschau – scene.pov"));
+  QTRY_COMPARE(Find<QProgressBar>(window_.get(), "proRender")->value(), 50);
+  QCOMPARE(Find<QLabel>(window_.get(), "lblStatus")->text(), QString("POV-Ray rendert: 50 %"));
+  QVERIFY(!Find<QPushButton>(window_.get(), "cmdSavePng")->isEnabled());
+
+  QVERIFY(WriteFile(dir_->path() + "/bin/povray.go", ""));
+  QVERIFY(ended.wait(10000));
+  auto* picture = Find<PreviewPicture>(window_.get(), "picVorschau");
+  QCOMPARE(picture->image().size(), QSize(64, 48));
+  QCOMPARE(picture->image().pixelColor(10, 10), QColor(Qt::red));
+  QVERIFY(Find<QPushButton>(window_.get(), "cmdSavePng")->isEnabled());
+  QCOMPARE(LeftInTmp(), QStringList());
+
+  // The picture fills the window with its aspect kept, at any size.
+  window_->resize(1000, 500);
+  QTest::qWait(50);
+  const QRect place = picture->PictureRect();
+  QCOMPARE(place.height(), picture->height());
+  QCOMPARE(place.width(), picture->height() * 4 / 3);
+}
+
+void PreviewWindowTest::closingStopsTheRender() {
+  StandIn("echo $$ >\"$0.pid\"\nexec sleep 30\n");
+  window_->ShowRun(Convert());
+  QTRY_VERIFY(!ReadFile(dir_->path() + "/bin/povray.pid").isEmpty());
+  const qint64 pid = ReadFile(dir_->path() + "/bin/povray.pid").trimmed().toLongLong();
+  QVERIFY(Alive(pid));
+
+  window_->close();
+  QVERIFY(!window_->Rendering());
+  QVERIFY(!Alive(pid));
+  QCOMPARE(LeftInTmp(), QStringList());
+}
+
+void PreviewWindowTest::failureShowsFirstError() {
+  StandIn(
+      "echo 'Possible Parse Error: assumed_gamma not specified in this POV-Ray 3.7 or later'\n"
+      "echo \"File 'preview.pov' line 38: Parse Error: No matching } in 'object', undeclared\" "
+      ">&2\n"
+      "echo ' identifier found instead' >&2\n"
+      "echo 'Fatal error in parser: Cannot parse input.' >&2\nexit 1\n");
+  QSignalSpy ended(window_.get(), &frmVorschau::RenderEnded);
+  window_->ShowRun(Convert());
+  QVERIFY(ended.wait(10000));
+  QCOMPARE(Find<QLabel>(window_.get(), "lblStatus")->text(),
+           QString("POV-Ray meldet: File 'preview.pov' line 38: Parse Error: No matching } in "
+                   "'object', undeclared identifier found instead"));
+  QVERIFY(Find<PreviewPicture>(window_.get(), "picVorschau")->image().isNull());
+  QVERIFY(!Find<QPushButton>(window_.get(), "cmdSavePng")->isEnabled());
+}
+
+void PreviewWindowTest::takeCameraWritesTheFittedScene() {
+  tesslar::RunOptions fitted;
+  fitted.scene.fitCamera = true;
+  Convert(fitted);
+  const QByteArray expected = ReadFile(Parts("scene.pov"));
+  QVERIFY(expected.contains("#declare Tesslar_Center"));
+
+  StandIn("exit 1\n");
+  QSignalSpy ended(window_.get(), &frmVorschau::RenderEnded);
+  window_->ShowRun(Convert());  // the fixed camera again
+  QVERIFY(!ReadFile(Parts("scene.pov")).contains("Tesslar_Center"));
+  QVERIFY(ended.wait(10000));
+  auto* cmdTakeCamera = Find<QPushButton>(window_.get(), "cmdTakeCamera");
+  QVERIFY(cmdTakeCamera->isEnabled());
+  QTest::mouseClick(cmdTakeCamera, Qt::LeftButton);
+  QCOMPARE(WithoutDate(ReadFile(Parts("scene.pov"))), WithoutDate(expected));
+  QCOMPARE(Find<QLabel>(window_.get(), "lblStatus")->text(),
+           QString("Kamera in scene.pov übernommen"));
+  // No temporary file is left beside the scene.
+  QCOMPARE(QDir(Parts()).entryList(QDir::Files | QDir::Hidden),
+           QStringList({"a b.inc", "a b.stl", "scene.pov"}));
+}
+
+// GO in frmHaupt: the preview opens beside it after the run; the next GO stops its render.
+void PreviewWindowTest::mainWindowOpensAndStopsThePreview() {
+  StandIn("echo $$ >>\"$0.pids\"\nexec sleep 30\n");
+  const QString previous = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(Plain()));
+  frmHaupt main;
+  QDir::setCurrent(previous);
+  main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  auto* filIn = Find<tesslar::ui::FileList>(&main, "filIn");
+  filIn->setFocus();
+  QTest::keyClick(filIn, Qt::Key_A, Qt::ControlModifier);
+  // A new name for each run: the dialog would ask before replacing a file.
+  ModalAnswerer answerer([&](QWidget* modal, int earlier) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog == nullptr) return modal->close(), void();
+    dialog->selectFile(Plain(earlier == 0 ? "scene.pov" : "second.pov"));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  const QString pids = dir_->path() + "/bin/povray.pids";
+
+  QTest::mouseClick(Find<QPushButton>(&main, "cmdGo"), Qt::LeftButton);
+  auto* preview = main.findChild<frmVorschau*>();
+  QVERIFY(preview != nullptr);
+  QVERIFY(preview->isVisible());
+  QVERIFY(preview->isWindow());
+  QCOMPARE(preview->windowTitle(), QString("Vorschau – scene.pov"));
+  QVERIFY(preview->x() >= main.frameGeometry().right());
+  QTRY_COMPARE(ReadFile(pids).count('\n'), 1);
+
+  QTest::mouseClick(Find<QPushButton>(&main, "cmdGo"), Qt::LeftButton);
+  QCOMPARE(main.findChildren<frmVorschau*>().size(), 1);  // reused
+  QCOMPARE(preview->windowTitle(), QString("Vorschau – second.pov"));
+  QTRY_COMPARE(ReadFile(pids).count('\n'), 2);
+  const QList<QByteArray> started = ReadFile(pids).trimmed().split('\n');
+  QVERIFY(!Alive(started[0].toLongLong()));
+  QVERIFY(Alive(started[1].toLongLong()));
+}
+
+void PreviewWindowTest::noPovRayNoPreview() {
+  qputenv("PATH", QFile::encodeName(dir_->path() + "/bin"));  // which holds no povray
+  QVERIFY(frmVorschau::PovRayProgram().isEmpty());
+  const QString previous = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(Plain()));
+  frmHaupt main;
+  QDir::setCurrent(previous);
+  main.show();
+  auto* filIn = Find<tesslar::ui::FileList>(&main, "filIn");
+  filIn->setFocus();
+  QTest::keyClick(filIn, Qt::Key_A, Qt::ControlModifier);
+  ModalAnswerer answerer([&](QWidget* modal, int) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog == nullptr) return modal->close(), void();
+    dialog->selectFile(Plain("scene.pov"));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  QTest::mouseClick(Find<QPushButton>(&main, "cmdGo"), Qt::LeftButton);
+  QVERIFY(!ReadFile(Plain("scene.pov")).isEmpty());
+  QVERIFY(main.findChild<frmVorschau*>() == nullptr);
+}
+
+void PreviewWindowTest::realRender() {
+  qputenv("PATH", path_);
+  if (frmVorschau::PovRayProgram().isEmpty()) QSKIP("povray is not installed");
+  QSignalSpy ended(window_.get(), &frmVorschau::RenderEnded);
+  window_->ShowRun(Convert());
+  QVERIFY(ended.wait(60000));
+  const QImage image = Find<PreviewPicture>(window_.get(), "picVorschau")->image();
+  QCOMPARE(image.size(), QSize(640, 480));
+  int red = 0;
+  for (int y = 0; y < image.height(); y += 4) {
+    for (int x = 0; x < image.width(); x += 4) {
+      const QColor c = image.pixelColor(x, y);
+      red += c.red() > 60 && c.red() > 2 * c.green() && c.red() > 2 * c.blue();
+    }
+  }
+  QVERIFY2(red > 40 * 30 / 10, qPrintable(QString::number(red)));  // a tenth of the picture
+  QCOMPARE(LeftInTmp(), QStringList());
+}
+
+QTEST_MAIN(PreviewWindowTest)
+#include "preview_window_test.moc"

@@ -1,0 +1,211 @@
+#include "frm_vorschau.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include "preview_picture.h"
+#include "qt_glue.h"
+#include "tesslar/mod_std.h"
+#include "tesslar/preview.h"
+
+namespace {
+
+using tesslar::ui::FromUtf8;
+
+QString ShownPath(const std::string& bytes) { return QFile::decodeName(bytes.c_str()); }
+
+std::string FileErrorText(const tesslar::FileError& error) {
+  return "Datei " + error.path() + ": " + error.reason();
+}
+
+}  // namespace
+
+frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("frmVorschau"));
+  setWindowTitle(tr("Vorschau"));
+  setWindowIcon(tesslar::ui::ProgramIcon());
+
+  picVorschau = new tesslar::ui::PreviewPicture(this);
+  picVorschau->setObjectName(QStringLiteral("picVorschau"));
+  lblStatus = new QLabel(this);
+  lblStatus->setObjectName(QStringLiteral("lblStatus"));
+  lblStatus->setTextFormat(Qt::PlainText);
+  lblStatus->setWordWrap(true);
+  proRender = new QProgressBar(this);
+  proRender->setObjectName(QStringLiteral("proRender"));
+  proRender->setRange(0, 100);
+  cmdSavePng = new QPushButton(tr("Als PNG speichern …"), this);
+  cmdSavePng->setObjectName(QStringLiteral("cmdSavePng"));
+  cmdTakeCamera = new QPushButton(tr("Kamera in die Szene übernehmen"), this);
+  cmdTakeCamera->setObjectName(QStringLiteral("cmdTakeCamera"));
+  cmdSavePng->setEnabled(false);
+  cmdTakeCamera->setEnabled(false);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(cmdSavePng);
+  buttons->addWidget(cmdTakeCamera);
+  buttons->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(picVorschau, 1);
+  layout->addWidget(lblStatus);
+  layout->addWidget(proRender);
+  layout->addLayout(buttons);
+  resize(tesslar::kDefaultPreviewWidth + 24, tesslar::kDefaultPreviewHeight + 110);
+
+  connect(cmdSavePng, &QPushButton::clicked, this, &frmVorschau::cmdSavePng_Click);
+  connect(cmdTakeCamera, &QPushButton::clicked, this, &frmVorschau::cmdTakeCamera_Click);
+}
+
+frmVorschau::~frmVorschau() { StopRender(); }
+
+QString frmVorschau::PovRayProgram() {
+  return QStandardPaths::findExecutable(FromUtf8(tesslar::kPovRayProgram));
+}
+
+void frmVorschau::ShowRun(const tesslar::SceneRecord& record) {
+  StopRender();
+  record_ = record;
+  setWindowTitle(tr("Vorschau") + QStringLiteral(" – ") +
+                 ShownPath(std::string(tesslar::FileNameOfPath(record.path))));
+  picVorschau->SetImage({});
+  cmdSavePng->setEnabled(false);
+  cmdTakeCamera->setEnabled(!record.AssemblyExtents().Empty());
+  proRender->setValue(0);
+  show();
+  raise();
+
+  const QString program = PovRayProgram();
+  try {
+    scene_ = std::make_unique<tesslar::PreviewScene>(record_, tesslar::SceneOptions{},
+                                                     tesslar::kDefaultPreviewWidth,
+                                                     tesslar::kDefaultPreviewHeight);
+  } catch (const tesslar::FileError& error) {
+    ShowStatus(tr("Vorschau nicht möglich: ") + FromUtf8(FileErrorText(error)));
+    return;
+  }
+  QStringList arguments;
+  for (const std::string& argument : scene_->PovRayArguments()) arguments << FromUtf8(argument);
+
+  output_.clear();
+  unfinished_.clear();
+  process_ = new QProcess(this);
+  process_->setProcessChannelMode(QProcess::MergedChannels);
+  process_->setWorkingDirectory(ShownPath(scene_->directory()));
+  connect(process_, &QProcess::readyRead, this, &frmVorschau::process_Output);
+  connect(process_, &QProcess::finished, this, &frmVorschau::process_Finished);
+  connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+    if (error == QProcess::FailedToStart) process_Finished();
+  });
+  ShowStatus(tr("POV-Ray liest die Szene …"));
+  process_->start(program, arguments);
+}
+
+void frmVorschau::StopRender() {
+  if (process_ == nullptr) return;
+  QProcess* const process = process_;
+  process_ = nullptr;
+  process->disconnect(this);
+  process->kill();
+  process->waitForFinished(3000);
+  process->deleteLater();
+  scene_.reset();
+  ShowStatus(tr("Rendern abgebrochen"));
+}
+
+void frmVorschau::closeEvent(QCloseEvent* event) {
+  StopRender();
+  event->accept();
+}
+
+void frmVorschau::process_Output() {
+  const QByteArray chunk = process_->readAll();
+  output_ += chunk;
+  // Progress lines end in a CR or an LF; only the last complete one counts.
+  unfinished_ += chunk;
+  const qsizetype end = std::max(unfinished_.lastIndexOf('\r'), unfinished_.lastIndexOf('\n'));
+  if (end < 0) return;
+  const QList<QByteArray> lines = unfinished_.left(end).split('\n');
+  unfinished_.remove(0, end + 1);
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+    const QList<QByteArray> parts = line->split('\r');
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+      if (const auto percent = tesslar::RenderedPercent(part->toStdString())) {
+        proRender->setValue(*percent);
+        ShowStatus(tr("POV-Ray rendert: %1 %").arg(*percent));
+        return;
+      }
+    }
+  }
+}
+
+void frmVorschau::process_Finished() {
+  QProcess* const process = process_;
+  if (process == nullptr) return;
+  process_ = nullptr;
+  process->disconnect(this);
+  process->deleteLater();
+  output_ += process->readAll();
+
+  const bool exited =
+      process->error() != QProcess::FailedToStart && process->exitStatus() == QProcess::NormalExit;
+  QImage image;
+  if (exited && process->exitCode() == 0) image.load(ShownPath(scene_->ImagePath()), "PNG");
+  scene_.reset();
+  if (!image.isNull()) {
+    picVorschau->SetImage(image);
+    proRender->setValue(100);
+    cmdSavePng->setEnabled(true);
+    ShowStatus(tr("Fertig"));
+  } else {
+    const std::string error = tesslar::FirstPovRayError(output_.toStdString());
+    if (!error.empty()) {
+      ShowStatus(tr("POV-Ray meldet: ") + FromUtf8(error));
+    } else if (!exited) {
+      ShowStatus(tr("POV-Ray konnte nicht gestartet werden oder wurde beendet"));
+    } else {
+      ShowStatus(tr("POV-Ray endete mit Status %1 ohne Bild").arg(process->exitCode()));
+    }
+  }
+  emit RenderEnded();
+}
+
+void frmVorschau::cmdSavePng_Click() {
+  const QString path =
+      QFileDialog::getSaveFileName(this, tr("Als PNG speichern"), QString(), tr("PNG (*.png)"));
+  if (path.isEmpty()) return;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || !picVorschau->image().save(&file, "PNG") ||
+      !file.commit()) {
+    tesslar::ui::ShowMessageBox(
+        this, QMessageBox::Warning,
+        (tr("Datei %1 kann nicht geschrieben werden: %2").arg(path, file.errorString()))
+            .toStdString());
+  }
+}
+
+void frmVorschau::cmdTakeCamera_Click() {
+  tesslar::SceneOptions fitted;
+  fitted.fitCamera = true;
+  try {
+    tesslar::WriteSceneFile(record_.path, record_, fitted);
+  } catch (const tesslar::FileError& error) {
+    tesslar::ui::ShowMessageBox(
+        this, QMessageBox::Warning,
+        "Datei " + error.path() + " kann nicht geschrieben werden: " + error.reason());
+    return;
+  }
+  ShowStatus(tr("Kamera in %1 übernommen")
+                 .arg(ShownPath(std::string(tesslar::FileNameOfPath(record_.path)))));
+}
+
+void frmVorschau::ShowStatus(const QString& text) { lblStatus->setText(text); }

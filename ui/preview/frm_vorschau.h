@@ -1,0 +1,71 @@
+#pragma once
+// frmVorschau, the preview window: after a completed run it shows the run's assembly
+// with the fitted camera, rendered by POV-Ray in the background while the main window
+// stays usable. It saves the picture and writes the fitted camera into the run's scene.
+
+#include <memory>
+
+#include <QString>
+#include <QWidget>
+
+#include "tesslar/scene_record.h"
+
+class QLabel;
+class QProcess;
+class QProgressBar;
+class QPushButton;
+
+namespace tesslar {
+class PreviewScene;
+}
+
+namespace tesslar::ui {
+class PreviewPicture;
+}
+
+class frmVorschau : public QWidget {
+  Q_OBJECT
+
+ public:
+  // A window of its own beside parent, which owns it.
+  explicit frmVorschau(QWidget* parent = nullptr);
+  ~frmVorschau() override;
+
+  // POV-Ray's program on PATH, or an empty text where it is missing.
+  static QString PovRayProgram();
+
+  // Shows the window (again) and renders the scene of record, stopping a render that
+  // is still going on.
+  void ShowRun(const tesslar::SceneRecord& record);
+  // Stops the render, if one is going on; the window keeps what it shows.
+  void StopRender();
+  bool Rendering() const { return process_ != nullptr; }
+
+ signals:
+  // The render ended: the picture is shown, or the failure is.
+  void RenderEnded();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private slots:
+  void process_Output();
+  void process_Finished();
+  void cmdSavePng_Click();
+  void cmdTakeCamera_Click();
+
+ private:
+  void ShowStatus(const QString& text);
+
+  tesslar::SceneRecord record_;
+  std::unique_ptr<tesslar::PreviewScene> scene_;
+  QProcess* process_ = nullptr;
+  QByteArray output_;      // all POV-Ray wrote, for its first error
+  QByteArray unfinished_;  // the last, unfinished line of it
+
+  tesslar::ui::PreviewPicture* picVorschau = nullptr;
+  QLabel* lblStatus = nullptr;
+  QProgressBar* proRender = nullptr;
+  QPushButton* cmdSavePng = nullptr;
+  QPushButton* cmdTakeCamera = nullptr;
+};
