@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Makes docs/screenshot.png: starts tesslar under Xvfb in BUILD_DIR/samples, the copy of
-# the sample STL files that scripts/run starts it in, and takes a picture of its window.
+# Makes the README's pictures under Xvfb, with the sample STL files in a neutral
+# directory (/tmp/Teile) so that no path of the build machine shows:
+#   docs/screenshot.png  the main window as it starts
+#   docs/preview.png     the preview window over the main window after GO on all samples
 #   scripts/screenshot.sh [BUILD_DIR]   (default build/app, built here when it lacks tesslar)
-# Needs xvfb (xvfb-run), x11-utils (xwininfo) and imagemagick (import, convert).
+# Needs xvfb (xvfb-run), x11-utils (xwininfo), imagemagick (import, convert), xdotool and
+# povray.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build/app}"
@@ -15,42 +18,71 @@ if [ ! -x "$program" ]; then
 fi
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+parts=/tmp/Teile
+if [ -e "$parts" ]; then
+  echo "screenshot.sh: $parts exists already; remove it first" >&2
+  exit 1
+fi
+trap 'rm -rf "$work" "$parts"' EXIT
 shopt -s nullglob
 samples=("$root"/samples/*.stl "$root"/samples/*.STL)
 if [ "${#samples[@]}" -eq 0 ]; then
   echo "screenshot.sh: no STL files in $root/samples" >&2
   exit 1
 fi
-mkdir -p "$build/samples"
-cp -f "${samples[@]}" "$build/samples"/
+mkdir -p "$parts"
+cp -f "${samples[@]}" "$parts"/
 
-# Runs inside Xvfb: start the window, wait until it is mapped and painted, take the
-# whole screen and cut the window out of it.
+# Runs inside Xvfb: start the window, wait until it is mapped and painted, take it; then
+# select every file, press GO, accept the proposed scene name and take the screen once
+# the preview has its picture.
 cat >"$work/shoot.sh" <<'SHOOT'
 set -euo pipefail
-program="$1" picture="$2"
+program="$1" main="$2" preview="$3"
 "$program" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
-geometry=""
-for _ in $(seq 100); do
-  if info="$(xwininfo -name "Tesslar Konverter" 2>/dev/null)"; then
-    geometry="$(awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-                     /Width:/ {w=$NF} /Height:/ {h=$NF}
-                     END {print w "x" h "+" x "+" y}' <<<"$info")"
-    break
-  fi
-  sleep 0.1
-done
-[ -n "$geometry" ] || { echo "screenshot.sh: the window did not appear" >&2; exit 1; }
+geometry() {
+  awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+       /Width:/ {w=$NF} /Height:/ {h=$NF} END {print w "x" h "+" x "+" y}'
+}
+wait_for() {  # a window whose name starts with $1
+  for _ in $(seq 200); do
+    if id="$(xdotool search --name "^$1" 2>/dev/null | head -1)" && [ -n "$id" ]; then
+      echo "$id"; return 0
+    fi
+    sleep 0.1
+  done
+  echo "screenshot.sh: no window $1" >&2; exit 1
+}
+window="$(wait_for "Tesslar Konverter")"
 sleep 1
-import -window root "$picture.full.png"
-convert "$picture.full.png" -crop "$geometry" +repage "$picture"
+import -window root "$main.full.png"
+convert "$main.full.png" -crop "$(xwininfo -id "$window" | geometry)" +repage "$main"
+
+# The focus starts on GO; five tabs reach the file list. With no window manager the
+# keyboard goes where the pointer is.
+xdotool mousemove --window "$window" 200 440 windowfocus --sync "$window"
+xdotool key --delay 100 Tab Tab Tab Tab Tab ctrl+a shift+Tab shift+Tab shift+Tab shift+Tab \
+  shift+Tab space
+wait_for "(Speichern|Save)" >/dev/null
+sleep 0.5
+xdotool key Return
+vorschau="$(wait_for "Vorschau")"
+sleep 4  # POV-Ray renders the samples in about a second
+import -window root "$preview.full.png"
+# Both windows and no more: from the screen's corner to the farther edges of the two.
+extent() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                                    /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x+w, y+h}'; }
+read -r w1 h1 < <(extent "$window")
+read -r w2 h2 < <(extent "$vorschau")
+convert "$preview.full.png" -crop "$(( w1 > w2 ? w1 : w2 ))x$(( h1 > h2 ? h1 : h2 ))+0+0" +repage \
+  "$preview"
 SHOOT
 
-(cd "$build/samples" && xvfb-run -a -s "-screen 0 800x600x24" \
-  bash "$work/shoot.sh" "$program" "$work/screenshot.png")
+(cd "$parts" && HOME="$work" xvfb-run -a -s "-screen 0 1160x640x24" \
+  bash "$work/shoot.sh" "$program" "$work/screenshot.png" "$work/preview.png")
 mkdir -p "$root/docs"
 cp "$work/screenshot.png" "$root/docs/screenshot.png"
-echo "wrote $root/docs/screenshot.png"
+cp "$work/preview.png" "$root/docs/preview.png"
+echo "wrote $root/docs/screenshot.png and $root/docs/preview.png"
