@@ -46,14 +46,11 @@ void FileTranslation::TriangleEnded() {
                  "Facette mit " + std::to_string(facetVertices_) +
                      (facetVertices_ == 1 ? " Eckpunkt ausgelassen" : " Eckpunkten ausgelassen"));
   }
+  // The facet's text stays in place until more is written.
+  const std::string_view facetText = collectExtents_ ? include_.Held() : std::string_view();
   include_.Release();
   if (solidOpen_ && !solidDeclared_) SolidDeclared();
-  if (extents_ != nullptr) {
-    // A word that is no finite number ("1e999") leaves its axis as it was.
-    for (std::size_t i = 0; i < heldCoordinates_.size(); ++i) {
-      if (heldCoordinates_[i]) extents_->Add(i % 3, *heldCoordinates_[i]);
-    }
-  }
+  if (extents_ != nullptr) AddToExtents(facetText);
   TriangleWritten();
 }
 
@@ -89,11 +86,22 @@ void FileTranslation::SolidDeclared() {
   extents_ = sink_.MeshExtents();
 }
 
-void FileTranslation::HoldForExtents(std::string_view x, std::string_view y, std::string_view z) {
-  const std::size_t first = 3 * static_cast<std::size_t>(facetVertices_ - 1);
-  heldCoordinates_[first] = ParseCoordinate(x);
-  heldCoordinates_[first + 1] = ParseCoordinate(y);
-  heldCoordinates_[first + 2] = ParseCoordinate(z);
+void FileTranslation::AddToExtents(std::string_view facetText) {
+  // Vertex lines are "      < x , y , z >" with " ," after all but the last; the words
+  // hold no blank, so the separators cannot occur inside them.
+  static constexpr std::string_view kStart = "\n      < ";
+  for (std::size_t at = facetText.find(kStart); at != std::string_view::npos;
+       at = facetText.find(kStart, at)) {
+    at += kStart.size();
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      const std::size_t end = facetText.find(' ', at);
+      // A word that is no finite number ("1e999") leaves its axis as it was.
+      if (const auto value = ParseCoordinate(facetText.substr(at, end - at))) {
+        extents_->Add(axis, *value);
+      }
+      at = end + 3;  // past " , " (or " >" and the line end after z)
+    }
+  }
 }
 
 void FileTranslation::CloseSolid() {

@@ -12,7 +12,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -74,7 +73,6 @@ class FileTranslation {
       return;
     }
     include_.Vertex(x, y, z, facetVertices_ == 3);
-    if (collectExtents_ && solidOpen_) HoldForExtents(x, y, z);
   }
   void TriangleEnded();
 
@@ -111,9 +109,10 @@ class FileTranslation {
     observer_.ShowTriangleCount(counters_.Triangles);
   }
   void CloseSolid();
-  // The coordinates of a text facet wait with it: only a facet written counts. Kept out
-  // of line, as most runs collect no extents.
-  void HoldForExtents(std::string_view x, std::string_view y, std::string_view z);
+  // Adds the vertices of a text facet, read back from its lines in the include file:
+  // at the facet's end, so that only a facet written counts and the vertex lines, where
+  // a conversion spends its time, do no more than without extents.
+  void AddToExtents(std::string_view facetText);
 
   const std::string& inputPath_;
   const std::string& includePath_;
@@ -137,11 +136,10 @@ class FileTranslation {
 
   InputFaults faults_;
 
-  // Extents, when the run collects them: the mesh in work (none before its first
-  // triangle and after its end), and the held facet's coordinates.
+  // Extents, when the run collects them: of the mesh in work (none before its first
+  // triangle and after its end).
   const bool collectExtents_;
   Extents* extents_ = nullptr;
-  std::array<std::optional<double>, 9> heldCoordinates_{};
 };
 
 }  // namespace tesslar

@@ -54,6 +54,8 @@ class MeshIncludeFile {
   void Hold() { out_.Hold(); }
   void Release() { out_.Release(); }
   void TakeBack() { out_.TakeBack(); }
+  // The text held back so far; valid until more is appended.
+  std::string_view Held() const { return out_.Held(); }
   void EndMesh() { out_.AppendLine("}  // Ende SW_Mesh"); }
 
   // Completes the file; it replaces any older one only now. Throws FileError.

@@ -65,6 +65,11 @@ class TextWriter {
   // buffer grows when held text fills it.
   void Hold() { heldFrom_ = used_; }
   void Release() { heldFrom_ = kNotHolding; }
+  // The held text (empty when nothing is held); valid until more is appended.
+  std::string_view Held() const {
+    if (heldFrom_ == kNotHolding) return {};
+    return {buffer_.data() + heldFrom_, used_ - heldFrom_};
+  }
   void TakeBack() {
     used_ = heldFrom_;
     heldFrom_ = kNotHolding;
