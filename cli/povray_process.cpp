@@ -1,10 +1,19 @@
 #include "povray_process.h"
 
 #include <fcntl.h>
+
+#ifdef _WIN32
+#include <direct.h>
+#include <io.h>
+#include <process.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -12,7 +21,9 @@
 
 #include "tesslar/mod_std.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace tesslar::cli {
 
@@ -23,55 +34,101 @@ std::string ReadWhole(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// How the child ended: started (or the errno why not), exited with a status, or killed.
+struct ChildEnd {
+  int startError = 0;
+  bool exited = false;
+  int status = 0;  // exit status, or the signal that ended it
+};
+
+#ifdef _WIN32
+// Windows starts programs in the working directory and with the output handles of its
+// caller: both are set for the child and put back afterwards. The arguments hold no
+// blank, so Windows joining them into one command line needs no quoting.
+ChildEnd Start(std::vector<char*>& argv, const std::string& directory, const std::string& log) {
+  ChildEnd end;
+  char previous[4096];
+  if (_getcwd(previous, sizeof previous) == nullptr || _chdir(directory.c_str()) != 0) {
+    end.startError = errno;
+    return end;
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const int out = _dup(1);
+  const int err = _dup(2);
+  const int file = _open(log.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, 0600);
+  if (file >= 0) {
+    _dup2(file, 1);
+    _dup2(file, 2);
+    _close(file);
+  }
+  const intptr_t status = _spawnvp(_P_WAIT, argv[0], argv.data());
+  const int spawnError = errno;
+  _dup2(out, 1);
+  _dup2(err, 2);
+  _close(out);
+  _close(err);
+  _chdir(previous);
+  if (status < 0) {
+    end.startError = spawnError;
+  } else {
+    end.exited = true;
+    end.status = static_cast<int>(status);
+  }
+  return end;
+}
+#else
+ChildEnd Start(std::vector<char*>& argv, const std::string& directory, const std::string& log) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  pid_t child = 0;
+  ChildEnd end;
+  end.startError = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (end.startError != 0) return end;
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) {
+      end.startError = errno;
+      return end;
+    }
+  }
+  end.exited = WIFEXITED(status);
+  end.status = end.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+  return end;
+}
+#endif
+
 }  // namespace
 
 RenderResult RenderPreview(const PreviewScene& preview) {
-  const std::string program(kPovRayProgram);
   std::vector<std::string> arguments = preview.PovRayArguments();
-  arguments.insert(arguments.begin(), program);
+  arguments.insert(arguments.begin(), std::string(kPovRayProgram));
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   const std::string logPath = JoinPath(preview.directory(), "povray.log");
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, preview.directory().c_str());
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  pid_t child = 0;
-  const int spawned =
-      posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-
+  const ChildEnd end = Start(argv, preview.directory(), logPath);
   RenderResult result;
-  if (spawned == ENOENT) {
+  if (end.startError == ENOENT) {
     result.status = RenderResult::Status::NotFound;
-    return result;
-  }
-  if (spawned != 0) {
-    result.problem = std::strerror(spawned);
-    return result;
-  }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) {
-      result.problem = std::strerror(errno);
-      return result;
-    }
-  }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+  } else if (end.startError != 0) {
+    result.problem = std::strerror(end.startError);
+  } else if (end.exited && end.status == 0) {
     result.status = RenderResult::Status::Rendered;
-    return result;
-  }
-  result.problem = FirstPovRayError(ReadWhole(logPath));
-  if (result.problem.empty()) {
-    result.problem =
-        WIFEXITED(status)
-            ? "POV-Ray endete mit Status " + std::to_string(WEXITSTATUS(status))
-            : "POV-Ray wurde mit Signal " + std::to_string(WTERMSIG(status)) + " beendet";
+  } else {
+    result.problem = FirstPovRayError(ReadWhole(logPath));
+    if (result.problem.empty()) {
+      result.problem = end.exited
+                           ? "POV-Ray endete mit Status " + std::to_string(end.status)
+                           : "POV-Ray wurde mit Signal " + std::to_string(end.status) + " beendet";
+    }
   }
   return result;
 }
