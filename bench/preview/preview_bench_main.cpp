@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   if (!tesslar::bench::WriteSolidWorksStlFile(directory + "/part.stl", facets)) return 1;
   SceneAt observer;
   observer.path = directory + "/scene.pov";
-  tesslar::RunOptions options;
+  tesslar::RunSettings options;
   options.collectExtents = true;
   const tesslar::RunOutcome outcome =
       tesslar::ConversionRun(tesslar::RunEnvironment::System(), options)

@@ -77,10 +77,11 @@ TEST_F(RunExtents, TextCoordinatesInEveryFormPerMeshAndForTheAssembly) {
 
 TEST_F(RunExtents, NotCollectedUnlessAsked) {
   WriteFile(dir / "b.stl", "solid b\r\n" + Facet("1 2 3", "4 5 6", "7 8 9") + "endsolid b\r\n");
+  // Without the wish no mesh is recorded either: the scene's memory stays bounded.
   const RunOutcome outcome = Execute({"b.stl"}, false);
-  ASSERT_EQ(outcome.scene.meshes.size(), 1u);
-  EXPECT_TRUE(outcome.scene.meshes[0].extents.Empty());
-  EXPECT_EQ(outcome.scene.meshes[0].includePath, dir / "b.inc");
+  EXPECT_EQ(outcome.status, RunOutcome::Status::Completed);
+  EXPECT_TRUE(outcome.scene.meshes.empty());
+  EXPECT_EQ(outcome.scene.path, dir / "scene.pov");
 }
 
 // A binary STL file with the facets given as nine floats each.

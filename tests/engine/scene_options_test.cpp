@@ -131,7 +131,7 @@ TEST_F(SceneOptionsRun, WritingTheRecordAgainGivesTheFittedRunsFile) {
   const std::string first = ReadFile(dir / "fitted.pov");
   again.replace(again.find("again.pov"), 9, "fitted.pov");
   EXPECT_EQ(again, first);
-  EXPECT_EQ(plain.scene.meshes.size(), 3u);
+  EXPECT_TRUE(plain.scene.meshes.empty());  // recorded only when asked
 }
 
 // ---- the fitted view ---------------------------------------------------------------

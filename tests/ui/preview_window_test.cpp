@@ -77,7 +77,7 @@ class PreviewWindowTest : public QObject {
  private:
   // A stand-in povray on PATH that runs script with sh in the preview's directory.
   void StandIn(const QByteArray& script);
-  tesslar::SceneRecord Convert(tesslar::RunOptions options = {});
+  tesslar::SceneRecord Convert(tesslar::RunSettings options = {});
   QString Parts(const QString& name = {}) const {
     return dir_->path() + "/it's \"a\" #1 Ä/" + name;
   }
@@ -129,7 +129,7 @@ void PreviewWindowTest::StandIn(const QByteArray& script) {
   QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
-tesslar::SceneRecord PreviewWindowTest::Convert(tesslar::RunOptions options) {
+tesslar::SceneRecord PreviewWindowTest::Convert(tesslar::RunSettings options) {
   options.collectExtents = true;
   SceneAt observer;
   observer.path = QFile::encodeName(Parts("scene.pov")).toStdString();
@@ -205,7 +205,7 @@ void PreviewWindowTest::failureShowsFirstError() {
 }
 
 void PreviewWindowTest::takeCameraWritesTheFittedScene() {
-  tesslar::RunOptions fitted;
+  tesslar::RunSettings fitted;
   fitted.scene.fitCamera = true;
   Convert(fitted);
   const QByteArray expected = ReadFile(Parts("scene.pov"));

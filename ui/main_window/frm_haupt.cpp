@@ -235,7 +235,7 @@ void frmHaupt::cmdGo_Click() {
   // extents that the preview's camera needs, and the preview shows the completed run.
   if (vorschau_ != nullptr) vorschau_->StopRender();
   const bool preview = !frmVorschau::PovRayProgram().isEmpty();
-  tesslar::RunOptions options;
+  tesslar::RunSettings options;
   options.collectExtents = preview;
 
   RunInputFilter::Run dropInput(*inputFilter_);
