@@ -53,6 +53,9 @@ struct Option {
   std::string_view missingValue;  // the complaint when the value is missing; empty: no value
   // Applies the option; a usage error's text when the value is refused.
   std::optional<std::string> (*apply)(RunRequest& request, const std::string& value);
+  // The value may be left out; given, it follows "=" ("--smooth=40"), and apply gets
+  // an empty text without it.
+  bool optionalValue = false;
 };
 
 std::optional<int> PositiveInt(std::string_view text) {
@@ -62,7 +65,20 @@ std::optional<int> PositiveInt(std::string_view text) {
   return value;
 }
 
-constexpr std::array<Option, 8> kOptions = {{
+// The angle of --smooth=ANGLE in degrees, from 0 to 180, or nothing.
+std::optional<double> CreaseAngle(std::string_view text) {
+  double degrees = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), degrees);
+  if (error != std::errc{} || end != text.data() + text.size() || !(degrees >= 0) ||
+      degrees > 180) {
+    return std::nullopt;
+  }
+  return degrees;
+}
+
+constexpr std::string_view kAngleComplaint = "--smooth braucht einen Winkel von 0 bis 180 Grad";
+
+constexpr std::array<Option, 12> kOptions = {{
     {"-o", "--output", "Option -o braucht den Namen der Szenendatei",
      [](RunRequest& request, const std::string& value) -> std::optional<std::string> {
        request.scenePath = value;
@@ -119,6 +135,34 @@ constexpr std::array<Option, 8> kOptions = {{
        request.previewHeight = *height;
        return std::nullopt;
      }},
+    {"", "--mesh2", "",
+     [](RunRequest& request, const std::string&) -> std::
+                                                     optional<std::string> {
+                                                       request.options.mesh2 = true;
+                                                       return std::nullopt;
+                                                     }},
+    {"", "--smooth", kAngleComplaint,
+     [](RunRequest& request, const std::string& value) -> std::optional<std::string> {
+       request.options.smooth = true;
+       if (value.empty()) return std::nullopt;
+       const std::optional<double> degrees = CreaseAngle(value);
+       if (!degrees) return std::string(kAngleComplaint) + ", nicht " + value;
+       request.options.creaseDegrees = *degrees;
+       return std::nullopt;
+     },
+     true},
+    {"", "--colors", "",
+     [](RunRequest& request, const std::string&) -> std::
+                                                     optional<std::string> {
+                                                       request.options.colors = true;
+                                                       return std::nullopt;
+                                                     }},
+    {"", "--names", "",
+     [](RunRequest& request, const std::string&) -> std::
+                                                     optional<std::string> {
+                                                       request.options.names = true;
+                                                       return std::nullopt;
+                                                     }},
 }};
 
 const Option* FindOption(std::string_view name) {
@@ -148,7 +192,7 @@ std::string ScenePath(const std::string& given, std::string& problem) {
 std::string UsageLine() {
   return "Aufruf: tesslar-convert [-o SZENE] [-q] [--files-from LISTE] [--fit-camera]\n"
          "                       [--scale FAKTOR] [--z-up] [--preview PNG [--preview-size BxH]]\n"
-         "                       DATEI...";
+         "                       [--mesh2 [--smooth[=WINKEL]]] [--colors] [--names] DATEI...";
 }
 
 std::string HelpText() {
@@ -173,6 +217,16 @@ std::string HelpText() {
          "  --preview PNG        nach dem Lauf eine Vorschau mit ausgerichteter Kamera\n"
          "                       mit POV-Ray (povray) als PNG-Datei rendern\n"
          "  --preview-size BxH   Größe der Vorschau in Pixeln (Vorgabe: 640x480)\n"
+         "  --mesh2              jeden Körper als mesh2 schreiben: jeder Eckpunkt einmal,\n"
+         "                       die Dreiecke als Indizes; kleiner und von POV-Ray\n"
+         "                       schneller gelesen\n"
+         "  --smooth[=WINKEL]    mit --mesh2: Normalen an den Eckpunkten, gemittelt über\n"
+         "                       die Dreiecke, deren Normalen um weniger als WINKEL Grad\n"
+         "                       abweichen (Vorgabe 30): Rundungen glatt, Kanten scharf\n"
+         "  --colors             jeder Körper in einer eigenen Farbe; mit --mesh2\n"
+         "                       behalten binäre STL-Dateien ihre Facettenfarben\n"
+         "  --names              neben SW_Mesh_n einen Namen aus dem Namen des Körpers\n"
+         "                       deklarieren, etwa #declare Halter_links = SW_Mesh_1;"
          "  -h, --help           diese Hilfe zeigen und beenden\n"
          "  --version            Version zeigen und beenden\n"
          "\n"
@@ -237,7 +291,12 @@ Command ParseCommandLine(const std::vector<std::string>& arguments,
     const Option* option = FindOption(name);
     if (option == nullptr) return UsageError{"unbekannte Option " + name};
     std::string value;
-    if (!option->missingValue.empty()) {
+    if (option->optionalValue) {
+      if (equals != std::string::npos) {
+        value = argument.substr(equals + 1);
+        if (value.empty()) return UsageError{std::string(option->missingValue)};
+      }
+    } else if (!option->missingValue.empty()) {
       if (equals != std::string::npos) {
         value = argument.substr(valueAt);
       } else if (i + 1 < arguments.size()) {
@@ -257,6 +316,9 @@ Command ParseCommandLine(const std::vector<std::string>& arguments,
     const auto listed = readList(source);
     if (!listed) return UsageError{"Liste " + source + " kann nicht gelesen werden"};
     files.insert(files.end(), listed->begin(), listed->end());
+  }
+  if (request.options.smooth && !request.options.mesh2) {
+    return UsageError{"--smooth geht nur zusammen mit --mesh2"};
   }
   if (files.empty()) return UsageError{"keine STL-Datei angegeben"};
 

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "tesslar/conversion_options.h"
 #include "tesslar/preview.h"
 #include "tesslar/scene_options.h"
 
@@ -22,6 +23,7 @@ struct RunRequest {
   std::string previewPath;             // absolute PNG path, or empty for no preview
   int previewWidth = kDefaultPreviewWidth;
   int previewHeight = kDefaultPreviewHeight;
+  ConversionOptions options;  // what is written beyond the plain form
 };
 struct HelpRequest {};
 struct VersionRequest {};

@@ -65,6 +65,7 @@ int Run(const cli::RunRequest& request) {
   settings.sceneWithoutConvertedFile = false;
   settings.scene = request.scene;
   settings.collectExtents = !request.previewPath.empty();
+  settings.output = request.options;
   const RunOutcome outcome = ConversionRun(RunEnvironment::System(), settings)
                                  .Execute(request.directory, request.names, observer);
   observer.EndProgress();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine_test_support.h"
+#include "indexed_form_check.h"
 #include "memory_file_system.h"
 #include "stl_translation.h"
 
@@ -331,6 +332,36 @@ std::string CheckSplitLine(std::string_view line) {
   return {};
 }
 
+// The same input with every output option: the indexed include file must hold the
+// triangles of the plain one, with the same calls and faults, unless a coordinate lies
+// beyond the range of a double (the indexed form leaves its facet out).
+std::string CheckIndexedForm(std::string_view text, std::size_t readChunk, std::string_view plain,
+                             const std::vector<std::string>& plainCalls, std::int64_t plainFaults) {
+  MemoryFileSystem files(readChunk);
+  files.files[kInputPath] = std::string(text);
+  const testing::FixedClock clock;
+  testing::RecordingObserver observer;
+  testing::RecordingSink sink(observer.calls);
+  RunCounters counters;
+  ConversionOptions options;
+  options.mesh2 = options.smooth = options.colors = options.names = true;
+  const std::int64_t faults =
+      TranslateStlFile(kInputPath, kIncludePath, kMeshNumber, counters, observer, sink,
+                       RunEnvironment{files, clock}, options);
+  const auto include = files.files.find(kIncludePath);
+  if (include == files.files.end()) return "mesh2: no include file was committed";
+  const IndexedComparison comparison =
+      CompareIndexedForm(plain, testing::AfterHeadLines(include->second, 5));
+  if (!comparison.comparable) return {};
+  if (!comparison.failure.empty()) return "mesh2: " + comparison.failure;
+  if (faults != plainFaults) return "mesh2: the number of faults differs";
+  for (std::string& call : observer.calls) {
+    if (call.rfind("warning ", 0) == 0) call = "warning";
+  }
+  if (observer.calls != plainCalls) return "mesh2: the observer and sink calls differ";
+  return {};
+}
+
 std::string Check(std::string_view text, std::size_t readChunk) {
   // SplitLine on its own, with no bytes readable past the line: on every line and on
   // the whole text as one line.
@@ -364,6 +395,10 @@ std::string Check(std::string_view text, std::size_t readChunk) {
   for (const std::string& call : calls) meshes += IsMeshCall(call) ? 1 : 0;
   if (meshes != static_cast<std::int64_t>(declared->size())) {
     return "the scene would name meshes the include file does not declare";
+  }
+  if (std::string failure = CheckIndexedForm(text, readChunk, written, calls, faults);
+      !failure.empty()) {
+    return failure;
   }
   if (MayBeBinaryStl(text)) return {};
 

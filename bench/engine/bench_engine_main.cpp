@@ -1,9 +1,12 @@
 // tesslar-bench-engine: how fast the engine converts one large SolidWorks-style STL
 // file, against a plain copy of the same bytes, and how much memory it needs.
 //
-//   tesslar-bench-engine [--megabytes N] [--repeat R] [--dir DIR]
-//       speed on an N MB file (default 100), best and median of R rounds (default 5),
-//       also with the extents collected that a preview or a fitted camera needs
+//   tesslar-bench-engine [--megabytes N | --torus F] [--mesh2 [--smooth]] [--repeat R]
+//                        [--dir DIR]
+//       speed on an N MB file (default 100), or on a curved part of about F facets
+//       whose vertices are shared, best and median of R rounds (default 5), also with
+//       the extents collected that a preview or a fitted camera needs; with --mesh2
+//       the indexed form (with --smooth, its normals too) is timed beside the default
 //   tesslar-bench-engine --memory [--small N] [--large N] [--long-line N] [--solids N]
 //                        [--dir DIR]
 //       peak resident memory of one conversion in a child process, for a small
@@ -49,6 +52,9 @@ struct Options {
   bool manyFiles = false;
   std::int64_t few = 1000;
   std::int64_t many = 10000;
+  bool mesh2 = false;
+  bool smooth = false;
+  std::int64_t torus = 0;  // facets of the curved part, 0 for the file of megabytes
   std::int64_t megabytes = 100;
   std::int64_t small = 10;
   std::int64_t large = 1000;
@@ -61,7 +67,8 @@ struct Options {
 
 [[noreturn]] void Usage() {
   std::fputs(
-      "usage: tesslar-bench-engine [--megabytes N] [--repeat R] [--dir DIR]\n"
+      "usage: tesslar-bench-engine [--megabytes N | --torus F] [--mesh2 [--smooth]] [--repeat R]\n"
+      "                            [--dir DIR]\n"
       "       tesslar-bench-engine --memory [--small N] [--large N] [--long-line N] [--solids N]\n"
       "                            [--dir DIR]\n"
       "       tesslar-bench-engine --many-files [--few N] [--many N] [--repeat R] [--dir DIR]\n",
@@ -88,6 +95,12 @@ Options Parse(int argc, char** argv) {
       options.few = number(i);
     } else if (argument == "--many") {
       options.many = number(i);
+    } else if (argument == "--mesh2") {
+      options.mesh2 = true;
+    } else if (argument == "--smooth") {
+      options.smooth = true;
+    } else if (argument == "--torus") {
+      options.torus = number(i);
     } else if (argument == "--megabytes") {
       options.megabytes = number(i);
     } else if (argument == "--small") {
@@ -111,6 +124,13 @@ Options Parse(int argc, char** argv) {
   return options;
 }
 
+std::string MakeTorus(const fs::path& directory, std::int64_t facets) {
+  const std::string path = (directory / ("torus_" + std::to_string(facets) + ".stl")).string();
+  if (!bench::WriteSolidWorksTorusFile(path, facets))
+    throw std::runtime_error("cannot write " + path);
+  return path;
+}
+
 std::string MakeInput(const fs::path& directory, std::int64_t megabytes) {
   const std::string name = "part_" + std::to_string(megabytes) + "mb.stl";
   const std::string path = (directory / name).string();
@@ -120,15 +140,14 @@ std::string MakeInput(const fs::path& directory, std::int64_t megabytes) {
   return path;
 }
 
-// Converts one file the way the window does, with an observer that shows nothing;
-// with extents, as a preview or a fitted camera needs them.
-void Convert(const std::string& inputPath, FileSystem& files, bool extents = false) {
+// Converts one file the way the window does, with an observer that shows nothing, and
+// with the settings given (extents as a preview or a fitted camera needs them, the
+// indexed form).
+void Convert(const std::string& inputPath, FileSystem& files, const RunSettings& settings = {}) {
   const fs::path input(inputPath);
   const std::string directory = input.parent_path().string();
   bench::NullObserver observer((input.parent_path() / "bench_scene.pov").string());
-  RunSettings options;
-  options.collectExtents = extents;
-  const RunOutcome outcome = ConversionRun(RunEnvironment{files, SystemClock::Instance()}, options)
+  const RunOutcome outcome = ConversionRun(RunEnvironment{files, SystemClock::Instance()}, settings)
                                  .Execute(directory, {input.filename().string()}, observer);
   if (outcome.status != RunOutcome::Status::Completed || outcome.converted != 1) {
     throw std::runtime_error("conversion failed: " + observer.messages());
@@ -169,7 +188,8 @@ void Report(const char* what, double megabytes, const Timing& timing) {
 
 int RunSpeed(const Options& options) {
   const bench::ScratchDirectory scratch(options.directory);
-  const std::string input = MakeInput(scratch.path(), options.megabytes);
+  const std::string input = options.torus > 0 ? MakeTorus(scratch.path(), options.torus)
+                                              : MakeInput(scratch.path(), options.megabytes);
   const std::string copyTarget = (scratch.path() / "copy.bin").string();
   const double megabytes = static_cast<double>(fs::file_size(input)) / 1e6;
   std::printf("input: %s, %.1f MB, %d rounds each\n", input.c_str(), megabytes, options.repeat);
@@ -184,8 +204,10 @@ int RunSpeed(const Options& options) {
   const Timing convert = Measure(options.repeat, ConvertedPaths(input),
                                  [&] { Convert(input, DiskFileSystem::Instance()); });
   const Timing translate = Measure(options.repeat, {}, [&] { Convert(input, discarding); });
+  RunSettings extents;
+  extents.collectExtents = true;
   const Timing withExtents = Measure(options.repeat, ConvertedPaths(input),
-                                     [&] { Convert(input, DiskFileSystem::Instance(), true); });
+                                     [&] { Convert(input, DiskFileSystem::Instance(), extents); });
 
   Report("copy (floor)", megabytes, copy);
   Report("conversion", megabytes, convert);
@@ -193,6 +215,21 @@ int RunSpeed(const Options& options) {
   Report("conversion with extents", megabytes, withExtents);
   std::printf("conversion / copy time: %.2f best, %.2f median\n", convert.best / copy.best,
               convert.median / copy.median);
+  if (!options.mesh2) return 0;
+
+  RunSettings indexed;
+  indexed.output.mesh2 = true;
+  indexed.output.smooth = options.smooth;
+  Convert(input, DiskFileSystem::Instance(), indexed);
+  const Timing mesh2 = Measure(options.repeat, ConvertedPaths(input),
+                               [&] { Convert(input, DiskFileSystem::Instance(), indexed); });
+  const Timing mesh2Discarded =
+      Measure(options.repeat, {}, [&] { Convert(input, discarding, indexed); });
+  Report(options.smooth ? "mesh2 + smooth" : "mesh2", megabytes, mesh2);
+  Report(options.smooth ? "mesh2 + smooth, output discarded" : "mesh2, output discarded", megabytes,
+         mesh2Discarded);
+  std::printf("mesh2 / conversion MB/s: %.2f best, %.2f median\n", convert.best / mesh2.best,
+              convert.median / mesh2.median);
   return 0;
 }
 

@@ -1,13 +1,24 @@
 // tesslar-make-stl PATH MEGABYTES: writes a SolidWorks-style ASCII STL of that size.
+// tesslar-make-stl --torus PATH FACETS: a curved part of about that many facets.
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "sw_stl_generator.h"
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--torus") {
+    if (!tesslar::bench::WriteSolidWorksTorusFile(argv[2], std::atoll(argv[3]))) {
+      std::perror(argv[2]);
+      return 1;
+    }
+    return 0;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: tesslar-make-stl PATH MEGABYTES\n");
+    std::fprintf(stderr,
+                 "usage: tesslar-make-stl PATH MEGABYTES\n"
+                 "       tesslar-make-stl --torus PATH FACETS\n");
     return 2;
   }
   const long long megabytes = std::atoll(argv[2]);

@@ -1,6 +1,10 @@
 #include "sw_stl_generator.h"
 
+#include <cmath>
+#include <cstring>
+#include <numbers>
 #include <string>
+#include <vector>
 
 namespace tesslar::bench {
 
@@ -39,6 +43,17 @@ class Numbers {
   std::uint64_t state_;
 };
 
+// A number in SolidWorks' form -1.234567e+002: the same value gives the same text.
+void AppendSolidWorksNumber(std::string& out, double value) {
+  char text[32];
+  const int length = std::snprintf(text, sizeof text, "%.6e", value);
+  // The C library writes at least two exponent digits; SolidWorks writes three.
+  const char* const e = std::strchr(text, 'e');
+  out.append(text, static_cast<std::size_t>(e + 2 - text));
+  if (text + length - (e + 2) == 2) out += '0';
+  out.append(e + 2);
+}
+
 }  // namespace
 
 std::int64_t FacetsForSize(std::int64_t bytes) { return bytes / kFacetBytes + 1; }
@@ -76,6 +91,49 @@ bool WriteSolidWorksStlFile(const std::string& path, std::int64_t facets, std::u
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) return false;
   const bool written = WriteSolidWorksStl(out, facets, seed);
+  return std::fclose(out) == 0 && written;
+}
+
+bool WriteSolidWorksTorusFile(const std::string& path, std::int64_t facets) {
+  // rings x sides quads of two facets, with about as many rings as sides.
+  const auto sides = static_cast<int>(std::sqrt(static_cast<double>(facets) / 2.0)) + 1;
+  const auto rings = static_cast<int>(facets / (2 * sides)) + 1;
+  const double major = 100.0;
+  const double minor = 35.0;
+  const auto point = [&](int ring, int side) {
+    const double u = 2 * std::numbers::pi * (ring % rings) / rings;
+    const double v = 2 * std::numbers::pi * (side % sides) / sides;
+    return std::vector<double>{(major + minor * std::cos(v)) * std::cos(u),
+                               (major + minor * std::cos(v)) * std::sin(u), minor * std::sin(v)};
+  };
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  std::string text = "solid torus\r\n";
+  bool written = true;
+  const auto facet = [&](const std::vector<double>& a, const std::vector<double>& b,
+                         const std::vector<double>& c) {
+    text += "   facet normal 0.000000e+000 0.000000e+000 0.000000e+000\r\n      outer loop\r\n";
+    for (const auto* p : {&a, &b, &c}) {
+      text += "         vertex ";
+      for (int k = 0; k < 3; ++k) {
+        AppendSolidWorksNumber(text, (*p)[static_cast<std::size_t>(k)]);
+        text += k < 2 ? " " : "\r\n";
+      }
+    }
+    text += "      endloop\r\n   endfacet\r\n";
+    if (text.size() > (1 << 20)) {
+      written = written && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+      text.clear();
+    }
+  };
+  for (int ring = 0; ring < rings; ++ring) {
+    for (int side = 0; side < sides; ++side) {
+      facet(point(ring, side), point(ring + 1, side), point(ring + 1, side + 1));
+      facet(point(ring, side), point(ring + 1, side + 1), point(ring, side + 1));
+    }
+  }
+  text += "endsolid\r\n";
+  written = written && std::fwrite(text.data(), 1, text.size(), out) == text.size();
   return std::fclose(out) == 0 && written;
 }
 

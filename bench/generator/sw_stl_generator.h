@@ -18,4 +18,9 @@ std::int64_t FacetsForSize(std::int64_t bytes);
 // Writes the file at path; false when it cannot be written.
 bool WriteSolidWorksStlFile(const std::string& path, std::int64_t facets, std::uint64_t seed = 1);
 
+// Writes a torus of about the given number of facets in the same form: a closed
+// curved part whose vertices are shared by six facets each, as in a scanned or CAD
+// part, so that an indexed mesh holds each vertex once. False when a write fails.
+bool WriteSolidWorksTorusFile(const std::string& path, std::int64_t facets);
+
 }  // namespace tesslar::bench

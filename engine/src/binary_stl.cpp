@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "facet_color.h"
 #include "file_translation.h"
 
 namespace tesslar {
@@ -45,6 +46,20 @@ void FillFrom(InputFile& input, char* buffer, std::size_t size, const std::strin
   }
 }
 
+// The solid's name that many exporters put in the header, as "solid NAME" padded with
+// blanks or NULs, up to a colour announcement; empty when the header starts otherwise.
+std::string_view SolidNameInHeader(std::string_view header) {
+  static constexpr std::string_view kSolid = "solid ";
+  if (header.size() < kSolid.size()) return {};
+  for (std::size_t i = 0; i < kSolid.size(); ++i) {
+    if ((header[i] | 0x20) != kSolid[i]) return {};
+  }
+  std::string_view name = header.substr(kSolid.size());
+  name = name.substr(0, std::min({name.find('\0'), name.find("COLOR="), name.find("MATERIAL=")}));
+  const std::size_t last = name.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string_view{} : name.substr(0, last + 1);
+}
+
 }  // namespace
 
 std::int64_t BinaryStlFacetCount(const char* header, std::uint64_t fileSize) {
@@ -69,9 +84,7 @@ std::int64_t ProbeBinaryStl(InputFile& input, std::string& peeked) {
   }
   peeked.resize(got);
   if (got < kBinaryStlHeaderSize) return -1;
-  const std::int64_t facets = BinaryStlFacetCount(peeked.data(), *size);
-  if (facets >= 0) peeked.clear();
-  return facets;
+  return BinaryStlFacetCount(peeked.data(), *size);
 }
 
 std::size_t PeekedInput::Read(char* buffer, std::size_t size) {
@@ -82,11 +95,15 @@ std::size_t PeekedInput::Read(char* buffer, std::size_t size) {
   return n;
 }
 
-void TranslateBinaryStl(InputFile& input, std::int64_t facetCount, FileTranslation& translation) {
+void TranslateBinaryStl(InputFile& input, std::int64_t facetCount, std::string_view header,
+                        FileTranslation& translation) {
   translation.ReadingBinary();
   translation.LineRead(kBinaryStlHeaderSize);
-  translation.SolidBegun();
+  header = header.substr(0, std::min<std::size_t>(header.size(), 80));
+  translation.SolidBegun(SolidNameInHeader(header));
   translation.LineDone();
+  const bool keepColors = translation.keepsFacetColors();
+  const FacetColors colors(header);
 
   constexpr std::size_t kFacetsPerBlock = 4096;
   std::vector<char> block(kFacetsPerBlock * kBinaryStlFacetSize);
@@ -96,7 +113,8 @@ void TranslateBinaryStl(InputFile& input, std::int64_t facetCount, FileTranslati
     left -= facets;
     FillFrom(input, block.data(), facets * kBinaryStlFacetSize, translation.inputPath());
     for (std::size_t f = 0; f < facets; ++f) {
-      const char* const vertices = block.data() + f * kBinaryStlFacetSize + 12;  // normal dropped
+      const char* const record = block.data() + f * kBinaryStlFacetSize;
+      const char* const vertices = record + 12;  // the normal is dropped
       std::array<float, 9> values;
       bool finite = true;
       for (std::size_t i = 0; i < values.size(); ++i) {
@@ -111,7 +129,11 @@ void TranslateBinaryStl(InputFile& input, std::int64_t facetCount, FileTranslati
           coordinates[i] = Coordinate(values[i]);
           texts[i] = coordinates[i].text();
         }
-        translation.Triangle(texts, values);
+        const auto* attribute = reinterpret_cast<const unsigned char*>(record + 48);
+        translation.Triangle(
+            texts, values,
+            keepColors ? colors.Of(static_cast<std::uint16_t>(attribute[0] | attribute[1] << 8))
+                       : FacetColor{});
       } else {
         translation.FacetNotFinite();
       }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "tesslar/file_system.h"
 
@@ -19,7 +20,8 @@ inline constexpr std::size_t kBinaryStlFacetSize = 50;   // normal, three vertic
 std::int64_t BinaryStlFacetCount(const char* header, std::uint64_t fileSize);
 
 // Reads the header when the input's size allows a binary file and gives its facet
-// count, or -1 for a text file; the bytes read for nothing are kept in peeked.
+// count, or -1 for a text file; the bytes read are kept in peeked: the header of a
+// binary file, the first bytes of a text file.
 std::int64_t ProbeBinaryStl(InputFile& input, std::string& peeked);
 
 // Hands out the peeked bytes first, then the rest of the input.
@@ -37,6 +39,8 @@ class PeekedInput : public InputFile {
 // Translates the facets that follow the header into one mesh. The header counts as one
 // line and every facet record as one more. A facet with a coordinate that is not a
 // finite number is not written (POV-Ray cannot read it) but counted as dropped.
-void TranslateBinaryStl(InputFile& input, std::int64_t facetCount, FileTranslation& translation);
+// header: the file's first 84 bytes, where facet colours may be announced.
+void TranslateBinaryStl(InputFile& input, std::int64_t facetCount, std::string_view header,
+                        FileTranslation& translation);
 
 }  // namespace tesslar

@@ -77,7 +77,8 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
   // Every output is held back until the run is complete: a run that fails changes no file.
   RunTransaction transaction(files);
   const RunEnvironment held{transaction, environment.clock};
-  SceneFile scene(held, settings.scene, settings.collectExtents);
+  SceneFile scene(held, settings.scene, settings.collectExtents, settings.output.colors);
+  PartNames names;  // the aliases of the whole run
   RunCounters counters;
   std::int32_t meshNumber = 0;
   // The include paths this run has written, looked up in constant time. An output
@@ -135,8 +136,8 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
 
     std::int64_t faults = 0;
     try {
-      faults =
-          TranslateStlFile(inputPath, includePath, meshNumber + 1, counters, observer, scene, held);
+      faults = TranslateStlFile(inputPath, includePath, meshNumber + 1, counters, observer, scene,
+                                held, settings.output, &names);
     } catch (const InputOpenError& error) {
       observer.ShowWarning(FileErrorMessage(error));
       ++outcome.skipped;

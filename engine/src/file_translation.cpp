@@ -1,23 +1,28 @@
 #include "file_translation.h"
 
 #include "coordinate.h"
+#include "tesslar/mod_std.h"
 
 namespace tesslar {
 
 FileTranslation::FileTranslation(const std::string& inputPath, const std::string& includePath,
                                  std::int32_t meshNumber, RunCounters& counters,
                                  RunObserver& observer, MeshSink& sink,
-                                 const RunEnvironment& environment)
+                                 const RunEnvironment& environment,
+                                 const ConversionOptions& options, PartNames& names)
     : inputPath_(inputPath),
       includePath_(includePath),
       meshNumber_(meshNumber),
       counters_(counters),
       observer_(observer),
       sink_(sink),
+      options_(options),
+      names_(names),
       include_(includePath, environment),
+      mesh2_(options.mesh2 ? std::make_unique<Mesh2Writer>(options) : nullptr),
       collectExtents_(sink.CollectsExtents()) {}
 
-void FileTranslation::SolidBegun() {
+void FileTranslation::SolidBegun(std::string_view name) {
   if (facetOpen_) DropOpenFacet();
   if (solidOpen_) {
     CloseSolid();
@@ -26,6 +31,8 @@ void FileTranslation::SolidBegun() {
   solidOpen_ = true;
   solidDeclared_ = false;
   solidLine_ = line_;
+  indexed_ = mesh2_.get();
+  if (options_.names) solidName_ = name;
 }
 
 void FileTranslation::SolidEnded() {
@@ -38,7 +45,7 @@ void FileTranslation::TriangleEnded() {
   if (!facetOpen_) return Fault(line_, "endloop ohne outer loop ignoriert");
   facetOpen_ = false;
   if (badVertexLine_ != 0 || facetVertices_ != 3) {
-    include_.TakeBack();
+    if (!indexed_) include_.TakeBack();
     if (badVertexLine_ != 0) {
       return Fault(badVertexLine_, "Eckpunkt ohne drei lesbare Zahlen, Facette ausgelassen");
     }
@@ -47,10 +54,37 @@ void FileTranslation::TriangleEnded() {
                      (facetVertices_ == 1 ? " Eckpunkt ausgelassen" : " Eckpunkten ausgelassen"));
   }
   // The facet's text stays in place until more is written.
-  const std::string_view facetText = collectExtents_ ? include_.Held() : std::string_view();
-  include_.Release();
+  std::string_view facetText;
+  if (indexed_) {
+    indexed_->KeepFacet();
+  } else {
+    if (collectExtents_) facetText = include_.Held();
+    include_.Release();
+  }
   if (solidOpen_ && !solidDeclared_) SolidDeclared();
-  if (extents_ != nullptr) AddToExtents(facetText);
+  if (extents_ != nullptr) {
+    if (indexed_) {
+      for (const Vector3& corner : indexed_->KeptCorners()) extents_->Add(corner);
+    } else {
+      AddToExtents(facetText);
+    }
+  }
+  TriangleWritten();
+}
+
+void FileTranslation::IndexedTriangle(const std::array<std::string_view, 9>& xyz,
+                                      const std::array<float, 9>& values, FacetColor color) {
+  indexed_->BeginFacet();
+  for (std::size_t v = 0; v < 3; ++v) {
+    if (!indexed_->Corner(xyz[3 * v], xyz[3 * v + 1], xyz[3 * v + 2])) {
+      return Fault(line_, "Koordinate ist keine endliche Zahl, Facette ausgelassen");
+    }
+  }
+  indexed_->KeepFacet(color);
+  if (solidOpen_ && !solidDeclared_) SolidDeclared();
+  if (extents_ != nullptr) {
+    for (std::size_t i = 0; i < values.size(); ++i) extents_->Add(i % 3, values[i]);
+  }
   TriangleWritten();
 }
 
@@ -75,7 +109,7 @@ void FileTranslation::Fault(std::int64_t line, std::string_view what) {
 
 void FileTranslation::DropOpenFacet() {
   facetOpen_ = false;
-  include_.TakeBack();
+  if (!indexed_) include_.TakeBack();
   Fault(facetLine_, "Facette ohne endloop ausgelassen");
 }
 
@@ -84,6 +118,11 @@ void FileTranslation::SolidDeclared() {
   ++solidsDeclared_;
   sink_.AddMesh(meshNumber_, solidsDeclared_, includePath_);
   extents_ = sink_.MeshExtents();
+  if (options_.names) {
+    // A solid without a name is named after its file.
+    alias_ = names_.Claim(solidName_.empty() ? NameWithoutExtension(FileNameOfPath(inputPath_))
+                                             : std::string_view(solidName_));
+  }
 }
 
 void FileTranslation::AddToExtents(std::string_view facetText) {
@@ -107,8 +146,14 @@ void FileTranslation::AddToExtents(std::string_view facetText) {
 void FileTranslation::CloseSolid() {
   solidOpen_ = false;
   extents_ = nullptr;  // what follows is outside any mesh
+  indexed_ = nullptr;
   if (solidDeclared_) {
-    include_.EndMesh();
+    if (mesh2_) {
+      include_.WriteMesh2(meshNumber_, solidsDeclared_, *mesh2_);
+    } else {
+      include_.EndMesh();
+    }
+    if (options_.names) include_.DeclareAlias(alias_, meshNumber_, solidsDeclared_);
   } else if (binary_) {
     faults_.Add("", 0, "keine lesbare Facette, es wurde kein Mesh geschrieben");
   } else {

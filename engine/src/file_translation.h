@@ -9,17 +9,25 @@
 // end and kept only with three vertices of three numbers each; a solid is declared
 // with its first triangle, so that one without triangles names no mesh; what is still
 // open at the end is closed. Everything left out is a fault, told once per file.
+//
+// With the mesh2 option the triangles of a solid go to a Mesh2Writer instead, and the
+// include file gets the whole mesh at the solid's end; the plain road stays as it was.
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "facet_color.h"
 #include "input_faults.h"
+#include "mesh2_writer.h"
 #include "mesh_include_file.h"
 #include "mesh_sink.h"
+#include "part_names.h"
 #include "pov_number.h"
 #include "run_counters.h"
+#include "tesslar/conversion_options.h"
 #include "tesslar/run_environment.h"
 #include "tesslar/run_observer.h"
 
@@ -27,10 +35,15 @@ namespace tesslar {
 
 class FileTranslation {
  public:
-  // Creates the include file and writes its head. Throws FileError.
+  // Creates the include file and writes its head. names gives the aliases of the run
+  // when options ask for them. Throws FileError.
   FileTranslation(const std::string& inputPath, const std::string& includePath,
                   std::int32_t meshNumber, RunCounters& counters, RunObserver& observer,
-                  MeshSink& sink, const RunEnvironment& environment);
+                  MeshSink& sink, const RunEnvironment& environment,
+                  const ConversionOptions& options, PartNames& names);
+
+  // Whether Triangle wants the colours of binary facets.
+  bool keepsFacetColors() const { return mesh2_ && options_.colors; }
 
   const std::string& inputPath() const { return inputPath_; }
 
@@ -49,7 +62,8 @@ class FileTranslation {
   // The last step for every line.
   void LineDone() { observer_.Refresh(); }
 
-  void SolidBegun();
+  // name: what follows "solid" on its line, or the name in a binary file's header.
+  void SolidBegun(std::string_view name);
   void SolidEnded();
 
   // The lines of a text facet: "outer loop", "vertex x y z", "endloop". The facet is
@@ -60,6 +74,7 @@ class FileTranslation {
     facetLine_ = line_;
     facetVertices_ = 0;
     badVertexLine_ = 0;
+    if (indexed_) return indexed_->BeginFacet();
     include_.Hold();
     if (solidOpen_ && !solidDeclared_) include_.BeginMesh(meshNumber_, solidsDeclared_ + 1);
     include_.BeginTriangle();
@@ -72,13 +87,19 @@ class FileTranslation {
       badVertexLine_ = line_;
       return;
     }
+    if (indexed_) {
+      if (!indexed_->Corner(x, y, z)) badVertexLine_ = line_;
+      return;
+    }
     include_.Vertex(x, y, z, facetVertices_ == 3);
   }
   void TriangleEnded();
 
   // A whole triangle of three readable vertices: x, y, z of each, as text and as the
-  // numbers the text was written from.
-  void Triangle(const std::array<std::string_view, 9>& xyz, const std::array<float, 9>& values) {
+  // numbers the text was written from, and its colour.
+  void Triangle(const std::array<std::string_view, 9>& xyz, const std::array<float, 9>& values,
+                FacetColor color = {}) {
+    if (indexed_) return IndexedTriangle(xyz, values, color);
     if (solidOpen_ && !solidDeclared_) {
       include_.BeginMesh(meshNumber_, solidsDeclared_ + 1);
       SolidDeclared();
@@ -104,7 +125,7 @@ class FileTranslation {
   void DropOpenFacet();
   void SolidDeclared();
   void TriangleWritten() {
-    include_.EndTriangle();
+    if (!indexed_) include_.EndTriangle();
     ++counters_.Triangles;
     observer_.ShowTriangleCount(counters_.Triangles);
   }
@@ -113,6 +134,8 @@ class FileTranslation {
   // at the facet's end, so that only a facet written counts and the vertex lines, where
   // a conversion spends its time, do no more than without extents.
   void AddToExtents(std::string_view facetText);
+  void IndexedTriangle(const std::array<std::string_view, 9>& xyz,
+                       const std::array<float, 9>& values, FacetColor color);
 
   const std::string& inputPath_;
   const std::string& includePath_;
@@ -120,7 +143,13 @@ class FileTranslation {
   RunCounters& counters_;
   RunObserver& observer_;
   MeshSink& sink_;
+  const ConversionOptions& options_;
+  PartNames& names_;
   MeshIncludeFile include_;
+  std::unique_ptr<Mesh2Writer> mesh2_;  // with the mesh2 option only
+  // mesh2_ while a solid is open; facets outside every solid are written as plain
+  // triangles, as without the option, since there is no mesh to gather them in.
+  Mesh2Writer* indexed_ = nullptr;
   bool binary_ = false;
   std::int64_t line_ = 0;  // of this file, from 1
   std::int64_t solidsDeclared_ = 0;
@@ -128,6 +157,8 @@ class FileTranslation {
   bool solidOpen_ = false;
   bool solidDeclared_ = false;
   std::int64_t solidLine_ = 0;
+  std::string solidName_;  // with the names option only
+  std::string alias_;      // of the solid declared last, with the names option
 
   bool facetOpen_ = false;
   std::int64_t facetLine_ = 0;

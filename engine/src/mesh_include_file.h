@@ -11,6 +11,8 @@
 
 namespace tesslar {
 
+class Mesh2Writer;
+
 class MeshIncludeFile {
  public:
   // Creates the file (replacing it when complete) and writes its five head lines.
@@ -58,6 +60,11 @@ class MeshIncludeFile {
   std::string_view Held() const { return out_.Held(); }
   void EndMesh() { out_.AppendLine("}  // Ende SW_Mesh"); }
 
+  // The solid that solid gathered, declared whole as a mesh2.
+  void WriteMesh2(std::int32_t meshNumber, std::int64_t solidNumber, Mesh2Writer& solid);
+  // "#declare alias = identifier;" for the mesh of meshNumber and solidNumber.
+  void DeclareAlias(std::string_view alias, std::int32_t meshNumber, std::int64_t solidNumber);
+
   // Completes the file; it replaces any older one only now. Throws FileError.
   void Commit() { out_.Commit(); }
 
@@ -66,6 +73,8 @@ class MeshIncludeFile {
     CopyText(at, text.data(), text.size());
     return at + text.size();
   }
+
+  void DeclareLine(std::int32_t meshNumber, std::int64_t solidNumber, std::string_view kind);
 
   TextWriter out_;
 };

@@ -93,13 +93,31 @@ void AppendAssemblyStart(std::string& assembly) {
   AppendLine(assembly, "  union { // to take control of assembly");
 }
 
+// The pigments of the meshes with the colors option, in turn: none of them blue, cyan,
+// white or a light grey, so that each stands out against the blue and white sky, and
+// neighbours far apart in hue. The first is the red every mesh has without the option.
+constexpr std::array<std::string_view, 8> kPalette = {
+    "color Red",
+    "color rgb <0, 0.55, 0>",       // green
+    "color rgb <1, 0.55, 0>",       // orange
+    "color rgb <0.6, 0, 0.6>",      // purple
+    "color rgb <0.85, 0.75, 0>",    // yellow
+    "color rgb <0.45, 0.25, 0.1>",  // brown
+    "color rgb <0.3, 0.3, 0.3>",    // dark grey
+    "color rgb <0.5, 0.55, 0>",     // olive
+};
+
+// pigment: the mesh's entry in kPalette.
 void AppendAssemblyEntry(std::string& assembly, std::string_view identifier,
-                         std::string_view includePath) {
+                         std::string_view includePath, std::size_t pigment) {
   assembly.append("    object { // ").append(identifier).append(kLineEnd);
   assembly.append("      // is File ").append(includePath).append(kLineEnd);
   assembly.append("      ").append(identifier).append(kLineEnd);
   AppendLine(assembly, "      // to access every single Part ");
-  AppendLine(assembly, "      texture { pigment { color Red } }");
+  assembly.append("      texture { pigment { ")
+      .append(kPalette[pigment % kPalette.size()])
+      .append(" } }")
+      .append(kLineEnd);
   AppendLine(assembly, "    }");
 }
 
@@ -126,7 +144,7 @@ void WriteWholeScene(TextWriter& out, std::string_view scenePath, const Clock& c
   std::string assembly;
   AppendAssemblyStart(assembly);
   for (const SceneMesh& mesh : record.meshes) {
-    AppendAssemblyEntry(assembly, mesh.identifier, mesh.includePath);
+    AppendAssemblyEntry(assembly, mesh.identifier, mesh.includePath, mesh.pigment);
   }
   AppendAssemblyEnd(assembly, options);
   out.AppendLine(assembly);
@@ -152,15 +170,19 @@ void SceneFile::AddMesh(std::int32_t meshNumber, std::int64_t solidNumber,
                         std::string_view includePath) {
   char buffer[kMaxMeshIdentifier];
   const std::string_view identifier = MeshIdentifier(meshNumber, solidNumber, buffer);
+  // Without the colors option every mesh has the first pigment, the red.
+  const std::size_t pigment = colors_ ? meshes_ % kPalette.size() : 0;
+  ++meshes_;
   if (recording_) {
     SceneMesh& mesh = record_.meshes.emplace_back();
     mesh.identifier = identifier;
     mesh.includePath = includePath;
     mesh.firstOfFile = solidNumber == 1;
+    mesh.pigment = pigment;
   }
   if (options_.fitCamera) return;
   if (solidNumber == 1) WriteIncludeLine(*out_, includePath);
-  AppendAssemblyEntry(assembly_, identifier, includePath);
+  AppendAssemblyEntry(assembly_, identifier, includePath, pigment);
   if (assembly_.size() < kAssemblyInMemory) return;
   if (!spool_) spool_ = environment_.files.CreateSpool(scenePath_);
   spool_->Write(assembly_.data(), assembly_.size());

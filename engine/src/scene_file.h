@@ -22,11 +22,13 @@ namespace tesslar {
 class SceneFile : public MeshSink {
  public:
   // recordMeshes: keep every mesh with its extents (a fitted camera does anyway).
+  // colors: every mesh in a colour of its own, the first in the red all get without.
   explicit SceneFile(const RunEnvironment& environment, const SceneOptions& options = {},
-                     bool recordMeshes = false)
+                     bool recordMeshes = false, bool colors = false)
       : environment_(environment),
         options_(options),
-        recording_(recordMeshes || options.fitCamera) {}
+        recording_(recordMeshes || options.fitCamera),
+        colors_(colors) {}
 
   // Starts the file with its fixed head. Throws FileError.
   void Create(const std::string& scenePath);
@@ -53,6 +55,8 @@ class SceneFile : public MeshSink {
   std::unique_ptr<SpoolFile> spool_;  // the assembly text before it, when there is more
   const SceneOptions options_;
   const bool recording_;
+  const bool colors_;
+  std::size_t meshes_ = 0;  // added so far
   SceneRecord record_;
 };
 

@@ -154,6 +154,15 @@ Keyword KeywordOf(std::string_view word) {
   return Keyword::None;
 }
 
+// What follows "solid" on its line, without blanks or tabs at either end.
+std::string_view SolidName(std::string_view line, std::string_view keyword) {
+  std::string_view name = line.substr(static_cast<std::size_t>(keyword.end() - line.begin()));
+  const std::size_t first = name.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  name.remove_prefix(first);
+  return name.substr(0, name.find_last_not_of(" \t") + 1);
+}
+
 // The line loop of a text file, in a function of its own so that the code around it
 // cannot change how it compiles: it is where the time of a conversion goes.
 [[gnu::noinline]] void TranslateTextLines(InputFile& input, FileTranslation& translation) {
@@ -164,9 +173,10 @@ Keyword KeywordOf(std::string_view word) {
 
     // Only the words a keyword needs are split off: the same words SplitLine yields.
     WordCursor words(line, LineReader::kReadablePastLine);
-    switch (KeywordOf(words.Next())) {
+    const std::string_view keyword = words.Next();
+    switch (KeywordOf(keyword)) {
       case Keyword::Solid:
-        translation.SolidBegun();
+        translation.SolidBegun(SolidName(line, keyword));
         break;
       case Keyword::Outer:
         translation.TriangleBegun();
@@ -207,14 +217,16 @@ LineTokens SplitLine(std::string_view line) {
 
 std::int64_t TranslateStlFile(const std::string& inputPath, const std::string& includePath,
                               std::int32_t meshNumber, RunCounters& counters, RunObserver& observer,
-                              MeshSink& sink, const RunEnvironment& environment) {
+                              MeshSink& sink, const RunEnvironment& environment,
+                              const ConversionOptions& options, PartNames* names) {
   const auto input = environment.files.OpenForReading(inputPath);
+  PartNames ownNames;
   FileTranslation translation(inputPath, includePath, meshNumber, counters, observer, sink,
-                              environment);
+                              environment, options, names != nullptr ? *names : ownNames);
   std::string peeked;
   const std::int64_t facets = ProbeBinaryStl(*input, peeked);
   if (facets >= 0) {
-    TranslateBinaryStl(*input, facets, translation);
+    TranslateBinaryStl(*input, facets, peeked, translation);
   } else {
     PeekedInput text(std::move(peeked), *input);
     TranslateTextLines(text, translation);

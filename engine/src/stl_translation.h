@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "mesh_sink.h"
+#include "part_names.h"
 #include "run_counters.h"
+#include "tesslar/conversion_options.h"
 #include "tesslar/run_environment.h"
 #include "tesslar/run_observer.h"
 
@@ -26,9 +28,12 @@ LineTokens SplitLine(std::string_view line);
 // Throws InputOpenError when the input cannot be opened (nothing is written then),
 // FileError when the include file cannot be created or a read or write fails; the
 // include file replaces an older one only when it is complete.
+// names: the aliases given so far in the run, when options ask for them; without, the
+// file's names are unique among themselves only.
 std::int64_t TranslateStlFile(const std::string& inputPath, const std::string& includePath,
                               std::int32_t meshNumber, RunCounters& counters, RunObserver& observer,
                               MeshSink& sink,
-                              const RunEnvironment& environment = RunEnvironment::System());
+                              const RunEnvironment& environment = RunEnvironment::System(),
+                              const ConversionOptions& options = {}, PartNames* names = nullptr);
 
 }  // namespace tesslar

@@ -188,6 +188,30 @@ TEST(CommandLine, NameListSkipsEmptyLinesAndCarriageReturns) {
   EXPECT_EQ(ReadNameList(dir / "gone"), std::nullopt);
 }
 
+TEST(CommandLine, OutputOptions) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool mesh2, smooth;
+    double crease;
+    bool colors, names;
+  };
+  for (const Case& c : {Case{{"a.stl"}, false, false, 30, false, false},
+                        Case{{"--mesh2", "a.stl"}, true, false, 30, false, false},
+                        Case{{"--mesh2", "--smooth", "a.stl"}, true, true, 30, false, false},
+                        Case{{"--smooth=12.5", "--mesh2", "a.stl"}, true, true, 12.5, false, false},
+                        Case{{"--mesh2", "--smooth=0", "a.stl"}, true, true, 0, false, false},
+                        Case{{"--colors", "--names", "a.stl"}, false, false, 30, true, true}}) {
+    const Command command = ParseCommandLine(c.arguments);
+    const auto* request = std::get_if<RunRequest>(&command);
+    ASSERT_NE(request, nullptr) << c.arguments[0];
+    EXPECT_EQ(request->options.mesh2, c.mesh2) << c.arguments[0];
+    EXPECT_EQ(request->options.smooth, c.smooth) << c.arguments[0];
+    EXPECT_EQ(request->options.creaseDegrees, c.crease) << c.arguments[0];
+    EXPECT_EQ(request->options.colors, c.colors) << c.arguments[0];
+    EXPECT_EQ(request->options.names, c.names) << c.arguments[0];
+  }
+}
+
 struct UsageCase {
   const char* name;
   std::vector<std::string> arguments;
@@ -241,7 +265,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "Option --preview-size braucht eine Größe wie 640x480, nicht 640"},
         UsageCase{"SizeNegative",
                   {"--preview-size=640x-1", "a.stl"},
-                  "Option --preview-size braucht eine Größe wie 640x480, nicht 640x-1"}),
+                  "Option --preview-size braucht eine Größe wie 640x480, nicht 640x-1"},
+        UsageCase{
+            "SmoothWithoutMesh2", {"--smooth", "a.stl"}, "--smooth geht nur zusammen mit --mesh2"},
+        UsageCase{"SmoothAngleNotANumber",
+                  {"--mesh2", "--smooth=flach", "a.stl"},
+                  "--smooth braucht einen Winkel von 0 bis 180 Grad, nicht flach"},
+        UsageCase{"SmoothAngleTooLarge",
+                  {"--mesh2", "--smooth=181", "a.stl"},
+                  "--smooth braucht einen Winkel von 0 bis 180 Grad, nicht 181"},
+        UsageCase{"SmoothAngleEmpty",
+                  {"--mesh2", "--smooth=", "a.stl"},
+                  "--smooth braucht einen Winkel von 0 bis 180 Grad"},
+        UsageCase{"SmoothAngleWithUnit",
+                  {"--mesh2", "--smooth=30deg", "a.stl"},
+                  "--smooth braucht einen Winkel von 0 bis 180 Grad, nicht 30deg"},
+        UsageCase{"Mesh2WithAValue", {"--mesh2=1", "a.stl"}, "Option --mesh2 hat keinen Wert"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

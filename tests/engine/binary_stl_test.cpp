@@ -19,28 +19,7 @@ using testing::Crlf;
 using testing::ReadFile;
 using testing::WriteFile;
 
-using Facet = std::array<float, 9>;
-
-// A binary STL file: 80 header bytes, the facet count, then per facet a normal, three
-// vertices and two attribute bytes, all little-endian.
-std::string BinaryStl(const std::string& header, const std::vector<Facet>& facets) {
-  std::string bytes = header;
-  bytes.resize(80, ' ');
-  auto put32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  put32(static_cast<std::uint32_t>(facets.size()));
-  for (const Facet& f : facets) {
-    for (int i = 0; i < 3; ++i) put32(0x3F800000);  // a normal of ones, dropped
-    for (const float v : f) {
-      std::uint32_t bits;
-      std::memcpy(&bits, &v, 4);
-      put32(bits);
-    }
-    bytes += "\x07\x07";  // attribute bytes, dropped
-  }
-  return bytes;
-}
+using testing::BinaryStl;
 
 class BinaryStlTranslation : public ::testing::Test, protected testing::TranslationFixture {
  protected:

@@ -319,5 +319,53 @@ TEST_F(Run, NameWithoutDotWritesDotInc) {
   EXPECT_NE(Scene().find("#include \".inc\"\r\n"), std::string::npos);
 }
 
+TEST_F(Run, ColorsAndNamesOptionsReachEveryFileOfTheRun) {
+  // Nine solids in two files: the palette of eight starts again with the ninth, and a
+  // name met in both files is declared twice, the second time with a suffix.
+  std::string eight;
+  for (int i = 0; i < 8; ++i) eight += "solid Halter\r\n" + kFacet + "endsolid\r\n";
+  WriteFile(dir / "a.stl", eight);
+  WriteFile(dir / "b.stl", kOneSolid);
+  WriteFile(dir / "c.stl", kOneSolid);
+  RunSettings settings;
+  settings.output.colors = true;
+  settings.output.names = true;
+  ConversionRun(test.environment, settings)
+      .Execute(dir.path(), {"a.stl", "b.stl", "c.stl"}, observer);
+
+  std::vector<std::string> pigments;
+  for (std::size_t at = 0; (at = Scene().find("texture { pigment { ", at)) != std::string::npos;) {
+    at += 20;
+    pigments.push_back(Scene().substr(at, Scene().find(" } }", at) - at));
+  }
+  EXPECT_EQ(pigments, (std::vector<std::string>{
+                          "color Red", "color rgb <0, 0.55, 0>", "color rgb <1, 0.55, 0>",
+                          "color rgb <0.6, 0, 0.6>", "color rgb <0.85, 0.75, 0>",
+                          "color rgb <0.45, 0.25, 0.1>", "color rgb <0.3, 0.3, 0.3>",
+                          "color rgb <0.5, 0.55, 0>", "color Red", "color rgb <0, 0.55, 0>"}));
+  EXPECT_NE(ReadFile(dir / "a.inc").find("#declare Halter_8 = SW_Mesh_1_8;\r\n"),
+            std::string::npos);
+  EXPECT_NE(ReadFile(dir / "b.inc").find("#declare A = SW_Mesh_2;\r\n"), std::string::npos);
+  EXPECT_NE(ReadFile(dir / "c.inc").find("#declare A_2 = SW_Mesh_3;\r\n"), std::string::npos);
+}
+
+TEST_F(Run, ColoursStayWhenTheSceneIsWrittenFromItsRecord) {
+  // A fitted camera writes the scene from the run's record, and so does the preview.
+  WriteFile(dir / "a.stl", kOneSolid + kOneSolid);
+  RunSettings settings;
+  settings.output.colors = true;
+  settings.scene.fitCamera = true;
+  const RunOutcome outcome =
+      ConversionRun(test.environment, settings).Execute(dir.path(), {"a.stl"}, observer);
+  const std::string again = dir / "again.pov";
+  WriteSceneFile(again, outcome.scene, SceneOptions{}, test.environment);
+  for (const std::string& scene : {Scene(), ReadFile(again)}) {
+    const std::size_t first = scene.find("texture { pigment { color Red } }");
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_NE(scene.find("texture { pigment { color rgb <0, 0.55, 0> } }", first),
+              std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace tesslar

@@ -114,5 +114,29 @@ TEST_F(RunExtents, BinaryFacetsGiveTheirFloatsAndDroppedFacetsNothing) {
             Box({-0.5, 0, -0.125}, {0.5, 2, static_cast<double>(0.04f)}));
 }
 
+TEST_F(RunExtents, IndexedFormGivesTheSameExtents) {
+  // The corners of an indexed facet are numbers already: no text to read back.
+  WriteFile(dir / "a.stl", Facet("900 900 900", "0 0 0", "1 1 1") + "solid first\r\n" +
+                               Facet("+1.5e+001 -.5 2.", "-2.5E-1 +.75 -3e0", "1 1 1e") +
+                               Facet("500 500 500", "nan 0 0", "0 0 0") + "endsolid\r\n" +
+                               "solid second\r\n" + Facet("1 2 3", "-0 2 3", "1 2 3") +
+                               "endsolid\r\n");
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  WriteFile(dir / "c.stl", BinaryStl({{0.5f, 0, 0, 0, 0.25f, 0, 0, 0, -0.125f},
+                                      {1000, 1000, 1000, nan, 0, 0, 0, 0, 0},
+                                      {-0.5f, 0, 0, 0, 2, 0, 0, 0, 0.04f}}));
+  const RunOutcome plain = Execute({"a.stl", "c.stl"});
+  RunSettings settings;
+  settings.collectExtents = true;
+  settings.output.mesh2 = true;
+  const RunOutcome indexed =
+      ConversionRun(test.environment, settings).Execute(dir.path(), {"a.stl", "c.stl"}, observer);
+  ASSERT_EQ(plain.scene.meshes.size(), 3u);
+  ASSERT_EQ(indexed.scene.meshes.size(), plain.scene.meshes.size());
+  for (std::size_t i = 0; i < plain.scene.meshes.size(); ++i) {
+    EXPECT_EQ(indexed.scene.meshes[i].extents, plain.scene.meshes[i].extents) << i;
+  }
+}
+
 }  // namespace
 }  // namespace tesslar

@@ -2,12 +2,14 @@
 # Converts every STL file of a directory, one run per file, and renders each scene with
 # POV-Ray: whatever the file holds, the scene must parse. EXPECTED_STATUS is what the
 # converter must exit with for every file: 0 for sound files, 1 for damaged ones, whose
-# warning must then name the file and say where the fault is.
-# Usage: render_each.sh TESSLAR_CONVERT STL_DIR EXPECTED_STATUS
+# warning must then name the file and say where the fault is. OPTIONS are given to
+# every conversion.
+# Usage: render_each.sh TESSLAR_CONVERT STL_DIR EXPECTED_STATUS [OPTION...]
 set -euo pipefail
 convert="$1"
 stl_dir="$2"
 expected="$3"
+options=("${@:4}")
 
 if [ ! -d "$stl_dir" ]; then
   echo "SKIPPED: no STL files at $stl_dir"
@@ -26,7 +28,8 @@ for stl in "$stl_dir"/*.stl "$stl_dir"/*.STL; do
   mkdir -p "$dir"
   cp "$stl" "$dir/"
   status=0
-  "$convert" -q -o "$dir/scene.pov" "$dir/$name" 2>"$dir/convert.log" || status=$?
+  "$convert" -q "${options[@]}" -o "$dir/scene.pov" "$dir/$name" 2>"$dir/convert.log" ||
+    status=$?
   if [ "$status" -ne "$expected" ]; then
     echo "FAILED: $name converted with status $status, not $expected:"; cat "$dir/convert.log"
     failed=1; continue

@@ -1,6 +1,7 @@
 #include "engine_test_support.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -141,12 +142,34 @@ std::vector<std::string> RecordingObserver::Messages() const {
   return messages;
 }
 
+std::string BinaryStl(const std::string& header, const std::vector<BinaryFacet>& facets,
+                      const std::vector<std::uint16_t>& attributes) {
+  std::string bytes = header;
+  bytes.resize(80, ' ');
+  const auto put = [&](std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  put(static_cast<std::uint32_t>(facets.size()), 4);
+  for (std::size_t f = 0; f < facets.size(); ++f) {
+    for (int i = 0; i < 3; ++i) put(0x3F800000, 4);
+    for (const float v : facets[f]) {
+      std::uint32_t bits;
+      std::memcpy(&bits, &v, 4);
+      put(bits, 4);
+    }
+    put(f < attributes.size() ? attributes[f] : 0x0707, 2);
+  }
+  return bytes;
+}
+
 TranslationFixture::TranslationFixture(const std::string& name)
     : inputPath(dir / (name + ".stl")), includePath(dir / (name + ".inc")) {}
 
-std::string TranslationFixture::Translate(const std::string& bytes, std::int32_t meshNumber) {
+std::string TranslationFixture::Translate(const std::string& bytes, std::int32_t meshNumber,
+                                          const ConversionOptions& options, PartNames* names) {
   WriteFile(inputPath, bytes);
-  TranslateStlFile(inputPath, includePath, meshNumber, counters, observer, sink, test.environment);
+  TranslateStlFile(inputPath, includePath, meshNumber, counters, observer, sink, test.environment,
+                   options, names);
   return ReadFile(includePath);
 }
 

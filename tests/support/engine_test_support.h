@@ -3,6 +3,7 @@
 // whole-file reading and writing, golden files, STL text, a fixed clock, and an observer
 // and a mesh sink that record every call.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -11,8 +12,10 @@
 #include <vector>
 
 #include "mesh_sink.h"
+#include "part_names.h"
 #include "run_counters.h"
 #include "tesslar/clock.h"
+#include "tesslar/conversion_options.h"
 #include "tesslar/file_system.h"
 #include "tesslar/mod_std.h"
 #include "tesslar/run_environment.h"
@@ -58,6 +61,15 @@ std::string WithoutDate(const std::string& text);
 // An ASCII STL text as SolidWorks writes it: one solid per name, each of `facets`
 // triangles that differ by their z coordinate, three-blank indents, CR LF.
 std::string StlText(const std::vector<std::string>& solids, int facets);
+
+// The x, y, z of a binary facet's three vertices.
+using BinaryFacet = std::array<float, 9>;
+// A binary STL file: the header padded with blanks to 80 bytes, the facet count, then
+// per facet a normal (of ones, which readers drop), three vertices and the attribute
+// word, all little-endian. The attribute word is attributes[i], or 0x0707 for facets
+// beyond them: bytes a plain STL reader ignores.
+std::string BinaryStl(const std::string& header, const std::vector<BinaryFacet>& facets,
+                      const std::vector<std::uint16_t>& attributes = {});
 
 class FixedClock : public Clock {
  public:
@@ -130,9 +142,10 @@ struct TranslationFixture {
   // The input is <name>.stl, its include file <name>.inc.
   explicit TranslationFixture(const std::string& name);
 
-  // Writes bytes as the input file, translates it as mesh meshNumber and gives the
-  // include file as written.
-  std::string Translate(const std::string& bytes, std::int32_t meshNumber);
+  // Writes bytes as the input file, translates it as mesh meshNumber with options and
+  // names and gives the include file as written.
+  std::string Translate(const std::string& bytes, std::int32_t meshNumber,
+                        const ConversionOptions& options = {}, PartNames* names = nullptr);
 
   TempDir dir;
   TestEnvironment test;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tesslar/conversion_options.h"
 #include "tesslar/run_environment.h"
 #include "tesslar/run_observer.h"
 #include "tesslar/scene_options.h"
@@ -42,6 +43,8 @@ struct RunSettings {
   // Collect every mesh's extents even when the scene needs none (a preview will).
   // Reading the coordinates costs time, so it is done only when asked for.
   bool collectExtents = false;
+  // What the run writes beyond the plain form; the window leaves it as it is.
+  ConversionOptions output;
 };
 
 class ConversionRun {

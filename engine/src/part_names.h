@@ -1,0 +1,30 @@
+#pragma once
+// Names for the meshes of a scene, made from the solids' names as the CAD system wrote
+// them, so that a user can place parts by name: each a POV-Ray identifier of its own.
+
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace tesslar {
+
+// The name as a POV-Ray identifier: letters, digits and underscores, starting with a
+// letter. German umlauts and ß are spelt out (ä as ae), other accented Latin letters
+// lose their accent, and each run of other characters becomes one underscore (none at
+// either end). The name may be UTF-8 or a single-byte code page. A name with no capital
+// letter gets one at its start: POV-Ray's keywords are all lower case, so no keyword,
+// not even a later one, can be met. Never empty: "Part" when nothing is left.
+std::string PovIdentifierOf(std::string_view name);
+
+// The identifiers of one run: each name handed in gets one not given before in the
+// run, nor used by the scene (the meshes' own identifiers and those of colors.inc),
+// with "_2", "_3", ... appended where needed.
+class PartNames {
+ public:
+  std::string Claim(std::string_view name);
+
+ private:
+  std::set<std::string, std::less<>> given_;
+};
+
+}  // namespace tesslar

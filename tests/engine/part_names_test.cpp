@@ -1,0 +1,51 @@
+#include "part_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tesslar {
+namespace {
+
+struct NameCase {
+  const char* name;
+  friend void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+  std::string cadName;
+  std::string identifier;
+};
+
+class IdentifierCleaning : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(IdentifierCleaning, GivesAnIdentifierPovRayAccepts) {
+  EXPECT_EQ(PovIdentifierOf(GetParam().cadName), GetParam().identifier);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IdentifierCleaning,
+    ::testing::Values(NameCase{"KeptAsItIs", "Bracket_left2", "Bracket_left2"},
+                      NameCase{"RunsOfOtherCharactersBecomeOneUnderscore", "Bracket - left (2)",
+                               "Bracket_left_2"},
+                      NameCase{"UmlautsInUtf8", "Gehäuse Öl Übergröße",
+                               "Gehaeuse_Oel_Uebergroesse"},
+                      NameCase{"UmlautsInASingleByteCodePage", "Geh\xE4use \xD6l", "Gehaeuse_Oel"},
+                      NameCase{"AccentsDropped", "Pièce moulée Ñ", "Piece_moulee_N"},
+                      NameCase{"OtherScriptsAreGaps", "Teil \xE2\x82\xAC 5 \xCE\xB1", "Teil_5"},
+                      NameCase{"LeadingDigit", "4711-Flansch", "Part_4711_Flansch"},
+                      NameCase{"LeadingUnderscore", "_intern", "Part_intern"},
+                      NameCase{"KeywordGetsACapital", "box", "Box"},
+                      NameCase{"LowerCaseNameGetsACapital", "sphere_sweep 2", "Sphere_sweep_2"},
+                      NameCase{"NothingLeft", " ()-- ", "Part"}, NameCase{"Empty", "", "Part"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST(PartNames, ClashesGetASuffixAndTheSceneNamesStayFree) {
+  PartNames names;
+  EXPECT_EQ(names.Claim("Bracket left"), "Bracket_left");
+  EXPECT_EQ(names.Claim("Bracket-left"), "Bracket_left_2");
+  EXPECT_EQ(names.Claim("Bracket_left_2"), "Bracket_left_2_2");
+  EXPECT_EQ(names.Claim("Bracket left"), "Bracket_left_3");
+  EXPECT_EQ(names.Claim("red"), "Red_2");  // colors.inc declares Red
+  EXPECT_EQ(names.Claim("SW_Mesh_2"), "Part_SW_Mesh_2");
+}
+
+}  // namespace
+}  // namespace tesslar
