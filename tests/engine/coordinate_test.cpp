@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace tesslar {
@@ -26,17 +30,21 @@ TEST_P(Coordinates, ReadAsPovRayWouldOrRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, Coordinates,
-    ::testing::Values(CoordinateCase{"10", 10.0}, CoordinateCase{"-2.5", -2.5},
-                      CoordinateCase{"+2.5", 2.5}, CoordinateCase{".5", 0.5},
-                      CoordinateCase{"-.5", -0.5}, CoordinateCase{"+.25e1", 2.5},
-                      CoordinateCase{"5.", 5.0}, CoordinateCase{"1.e2", 100.0},
-                      CoordinateCase{"1.018757e+002", 101.8757},
-                      CoordinateCase{"-5.712785e+004", -57127.85}, CoordinateCase{"1E-3", 0.001},
-                      CoordinateCase{"4e2", 400.0}, CoordinateCase{"007", 7.0},
-                      // POV-Ray takes an exponent letter without digits as none.
-                      CoordinateCase{"2e", 2.0}, CoordinateCase{"-2.5E+", -2.5},
-                      // Too small for a double: POV-Ray reads zero, and so do we.
-                      CoordinateCase{"1e-400", 0.0}, CoordinateCase{"-1e-99999999999", -0.0}));
+    ::testing::Values(
+        CoordinateCase{"10", 10.0}, CoordinateCase{"-2.5", -2.5}, CoordinateCase{"+2.5", 2.5},
+        CoordinateCase{".5", 0.5}, CoordinateCase{"-.5", -0.5}, CoordinateCase{"+.25e1", 2.5},
+        CoordinateCase{"5.", 5.0}, CoordinateCase{"1.e2", 100.0},
+        CoordinateCase{"1.018757e+002", 101.8757}, CoordinateCase{"-5.712785e+004", -57127.85},
+        CoordinateCase{"1E-3", 0.001}, CoordinateCase{"4e2", 400.0}, CoordinateCase{"007", 7.0},
+        // POV-Ray takes an exponent letter without digits as none.
+        CoordinateCase{"2e", 2.0}, CoordinateCase{"-2.5E+", -2.5}, CoordinateCase{"-0", -0.0},
+        CoordinateCase{"1e22", 1e22}, CoordinateCase{"1e23", 1e23}, CoordinateCase{"1e-23", 1e-23},
+        // 2^53 + 1 has no double of its own: it rounds to the even 2^53.
+        CoordinateCase{"9007199254740993", 9007199254740992.0},
+        CoordinateCase{"1234567890123456789e-10", 123456789.0123456789},
+        CoordinateCase{"12345678901234567890e-10", 1234567890.123456789},
+        // Too small for a double: POV-Ray reads zero, and so do we.
+        CoordinateCase{"1e-400", 0.0}, CoordinateCase{"-1e-99999999999", -0.0}));
 
 INSTANTIATE_TEST_SUITE_P(
     NoNumbers, Coordinates,
@@ -49,6 +57,52 @@ INSTANTIATE_TEST_SUITE_P(
                       CoordinateCase{"0x10", std::nullopt}, CoordinateCase{"inf", std::nullopt},
                       CoordinateCase{"-nan", std::nullopt}, CoordinateCase{"1e400", std::nullopt},
                       CoordinateCase{"1 ", std::nullopt}, CoordinateCase{"\t1", std::nullopt}));
+
+// Words of every length and form a vertex line may hold, read as std::from_chars reads
+// the same number written plainly: the short ones take a quicker road than the long
+// ones, and both must give the same double to the last bit.
+TEST(CoordinateValues, EqualFromCharsForRandomWords) {
+  std::mt19937_64 random(20261222);
+  const auto below = [&](int n) {
+    return static_cast<int>(random() % static_cast<std::uint64_t>(n));
+  };
+  for (int i = 0; i < 200000; ++i) {
+    std::string digits;
+    const int count = 1 + below(22);
+    for (int d = 0; d < count; ++d) digits += static_cast<char>('0' + below(10));
+    std::string word = below(2) == 0 ? "-" : (below(4) == 0 ? "+" : "");
+    const int point = below(count + 2) - 1;  // -1: no point
+    if (point < 0) {
+      word += digits;
+    } else {
+      word.append(digits, 0, static_cast<std::size_t>(point));
+      word += '.';
+      word.append(digits, static_cast<std::size_t>(point));
+    }
+    std::string plain = word[0] == '+' ? word.substr(1) : word;
+    if (below(3) != 0) {
+      const int exponent = below(61) - 30;
+      word += below(2) == 0 ? 'e' : 'E';
+      if (exponent < 0) {
+        word += '-';
+      } else if (below(2) == 0) {
+        word += '+';
+      }
+      word.append(static_cast<std::size_t>(below(3)), '0');
+      word += std::to_string(exponent < 0 ? -exponent : exponent);
+      plain += 'e';
+      plain += std::to_string(exponent);
+    }
+    double expected = 0.0;
+    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), expected);
+    ASSERT_EQ(error, std::errc()) << plain;
+    ASSERT_EQ(end, plain.data() + plain.size()) << plain;
+    const std::optional<double> value = ParseCoordinate(word);
+    ASSERT_TRUE(value.has_value()) << word;
+    // Bit for bit: -0 and 0 differ here, as they do in the written extents.
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(*value), std::bit_cast<std::uint64_t>(expected)) << word;
+  }
+}
 
 }  // namespace
 }  // namespace tesslar
