@@ -3,29 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vector_math.h"
+
 namespace tesslar {
 
 namespace {
 
-double Dot(const Vector3& a, const Vector3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-Vector3 Cross(const Vector3& a, const Vector3& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-Vector3 Minus(const Vector3& a, const Vector3& b) {
-  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-}
-
 Vector3 PlusScaled(const Vector3& a, const Vector3& b, double factor) {
   return {a[0] + b[0] * factor, a[1] + b[1] * factor, a[2] + b[2] * factor};
-}
-
-double Length(const Vector3& a) { return std::sqrt(Dot(a, a)); }
-
-Vector3 Unit(const Vector3& a) {
-  const double length = Length(a);
-  return {a[0] / length, a[1] / length, a[2] / length};
 }
 
 }  // namespace

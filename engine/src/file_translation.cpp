@@ -19,8 +19,7 @@ FileTranslation::FileTranslation(const std::string& inputPath, const std::string
       options_(options),
       names_(names),
       include_(includePath, environment),
-      mesh2_(options.mesh2 ? std::make_unique<Mesh2Writer>(options) : nullptr),
-      collectExtents_(sink.CollectsExtents()) {}
+      mesh2_(options.mesh2 ? std::make_unique<Mesh2Writer>(options) : nullptr) {}
 
 void FileTranslation::SolidBegun(std::string_view name) {
   if (facetOpen_) DropOpenFacet();
@@ -54,11 +53,10 @@ void FileTranslation::TriangleEnded() {
                      (facetVertices_ == 1 ? " Eckpunkt ausgelassen" : " Eckpunkten ausgelassen"));
   }
   // The facet's text stays in place until more is written.
-  std::string_view facetText;
+  const std::string_view facetText = include_.Held();
   if (indexed_) {
     indexed_->KeepFacet();
   } else {
-    if (collectExtents_) facetText = include_.Held();
     include_.Release();
   }
   if (solidOpen_ && !solidDeclared_) SolidDeclared();
@@ -76,15 +74,11 @@ void FileTranslation::IndexedTriangle(const std::array<std::string_view, 9>& xyz
                                       const std::array<float, 9>& values, FacetColor color) {
   indexed_->BeginFacet();
   for (std::size_t v = 0; v < 3; ++v) {
-    if (!indexed_->Corner(xyz[3 * v], xyz[3 * v + 1], xyz[3 * v + 2])) {
-      return Fault(line_, "Koordinate ist keine endliche Zahl, Facette ausgelassen");
-    }
+    if (!indexed_->Corner(xyz[3 * v], xyz[3 * v + 1], xyz[3 * v + 2])) return FacetNotFinite();
   }
   indexed_->KeepFacet(color);
   if (solidOpen_ && !solidDeclared_) SolidDeclared();
-  if (extents_ != nullptr) {
-    for (std::size_t i = 0; i < values.size(); ++i) extents_->Add(i % 3, values[i]);
-  }
+  AddToExtents(values);
   TriangleWritten();
 }
 
@@ -135,7 +129,7 @@ void FileTranslation::AddToExtents(std::string_view facetText) {
     for (std::size_t axis = 0; axis < 3; ++axis) {
       const std::size_t end = facetText.find(' ', at);
       // A word that is no finite number ("1e999") leaves its axis as it was.
-      if (const auto value = ParseCoordinate(facetText.substr(at, end - at))) {
+      if (const auto value = ValueOfPovNumber(facetText.substr(at, end - at))) {
         extents_->Add(axis, *value);
       }
       at = end + 3;  // past " , " (or " >" and the line end after z)

@@ -108,9 +108,7 @@ class FileTranslation {
     for (std::size_t v = 0; v < 3; ++v) {
       include_.Vertex(xyz[3 * v], xyz[3 * v + 1], xyz[3 * v + 2], v == 2);
     }
-    if (extents_ != nullptr) {
-      for (std::size_t i = 0; i < values.size(); ++i) extents_->Add(i % 3, values[i]);
-    }
+    AddToExtents(values);
     TriangleWritten();
   }
   // The binary facet just read is left out: POV-Ray could not read its coordinates.
@@ -134,6 +132,11 @@ class FileTranslation {
   // at the facet's end, so that only a facet written counts and the vertex lines, where
   // a conversion spends its time, do no more than without extents.
   void AddToExtents(std::string_view facetText);
+  // The same for a binary facet, from its numbers.
+  void AddToExtents(const std::array<float, 9>& values) {
+    if (extents_ == nullptr) return;
+    for (std::size_t i = 0; i < values.size(); ++i) extents_->Add(i % 3, values[i]);
+  }
   void IndexedTriangle(const std::array<std::string_view, 9>& xyz,
                        const std::array<float, 9>& values, FacetColor color);
 
@@ -169,7 +172,6 @@ class FileTranslation {
 
   // Extents, when the run collects them: of the mesh in work (none before its first
   // triangle and after its end).
-  const bool collectExtents_;
   Extents* extents_ = nullptr;
 };
 

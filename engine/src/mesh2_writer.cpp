@@ -91,6 +91,20 @@ void Separator(LineBuilder& line, bool last) {
   line.Add(kLineEnd);
 }
 
+// A block of items parted by commas, one a line: its name and count, each item as
+// writeItem(i) puts it on the line, and the closing brace.
+template <class WriteItem>
+void CommaBlock(TextWriter& out, LineBuilder& line, std::string_view block, std::size_t count,
+                WriteItem writeItem) {
+  Count(out, line, block, count);
+  for (std::size_t i = 0; i < count; ++i) {
+    writeItem(i);
+    Separator(line, i + 1 == count);
+    line.Put(out);
+  }
+  out.AppendLine("   }");
+}
+
 // A colour value from 0 to 1 with three decimals: 5 bits need no more.
 void Channel(LineBuilder& line, std::uint16_t value, std::uint16_t scale) {
   line.Add(std::round(1000.0 * value / scale) / 1000.0);
@@ -124,25 +138,15 @@ void Mesh2Writer::WriteBody(TextWriter& out) {
   const PodVector<Point>& points = vertices_.points();
   LineBuilder line;
 
-  Count(out, line, "vertex_vectors", points.size());
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    Vertex(line, points[i], decimals_[i]);
-    Separator(line, i + 1 == points.size());
-    line.Put(out);
-  }
-  out.AppendLine("   }");
+  CommaBlock(out, line, "vertex_vectors", points.size(),
+             [&](std::size_t i) { Vertex(line, points[i], decimals_[i]); });
 
   SmoothNormals smooth;
   if (options_.smooth) {
     smooth = ComputeSmoothNormals({points.data(), points.size()}, {faces_.data(), faces_.size()},
                                   options_.creaseDegrees);
-    Count(out, line, "normal_vectors", smooth.normals.size());
-    for (std::size_t i = 0; i < smooth.normals.size(); ++i) {
-      Normal(line, smooth.normals[i]);
-      Separator(line, i + 1 == smooth.normals.size());
-      line.Put(out);
-    }
-    out.AppendLine("   }");
+    CommaBlock(out, line, "normal_vectors", smooth.normals.size(),
+               [&](std::size_t i) { Normal(line, smooth.normals[i]); });
   }
 
   if (!colors_.empty()) {
@@ -162,27 +166,18 @@ void Mesh2Writer::WriteBody(TextWriter& out) {
     out.AppendLine("   }");
   }
 
-  Count(out, line, "face_indices", faces_.size());
-  for (std::size_t i = 0; i < faces_.size(); ++i) {
+  CommaBlock(out, line, "face_indices", faces_.size(), [&](std::size_t i) {
     Indices(line, faces_[i]);
     // A face without a colour of its own takes the texture the scene gives the mesh.
     if (!faceTextures_.empty() && faceTextures_[i] != kNoTexture) {
       line.Add(",");
       line.Add(faceTextures_[i]);
     }
-    Separator(line, i + 1 == faces_.size());
-    line.Put(out);
-  }
-  out.AppendLine("   }");
+  });
 
   if (options_.smooth) {
-    Count(out, line, "normal_indices", smooth.indices.size());
-    for (std::size_t i = 0; i < smooth.indices.size(); ++i) {
-      Indices(line, smooth.indices[i]);
-      Separator(line, i + 1 == smooth.indices.size());
-      line.Put(out);
-    }
-    out.AppendLine("   }");
+    CommaBlock(out, line, "normal_indices", smooth.indices.size(),
+               [&](std::size_t i) { Indices(line, smooth.indices[i]); });
   }
 
   vertices_.Clear();

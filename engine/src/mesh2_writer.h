@@ -9,11 +9,12 @@
 // written.
 
 #include <array>
-#include <charconv>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "coordinate.h"
 #include "facet_color.h"
 #include "pod_vector.h"
 #include "short_decimal.h"
@@ -34,7 +35,7 @@ class Mesh2Writer {
   // The corners of a facet wait until the facet is known whole.
   void BeginFacet() { corners_ = 0; }
   // A corner from the words of a vertex line (POV-Ray numbers); false when one of them
-  // lies beyond the range of a double.
+  // lies beyond the range of a double (one below it is read as zero, as POV-Ray does).
   bool Corner(std::string_view x, std::string_view y, std::string_view z) {
     const int corner = corners_ < 3 ? corners_ : 2;
     Point& p = pending_[corner];
@@ -70,9 +71,9 @@ class Mesh2Writer {
   static bool Read(std::string_view word, double& value, ShortDecimal& decimal) {
     decimal = ShortDecimal::Read(word, value);
     if (decimal) return true;
-    const char* at = word.data();
-    if (!word.empty() && *at == '+') ++at;  // from_chars takes no plus sign
-    return std::from_chars(at, word.data() + word.size(), value).ec == std::errc{};
+    const std::optional<double> read = ValueOfPovNumber(word);
+    if (read) value = *read;
+    return read.has_value();
   }
 
   std::uint32_t TextureOf(FacetColor color);

@@ -17,9 +17,8 @@ class MeshSink {
   virtual void AddMesh(std::int32_t meshNumber, std::int64_t solidNumber,
                        std::string_view includePath) = 0;
 
-  // Whether the meshes' extents are wanted; when so, MeshExtents gives where the
-  // vertices of the mesh last added go (valid until the next AddMesh).
-  virtual bool CollectsExtents() const { return false; }
+  // Where the vertices of the mesh last added go (valid until the next AddMesh), or
+  // null when the meshes' extents are not wanted.
   virtual Extents* MeshExtents() { return nullptr; }
 };
 

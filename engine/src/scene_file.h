@@ -36,7 +36,6 @@ class SceneFile : public MeshSink {
   // Writes the include line at a file's first solid and adds the solid's assembly entry.
   void AddMesh(std::int32_t meshNumber, std::int64_t solidNumber,
                std::string_view includePath) override;
-  bool CollectsExtents() const override { return recording_; }
   Extents* MeshExtents() override {
     return recording_ && !record_.meshes.empty() ? &record_.meshes.back().extents : nullptr;
   }

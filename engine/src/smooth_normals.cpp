@@ -3,19 +3,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "vector_math.h"
+
 namespace tesslar {
 
 namespace {
-
-Point Minus(const Point& a, const Point& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Point Cross(const Point& a, const Point& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-double Dot(const Point& a, const Point& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Point Unit(const Point& a) {
-  const double length = std::sqrt(Dot(a, a));
-  return {a[0] / length, a[1] / length, a[2] / length};
-}
 
 // The angle between two edges leaving a corner, from 0 to pi.
 double AngleBetween(const Point& a, const Point& b) {

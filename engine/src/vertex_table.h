@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "pod_vector.h"
+#include "tesslar/extents.h"
 
 namespace tesslar {
 
-using Point = std::array<double, 3>;
+using Point = Vector3;
 
 class VertexTable {
  public:
@@ -32,7 +33,6 @@ class VertexTable {
   }
   // The vertex's number, from 0; a new vertex gets the next one.
   std::uint32_t Add(const Prepared& prepared);
-  std::uint32_t Add(const Point& point) { return Add(Prepare(point)); }
 
   const PodVector<Point>& points() const { return points_; }
   void Clear();

@@ -16,8 +16,6 @@ namespace tesslar {
 namespace {
 
 using testing::Crlf;
-using testing::ReadFile;
-using testing::WriteFile;
 
 using testing::BinaryStl;
 

@@ -16,8 +16,6 @@ namespace tesslar {
 namespace {
 
 using testing::Crlf;
-using testing::ReadFile;
-using testing::WriteFile;
 
 using testing::BinaryStl;
 using Facet = testing::BinaryFacet;
@@ -115,6 +113,17 @@ TEST_F(Options, Mesh2WordBeyondTheRangeOfADoubleDropsItsFacet) {
             std::vector<std::string>{"warning Datei " + inputPath +
                                      " ist fehlerhaft:\nZeile 3: Eckpunkt ohne drei lesbare "
                                      "Zahlen, Facette ausgelassen"});
+}
+
+TEST_F(Options, Mesh2WordBelowTheRangeOfADoubleIsZeroAsPovRayReadsIt) {
+  const std::string input = Crlf(
+      "solid a\nouter loop\nvertex 1e-400 -1e-400 0\nvertex 1 0 0\nvertex 0 1 0\n"
+      "endloop\nendsolid a\n");
+  const std::string body = Translate(input, Mesh2());
+  EXPECT_NE(body.find("      3,\r\n      <0,0,0>,\r\n      <1,0,0>,\r\n"), std::string::npos)
+      << body;
+  EXPECT_NE(body.find("      1,\r\n      <0,1,2>\r\n"), std::string::npos) << body;
+  EXPECT_TRUE(observer.Messages().empty());
 }
 
 TEST_F(Options, Mesh2NumbersTheVerticesOfEachSolidFromZero) {
