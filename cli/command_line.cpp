@@ -35,7 +35,7 @@ std::string AbsolutePath(const fs::path& path, std::string& problem) {
     absolute = climbs ? fs::weakly_canonical(absolute, error) : absolute.lexically_normal();
   }
   if (error) {
-    problem = "Pfad " + PathText(path) + " ist nicht erreichbar: " + error.message();
+    problem = UnreachableText(path, error.message());
     return {};
   }
   std::string text = PathText(absolute);
@@ -46,33 +46,47 @@ std::string AbsolutePath(const fs::path& path, std::string& problem) {
   return text;
 }
 
+// What applying an option gives: a usage error's text when its value is refused.
+using Applied = std::optional<std::string>;
+
 // The options as a table: a new option is one more row.
 struct Option {
   std::string_view shortName;     // "-q", or empty
   std::string_view longName;      // "--files-from", or empty
   std::string_view missingValue;  // the complaint when the value is missing; empty: no value
   // Applies the option; a usage error's text when the value is refused.
-  std::optional<std::string> (*apply)(RunRequest& request, const std::string& value);
+  Applied (*apply)(RunRequest& request, const std::string& value);
   // The value may be left out; given, it follows "=" ("--smooth=40"), and apply gets
   // an empty text without it.
   bool optionalValue = false;
 };
 
-std::optional<int> PositiveInt(std::string_view text) {
-  int value = 0;
+// An option without a value that turns on the setting setting(request) names.
+template <bool& (*setting)(RunRequest&)>
+Applied TurnOn(RunRequest& request, const std::string&) {
+  setting(request) = true;
+  return std::nullopt;
+}
+
+// The number the whole text is, or nothing.
+template <class Number>
+std::optional<Number> WholeNumber(std::string_view text) {
+  Number value{};
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<int> PositiveInt(std::string_view text) {
+  const std::optional<int> value = WholeNumber<int>(text);
+  if (!value || *value <= 0) return std::nullopt;
   return value;
 }
 
 // The angle of --smooth=ANGLE in degrees, from 0 to 180, or nothing.
 std::optional<double> CreaseAngle(std::string_view text) {
-  double degrees = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), degrees);
-  if (error != std::errc{} || end != text.data() + text.size() || !(degrees >= 0) ||
-      degrees > 180) {
-    return std::nullopt;
-  }
+  const std::optional<double> degrees = WholeNumber<double>(text);
+  if (!degrees || !(*degrees >= 0) || *degrees > 180) return std::nullopt;
   return degrees;
 }
 
@@ -80,49 +94,35 @@ constexpr std::string_view kAngleComplaint = "--smooth braucht einen Winkel von 
 
 constexpr std::array<Option, 12> kOptions = {{
     {"-o", "--output", "Option -o braucht den Namen der Szenendatei",
-     [](RunRequest& request, const std::string& value) -> std::optional<std::string> {
+     [](RunRequest& request, const std::string& value) -> Applied {
        request.scenePath = value;
        return std::nullopt;
      }},
-    {"-q", "--quiet", "",
-     [](RunRequest& request, const std::string&) -> std::optional<std::string> {
-       request.quiet = true;
-       return std::nullopt;
-     }},
+    {"-q", "--quiet", "", TurnOn<[](RunRequest& r) -> bool& { return r.quiet; }>},
     {"", "--files-from",
      "Option --files-from braucht eine Datei mit Dateinamen (- für die Eingabe)",
-     [](RunRequest& request, const std::string& value) -> std::optional<std::string> {
+     [](RunRequest& request, const std::string& value) -> Applied {
        request.filesFrom.push_back(value);
        return std::nullopt;
      }},
-    {"", "--fit-camera", "",
-     [](RunRequest& request, const std::string&) -> std::optional<std::string> {
-       request.scene.fitCamera = true;
-       return std::nullopt;
-     }},
+    {"", "--fit-camera", "", TurnOn<[](RunRequest& r) -> bool& { return r.scene.fitCamera; }>},
     {"", "--scale", "Option --scale braucht einen Faktor",
-     [](RunRequest& request, const std::string& value) -> std::optional<std::string> {
-       double factor = 0.0;
-       const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), factor);
-       if (error != std::errc() || end != value.data() + value.size() || !std::isfinite(factor) ||
-           factor <= 0.0) {
+     [](RunRequest& request, const std::string& value) -> Applied {
+       const std::optional<double> factor = WholeNumber<double>(value);
+       if (!factor || !std::isfinite(*factor) || *factor <= 0.0) {
          return "Option --scale braucht eine positive Zahl, nicht " + value;
        }
-       request.scene.scale = factor;
+       request.scene.scale = *factor;
        return std::nullopt;
      }},
-    {"", "--z-up", "",
-     [](RunRequest& request, const std::string&) -> std::optional<std::string> {
-       request.scene.zUp = true;
-       return std::nullopt;
-     }},
+    {"", "--z-up", "", TurnOn<[](RunRequest& r) -> bool& { return r.scene.zUp; }>},
     {"", "--preview", "Option --preview braucht den Namen der PNG-Datei",
-     [](RunRequest& request, const std::string& value) -> std::optional<std::string> {
+     [](RunRequest& request, const std::string& value) -> Applied {
        request.previewPath = value;  // made absolute with the other paths
        return std::nullopt;
      }},
     {"", "--preview-size", "Option --preview-size braucht eine Größe wie 640x480",
-     [](RunRequest& request, const std::string& value) -> std::optional<std::string> {
+     [](RunRequest& request, const std::string& value) -> Applied {
        const std::size_t x = value.find('x');
        const auto width = PositiveInt(std::string_view(value).substr(0, x));
        const auto height = x == std::string::npos
@@ -135,14 +135,9 @@ constexpr std::array<Option, 12> kOptions = {{
        request.previewHeight = *height;
        return std::nullopt;
      }},
-    {"", "--mesh2", "",
-     [](RunRequest& request, const std::string&) -> std::
-                                                     optional<std::string> {
-                                                       request.options.mesh2 = true;
-                                                       return std::nullopt;
-                                                     }},
+    {"", "--mesh2", "", TurnOn<[](RunRequest& r) -> bool& { return r.options.mesh2; }>},
     {"", "--smooth", kAngleComplaint,
-     [](RunRequest& request, const std::string& value) -> std::optional<std::string> {
+     [](RunRequest& request, const std::string& value) -> Applied {
        request.options.smooth = true;
        if (value.empty()) return std::nullopt;
        const std::optional<double> degrees = CreaseAngle(value);
@@ -151,18 +146,8 @@ constexpr std::array<Option, 12> kOptions = {{
        return std::nullopt;
      },
      true},
-    {"", "--colors", "",
-     [](RunRequest& request, const std::string&) -> std::
-                                                     optional<std::string> {
-                                                       request.options.colors = true;
-                                                       return std::nullopt;
-                                                     }},
-    {"", "--names", "",
-     [](RunRequest& request, const std::string&) -> std::
-                                                     optional<std::string> {
-                                                       request.options.names = true;
-                                                       return std::nullopt;
-                                                     }},
+    {"", "--colors", "", TurnOn<[](RunRequest& r) -> bool& { return r.options.colors; }>},
+    {"", "--names", "", TurnOn<[](RunRequest& r) -> bool& { return r.options.names; }>},
 }};
 
 const Option* FindOption(std::string_view name) {
@@ -188,6 +173,11 @@ std::string ScenePath(const std::string& given, std::string& problem) {
 }
 
 }  // namespace
+
+std::string UnreachableText(const fs::path& path, const std::string& reason) {
+  if (path.empty()) return "Das Arbeitsverzeichnis ist nicht erreichbar: " + reason;
+  return "Pfad " + PathText(path) + " ist nicht erreichbar: " + reason;
+}
 
 std::string UsageLine() {
   return "Aufruf: tesslar-convert [-o SZENE] [-q] [--files-from LISTE] [--fit-camera]\n"
@@ -226,7 +216,7 @@ std::string HelpText() {
          "  --colors             jeder Körper in einer eigenen Farbe; mit --mesh2\n"
          "                       behalten binäre STL-Dateien ihre Facettenfarben\n"
          "  --names              neben SW_Mesh_n einen Namen aus dem Namen des Körpers\n"
-         "                       deklarieren, etwa #declare Halter_links = SW_Mesh_1;"
+         "                       deklarieren, etwa #declare Halter_links = SW_Mesh_1;\n"
          "  -h, --help           diese Hilfe zeigen und beenden\n"
          "  --version            Version zeigen und beenden\n"
          "\n"
@@ -261,7 +251,7 @@ Command ParseCommandLine(const std::vector<std::string>& arguments,
   std::error_code noCwd;
   const fs::path cwd = fs::current_path(noCwd);
   if (noCwd || cwd.empty()) {
-    return UsageError{"Das Arbeitsverzeichnis ist nicht erreichbar: " + noCwd.message()};
+    return UsageError{UnreachableText({}, noCwd.message())};
   }
 
   RunRequest request;

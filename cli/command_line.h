@@ -1,6 +1,7 @@
 #pragma once
 // The command line of tesslar-convert, parsed into what a run needs.
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,6 +40,10 @@ std::optional<std::vector<std::string>> ReadNameList(const std::string& source);
 
 Command ParseCommandLine(const std::vector<std::string>& arguments,
                          const NameListReader& readList = ReadNameList);
+
+// The message for a path that cannot be looked at; for the working directory when path
+// is empty (it may have been removed).
+std::string UnreachableText(const std::filesystem::path& path, const std::string& reason);
 
 std::string UsageLine();
 std::string HelpText();

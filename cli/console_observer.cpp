@@ -35,7 +35,7 @@ void ConsoleObserver::EndProgress() {
 
 void ConsoleObserver::Message(const std::string& text) {
   EndProgress();
-  std::fprintf(messages_, "tesslar-convert: %s\n", Printable(text).c_str());
+  PrintMessage(messages_, text);
   std::fflush(messages_);
 }
 

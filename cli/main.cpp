@@ -27,9 +27,7 @@ using namespace tesslar;
 
 enum ExitCode { kAllConverted = 0, kSomeNotConverted = 1, kUsageOrSceneFailed = 2 };
 
-void Complain(const std::string& text) {
-  std::fprintf(stderr, "tesslar-convert: %s\n", text.c_str());
-}
+void Complain(const std::string& text) { cli::PrintMessage(stderr, text); }
 
 // Renders the fitted view of the run's scene into the requested PNG file; the run's
 // files stay as they are whatever happens here.
@@ -79,9 +77,7 @@ int Run(const cli::RunRequest& request) {
 // What went wrong outside a run (the run reports its own errors), in one line.
 std::string Problem(const std::exception& error) {
   if (const auto* path = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
-    const std::string reason = path->code().message();
-    if (path->path1().empty()) return "Das Arbeitsverzeichnis ist nicht erreichbar: " + reason;
-    return "Pfad " + PathText(path->path1()) + " ist nicht erreichbar: " + reason;
+    return cli::UnreachableText(path->path1(), path->code().message());
   }
   if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Nicht genug Arbeitsspeicher";
   return std::string("Unerwarteter Fehler: ") + error.what();
@@ -100,8 +96,8 @@ int Main(const std::vector<std::string>& arguments) {
     return kAllConverted;
   }
   const auto& error = std::get<cli::UsageError>(command);
-  std::fprintf(stderr, "tesslar-convert: %s\n%s\nMehr dazu: tesslar-convert --help\n",
-               cli::Printable(error.problem).c_str(), cli::UsageLine().c_str());
+  cli::PrintMessage(stderr, error.problem);
+  std::fprintf(stderr, "%s\nMehr dazu: tesslar-convert --help\n", cli::UsageLine().c_str());
   return kUsageOrSceneFailed;
 }
 
@@ -113,7 +109,7 @@ int main(int argc, char** argv) {
   try {
     return Main(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "tesslar-convert: %s\n", cli::Printable(Problem(error)).c_str());
+    cli::PrintMessage(stderr, Problem(error));
     return kUsageOrSceneFailed;
   }
 }

@@ -19,4 +19,8 @@ std::string Printable(std::string_view text) {
   return shown;
 }
 
+void PrintMessage(std::FILE* stream, std::string_view text) {
+  std::fprintf(stream, "tesslar-convert: %s\n", Printable(text).c_str());
+}
+
 }  // namespace tesslar::cli

@@ -2,6 +2,7 @@
 // Texts for the terminal: a file name may hold control characters (escape sequences,
 // carriage returns) that must not reach the terminal raw.
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,9 @@ namespace tesslar::cli {
 // line feeds that part a message into lines and tabs; all other bytes, those of UTF-8
 // included, as they are.
 std::string Printable(std::string_view text);
+
+// One message of tesslar-convert on a stream: the program's name before the text, made
+// printable, and a line end after it.
+void PrintMessage(std::FILE* stream, std::string_view text);
 
 }  // namespace tesslar::cli

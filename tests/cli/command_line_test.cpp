@@ -100,6 +100,15 @@ TEST(CommandLine, HelpAndVersionWinOverFiles) {
   EXPECT_TRUE(std::holds_alternative<VersionRequest>(ParseCommandLine({"--version"})));
 }
 
+TEST(CommandLine, HelpStartsALineForEveryOption) {
+  const std::string help = HelpText();
+  for (const char* option : {"-o, --output", "-q, --quiet", "--files-from", "--fit-camera",
+                             "--scale", "--z-up", "--preview PNG", "--preview-size", "--mesh2",
+                             "--smooth", "--colors", "--names", "-h, --help", "--version"}) {
+    EXPECT_NE(help.find(std::string("\n  ") + option), std::string::npos) << option;
+  }
+}
+
 // How paths given on the command line reach the run.
 struct PathCase {
   const char* name;
