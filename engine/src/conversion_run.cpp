@@ -19,12 +19,6 @@ namespace {
 
 constexpr std::string_view kNothingChanged = "keine Datei wurde geändert";
 
-std::string FileErrorMessage(const FileError& error) {
-  const char* verb = error.access() == FileError::Access::Read ? " kann nicht gelesen werden: "
-                                                               : " kann nicht geschrieben werden: ";
-  return "Datei " + error.path() + verb + error.reason();
-}
-
 // The key of an include path in the set of those written: the path itself, and on
 // Windows, whose file systems ignore case, the path in lower case.
 std::string WrittenKey(const std::string& includePath) {
@@ -102,7 +96,7 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
     const FileFacts include = files.Inspect(includePath);
     if (inputs[i].kind == FileFacts::Kind::Unreachable) {
       // It may well exist: a directory on the way refuses to say.
-      refusal = FileErrorMessage(InputOpenError(inputPath, inputs[i].reason));
+      refusal = InputOpenError(inputPath, inputs[i].reason).Message();
       cannotRead = true;
     } else if (!inputs[i].Exists()) {
       refusal = "Datei " + inputPath + " existiert nicht";
@@ -139,7 +133,7 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
       faults = TranslateStlFile(inputPath, includePath, meshNumber + 1, counters, observer, scene,
                                 held, settings.output, &names);
     } catch (const InputOpenError& error) {
-      observer.ShowWarning(FileErrorMessage(error));
+      observer.ShowWarning(error.Message());
       ++outcome.skipped;
       continue;
     }
@@ -179,7 +173,7 @@ RunOutcome ConversionRun::Execute(const std::string& directory,
     return outcome;
   } catch (const FileError& error) {
     outcome.status = RunOutcome::Status::Failed;
-    observer.ShowWarning(FileErrorMessage(error));
+    observer.ShowWarning(error.Message());
   } catch (const std::bad_alloc&) {
     outcome.status = RunOutcome::Status::Failed;
     observer.ShowWarning("Nicht genug Arbeitsspeicher: der Lauf wurde abgebrochen, " +

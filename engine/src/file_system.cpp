@@ -258,6 +258,12 @@ FileError::FileError(Access access, std::string path, std::string reason)
       path_(std::move(path)),
       reason_(std::move(reason)) {}
 
+std::string FileError::Message() const {
+  const char* verb =
+      access_ == Access::Read ? " kann nicht gelesen werden: " : " kann nicht geschrieben werden: ";
+  return "Datei " + path_ + verb + reason_;
+}
+
 InputOpenError::InputOpenError(std::string path, std::string reason)
     : FileError(Access::Read, std::move(path), std::move(reason)) {}
 

@@ -1,5 +1,7 @@
 #include "qt_glue.h"
 
+#include <QFile>
+
 #include "tesslar/build_info.h"
 
 // Q_INIT_RESOURCE declares the registration function where it is written, and the
@@ -11,6 +13,10 @@ namespace tesslar::ui {
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+QString ShownPath(const std::string& bytes) { return QFile::decodeName(bytes.c_str()); }
+
+std::string PathBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
 
 QString ProgramTitle() { return FromUtf8(build::kTitle); }
 

@@ -2,6 +2,7 @@
 // What both windows need between their own texts and Qt: UTF-8 text as QString, the
 // program's title and icon, and the one kind of message box the program shows.
 
+#include <string>
 #include <string_view>
 
 #include <QMessageBox>
@@ -14,6 +15,10 @@ namespace tesslar::ui {
 
 // The program's own texts and the engine's messages are UTF-8.
 QString FromUtf8(std::string_view text);
+
+// File names are bytes in the system's encoding: as Qt shows them, and back.
+QString ShownPath(const std::string& bytes);
+std::string PathBytes(const QString& text);
 
 // The program title of the build, as the captions show it.
 QString ProgramTitle();

@@ -4,8 +4,9 @@
 #include <filesystem>
 #include <vector>
 
-#include <QFile>
 #include <QStyle>
+
+#include "qt_glue.h"
 
 namespace fs = std::filesystem;
 
@@ -15,10 +16,8 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole;
 
-QString DisplayName(const std::string& bytes) { return QFile::decodeName(bytes.c_str()); }
-
 QTreeWidgetItem* NewItem(const std::string& text, const std::string& path, const QIcon& icon) {
-  auto* item = new QTreeWidgetItem(QStringList(DisplayName(text)));
+  auto* item = new QTreeWidgetItem(QStringList(ShownPath(text)));
   item->setData(0, kPathRole, QByteArray::fromStdString(path));
   item->setIcon(0, icon);
   return item;
@@ -35,7 +34,7 @@ std::vector<std::string> Subdirectories(const fs::path& directory) {
     if (!name.starts_with('.') && it->is_directory(typeError)) names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const int order = DisplayName(a).compare(DisplayName(b), Qt::CaseInsensitive);
+    const int order = ShownPath(a).compare(ShownPath(b), Qt::CaseInsensitive);
     return order != 0 ? order < 0 : a < b;
   });
   return names;

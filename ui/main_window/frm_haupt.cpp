@@ -4,7 +4,6 @@
 #include <vector>
 
 #include <QApplication>
-#include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -28,15 +27,15 @@
 namespace {
 
 using tesslar::ui::FromUtf8;
+using tesslar::ui::PathBytes;
 using tesslar::ui::ProgramTitle;
 using tesslar::ui::RunInputFilter;
+using tesslar::ui::ShownPath;
 
 const std::array<QString, 3> kFilterPatterns = {QStringLiteral("*.*"), QStringLiteral("*.stl"),
                                                 QStringLiteral("*.inc")};
 
 // Paths and file names are bytes; Qt decodes them as the file system does.
-QString ShownPath(const std::string& bytes) { return QFile::decodeName(bytes.c_str()); }
-std::string PathBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
 
 template <class Widget>
 Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height) {

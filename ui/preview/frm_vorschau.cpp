@@ -1,7 +1,6 @@
 #include "frm_vorschau.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImage>
@@ -21,8 +20,7 @@
 namespace {
 
 using tesslar::ui::FromUtf8;
-
-QString ShownPath(const std::string& bytes) { return QFile::decodeName(bytes.c_str()); }
+using tesslar::ui::ShownPath;
 
 std::string FileErrorText(const tesslar::FileError& error) {
   return "Datei " + error.path() + ": " + error.reason();
@@ -199,9 +197,7 @@ void frmVorschau::cmdTakeCamera_Click() {
   try {
     tesslar::WriteSceneFile(record_.path, record_, fitted);
   } catch (const tesslar::FileError& error) {
-    tesslar::ui::ShowMessageBox(
-        this, QMessageBox::Warning,
-        "Datei " + error.path() + " kann nicht geschrieben werden: " + error.reason());
+    tesslar::ui::ShowMessageBox(this, QMessageBox::Warning, error.Message());
     return;
   }
   ShowStatus(tr("Kamera in %1 übernommen")

@@ -20,6 +20,8 @@ class FileError : public std::runtime_error {
   Access access() const { return access_; }
   const std::string& path() const { return path_; }
   const std::string& reason() const { return reason_; }
+  // For the user: "Datei PATH kann nicht gelesen werden: REASON" (or geschrieben).
+  std::string Message() const;
 
  private:
   Access access_;
