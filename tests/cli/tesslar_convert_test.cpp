@@ -59,9 +59,7 @@ TEST(TesslarConvert, ConvertsTheExampleLikeTheEngine) {
   EXPECT_EQ(WithoutDate(ReadFile(dir / "scene.pov")), expected("scene.pov"));
 }
 
-const std::string kOneFacetSolid =
-    "solid a\r\nouter loop\r\nvertex 1 2 3\r\nvertex 4 5 6\r\nvertex 7 8 9\r\nendloop\r\n"
-    "endsolid a\r\n";
+const std::string kOneFacetSolid = tesslar::testing::StlText({"a"}, 1);
 
 TEST(TesslarConvert, MissingFileGivesStatusOneAndAMessageLine) {
   TempDir dir;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -84,30 +83,16 @@ TEST_F(RunExtents, NotCollectedUnlessAsked) {
   EXPECT_EQ(outcome.scene.path, dir / "scene.pov");
 }
 
-// A binary STL file with the facets given as nine floats each.
-std::string BinaryStl(const std::vector<std::array<float, 9>>& facets) {
-  std::string bytes(80, ' ');
-  auto put32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  put32(static_cast<std::uint32_t>(facets.size()));
-  for (const auto& facet : facets) {
-    for (int i = 0; i < 3; ++i) put32(0);
-    for (const float v : facet) {
-      std::uint32_t bits;
-      std::memcpy(&bits, &v, 4);
-      put32(bits);
-    }
-    bytes.append(2, '\0');  // attribute bytes
-  }
-  return bytes;
+// Three binary facets, the second with a coordinate that is no number.
+std::string ThreeBinaryFacets() {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  return testing::BinaryStl("", {{0.5f, 0, 0, 0, 0.25f, 0, 0, 0, -0.125f},
+                                 {1000, 1000, 1000, nan, 0, 0, 0, 0, 0},
+                                 {-0.5f, 0, 0, 0, 2, 0, 0, 0, 0.04f}});
 }
 
 TEST_F(RunExtents, BinaryFacetsGiveTheirFloatsAndDroppedFacetsNothing) {
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  WriteFile(dir / "c.stl", BinaryStl({{0.5f, 0, 0, 0, 0.25f, 0, 0, 0, -0.125f},
-                                      {1000, 1000, 1000, nan, 0, 0, 0, 0, 0},
-                                      {-0.5f, 0, 0, 0, 2, 0, 0, 0, 0.04f}}));
+  WriteFile(dir / "c.stl", ThreeBinaryFacets());
   const RunOutcome outcome = Execute({"c.stl"});
   ASSERT_EQ(outcome.scene.meshes.size(), 1u);
   EXPECT_EQ(outcome.scene.meshes[0].extents,
@@ -121,10 +106,7 @@ TEST_F(RunExtents, IndexedFormGivesTheSameExtents) {
                                Facet("500 500 500", "nan 0 0", "0 0 0") + "endsolid\r\n" +
                                "solid second\r\n" + Facet("1 2 3", "-0 2 3", "1 2 3") +
                                "endsolid\r\n");
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  WriteFile(dir / "c.stl", BinaryStl({{0.5f, 0, 0, 0, 0.25f, 0, 0, 0, -0.125f},
-                                      {1000, 1000, 1000, nan, 0, 0, 0, 0, 0},
-                                      {-0.5f, 0, 0, 0, 2, 0, 0, 0, 0.04f}}));
+  WriteFile(dir / "c.stl", ThreeBinaryFacets());
   const RunOutcome plain = Execute({"a.stl", "c.stl"});
   RunSettings settings;
   settings.collectExtents = true;

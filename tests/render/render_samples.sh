@@ -47,8 +47,8 @@ fi
   echo "FAILED: a failed run left files behind"
   exit 1
 }
-povray +W32 +H24 -D -V +Oscene.png +Iscene.pov >povray.log 2>&1 || {
-  cat povray.log
+rm -f scene.png
+render_scene . || {
   echo "FAILED: povray cannot render the older scene after a failed run"
   exit 1
 }

@@ -31,28 +31,21 @@
 #include "frm_haupt.h"
 #include "modal_answerer.h"
 #include "progress_bar.h"
+#include "qt_files.h"
 
 using tesslar::ui::DirectoryList;
 using tesslar::ui::DriveList;
 using tesslar::ui::FileList;
 using tesslar::ui::ProgressBar;
 using tesslar::ui::testing::ModalAnswerer;
+using tesslar::ui::testing::ReadFile;
+using tesslar::ui::testing::WriteFile;
 
 namespace {
 
 // The shared SolidWorks-style STL text, as Qt bytes.
 QByteArray StlText(const std::vector<std::string>& solids, int facets) {
   return QByteArray::fromStdString(tesslar::testing::StlText(solids, facets));
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The lines of an output file without its "// Date: " line, which tells when it was made.

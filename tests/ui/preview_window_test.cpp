@@ -16,44 +16,29 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "engine_test_support.h"
 #include "file_list.h"
 #include "frm_haupt.h"
 #include "frm_vorschau.h"
 #include "modal_answerer.h"
 #include "preview_picture.h"
+#include "qt_files.h"
 #include "tesslar/conversion_run.h"
 
 using tesslar::ui::PreviewPicture;
 using tesslar::ui::testing::ModalAnswerer;
+using tesslar::ui::testing::ReadFile;
+using tesslar::ui::testing::WriteFile;
 
 namespace {
 
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray WithoutDate(const QByteArray& text) {
-  QList<QByteArray> lines = text.split('\n');
-  lines.removeIf([](const QByteArray& line) { return line.startsWith("// Date: "); });
-  return lines.join('\n');
+  return QByteArray::fromStdString(tesslar::testing::WithoutDate(text.toStdString()));
 }
 
 const QByteArray kPart =
     "solid part\r\n  outer loop\r\n    vertex 100 0 0\r\n    vertex 140 0 0\r\n"
     "    vertex 100 30 -20\r\n  endloop\r\nendsolid\r\n";
-
-struct SceneAt : tesslar::RunObserver {
-  std::string path;
-  std::string AskScenePath(const std::string&, const std::string&, const std::string&) override {
-    return path;
-  }
-};
 
 bool Alive(qint64 pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0; }
 
@@ -131,8 +116,7 @@ void PreviewWindowTest::StandIn(const QByteArray& script) {
 
 tesslar::SceneRecord PreviewWindowTest::Convert(tesslar::RunSettings options) {
   options.collectExtents = true;
-  SceneAt observer;
-  observer.path = QFile::encodeName(Parts("scene.pov")).toStdString();
+  tesslar::testing::RecordingObserver observer(QFile::encodeName(Parts("scene.pov")).toStdString());
   const tesslar::RunOutcome outcome =
       tesslar::ConversionRun(tesslar::RunEnvironment::System(), options)
           .Execute(QFile::encodeName(Parts()).chopped(1).toStdString(), {"a b.stl"}, observer);
