@@ -4,7 +4,9 @@
 #include <array>
 #include <exception>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine_test_support.h"
@@ -332,33 +334,50 @@ std::string CheckSplitLine(std::string_view line) {
   return {};
 }
 
-// The same input with every output option: the indexed include file must hold the
-// triangles of the plain one, with the same calls and faults, unless a coordinate lies
-// beyond the range of a double (the indexed form leaves its facet out).
-std::string CheckIndexedForm(std::string_view text, std::size_t readChunk, std::string_view plain,
-                             const std::vector<std::string>& plainCalls, std::int64_t plainFaults) {
+// One translation of text in memory: its faults, counters and include file, and the
+// observer's and sink's calls with each warning's text cut to "warning".
+struct Translated {
+  std::int64_t faults = 0;
+  RunCounters counters;
+  std::optional<std::string> include;  // none when no include file was committed
+  std::vector<std::string> calls;
+};
+
+Translated Translate(std::string_view text, std::size_t readChunk,
+                     const ConversionOptions& options = {}) {
   MemoryFileSystem files(readChunk);
   files.files[kInputPath] = std::string(text);
   const testing::FixedClock clock;
   testing::RecordingObserver observer;
   testing::RecordingSink sink(observer.calls);
-  RunCounters counters;
-  ConversionOptions options;
-  options.mesh2 = options.smooth = options.colors = options.names = true;
-  const std::int64_t faults =
-      TranslateStlFile(kInputPath, kIncludePath, kMeshNumber, counters, observer, sink,
-                       RunEnvironment{files, clock}, options);
-  const auto include = files.files.find(kIncludePath);
-  if (include == files.files.end()) return "mesh2: no include file was committed";
-  const IndexedComparison comparison =
-      CompareIndexedForm(plain, testing::AfterHeadLines(include->second, 5));
-  if (!comparison.comparable) return {};
-  if (!comparison.failure.empty()) return "mesh2: " + comparison.failure;
-  if (faults != plainFaults) return "mesh2: the number of faults differs";
+  Translated result;
+  result.faults = TranslateStlFile(kInputPath, kIncludePath, kMeshNumber, result.counters, observer,
+                                   sink, RunEnvironment{files, clock}, options);
+  if (const auto include = files.files.find(kIncludePath); include != files.files.end()) {
+    result.include = include->second;
+  }
   for (std::string& call : observer.calls) {
     if (call.rfind("warning ", 0) == 0) call = "warning";
   }
-  if (observer.calls != plainCalls) return "mesh2: the observer and sink calls differ";
+  result.calls = std::move(observer.calls);
+  return result;
+}
+
+// The same input with every output option: the indexed include file must hold the
+// triangles of the plain one, with the same calls and faults, unless a coordinate lies
+// beyond the range of a double (the indexed form leaves its facet out).
+std::string CheckIndexedForm(std::string_view text, std::size_t readChunk, std::string_view plain,
+                             const std::vector<std::string>& plainCalls, std::int64_t plainFaults) {
+  ConversionOptions options;
+  options.mesh2 = options.smooth = options.colors = options.names = true;
+  const Translated indexed = Translate(text, readChunk, options);
+  if (!indexed.include) return "mesh2: no include file was committed";
+  const IndexedComparison comparison =
+      CompareIndexedForm(plain, testing::AfterHeadLines(*indexed.include, 5));
+  if (!comparison.comparable) return {};
+  if (!comparison.failure.empty()) return "mesh2: " + comparison.failure;
+  if (indexed.faults != plainFaults) return "mesh2: the number of faults differs";
+  if (indexed.calls != plainCalls) return "mesh2: the observer and sink calls differ";
   return {};
 }
 
@@ -370,22 +389,12 @@ std::string Check(std::string_view text, std::size_t readChunk) {
   }
   if (std::string failure = CheckSplitLine(text); !failure.empty()) return failure;
 
-  MemoryFileSystem files(readChunk);
-  files.files[kInputPath] = std::string(text);
-  const testing::FixedClock clock;
-  testing::RecordingObserver observer;
-  testing::RecordingSink sink(observer.calls);
-  RunCounters counters;
-  const std::int64_t faults = TranslateStlFile(kInputPath, kIncludePath, kMeshNumber, counters,
-                                               observer, sink, RunEnvironment{files, clock});
-
-  const auto include = files.files.find(kIncludePath);
-  if (include == files.files.end()) return "no include file was committed";
-  const std::string_view written = testing::AfterHeadLines(include->second, 5);
-  std::vector<std::string>& calls = observer.calls;
-  for (std::string& call : calls) {
-    if (call.rfind("warning ", 0) == 0) call = "warning";
-  }
+  const Translated plain = Translate(text, readChunk);
+  if (!plain.include) return "no include file was committed";
+  const std::string_view written = testing::AfterHeadLines(*plain.include, 5);
+  const std::vector<std::string>& calls = plain.calls;
+  const std::int64_t faults = plain.faults;
+  const RunCounters& counters = plain.counters;
 
   // Whatever the input, POV-Ray must be able to read the include file, and every solid
   // handed to the scene must be declared in it.
