@@ -72,17 +72,9 @@ std::optional<std::vector<double>> Numbers(std::string_view line, bool& outOfRan
   return numbers;
 }
 
-std::string MeshName(std::string_view line, std::string_view kind) {
+// The name in "#declare NAME<ending>", or empty.
+std::string DeclaredName(std::string_view line, std::string_view ending) {
   static constexpr std::string_view kDeclare = "#declare ";
-  const std::string ending = " = " + std::string(kind) + " {";
-  if (!line.starts_with(kDeclare) || !line.ends_with(ending)) return {};
-  return std::string(line.substr(kDeclare.size(), line.size() - kDeclare.size() - ending.size()));
-}
-
-// "#declare Alias = SW_Mesh_7;" after the mesh named mesh.
-std::string AliasOf(std::string_view line, const std::string& mesh) {
-  static constexpr std::string_view kDeclare = "#declare ";
-  const std::string ending = " = " + mesh + ";";
   if (!line.starts_with(kDeclare) || !line.ends_with(ending)) return {};
   return std::string(line.substr(kDeclare.size(), line.size() - kDeclare.size() - ending.size()));
 }
@@ -104,31 +96,47 @@ struct Reader {
     return t;
   }
 
-  std::optional<std::vector<Item>> Plain(std::string_view text) {
+  // The items of an include file: triangles outside every solid, meshes declared as
+  // kind and read by readBody up to their closing line, each perhaps with an alias.
+  template <class ReadBody>
+  std::optional<std::vector<Item>> Items(std::string_view text, std::string_view kind,
+                                         std::string_view what, ReadBody readBody) {
     std::vector<Item> items;
     Lines lines(text);
+    const std::string meshEnding = " = " + std::string(kind) + " {";
     for (auto line = lines.Next(); line; line = lines.Next()) {
+      std::string alias;
       if (*line == "   triangle {") {
         const auto t = PlainTriangle(lines);
         if (!t) return std::nullopt;
         items.push_back({"", "", {*t}});
-      } else if (const std::string mesh = MeshName(*line, "mesh"); !mesh.empty()) {
-        Item item{mesh, "", {}};
-        for (line = lines.Next(); line == "   triangle {"; line = lines.Next()) {
-          const auto t = PlainTriangle(lines);
-          if (!t) return std::nullopt;
-          item.triangles.push_back(*t);
-        }
-        if (line != "}  // Ende SW_Mesh") return Fail("the end of a plain mesh");
-        items.push_back(item);
+      } else if (const std::string mesh = DeclaredName(*line, meshEnding); !mesh.empty()) {
+        auto triangles = readBody(lines);
+        if (!triangles) return std::nullopt;
+        items.push_back({mesh, "", std::move(*triangles)});
       } else if (!items.empty() && !items.back().mesh.empty() && items.back().alias.empty() &&
-                 !AliasOf(*line, items.back().mesh).empty()) {
-        items.back().alias = AliasOf(*line, items.back().mesh);
+                 !(alias = DeclaredName(*line, " = " + items.back().mesh + ";")).empty()) {
+        items.back().alias = alias;
       } else {
-        return Fail("a plain line");
+        return Fail(what);
       }
     }
     return items;
+  }
+
+  std::optional<std::vector<Item>> Plain(std::string_view text) {
+    return Items(text, "mesh", "a plain line",
+                 [&](Lines& lines) -> std::optional<std::vector<Triangle>> {
+                   std::vector<Triangle> triangles;
+                   auto line = lines.Next();
+                   for (; line == "   triangle {"; line = lines.Next()) {
+                     const auto t = PlainTriangle(lines);
+                     if (!t) return std::nullopt;
+                     triangles.push_back(*t);
+                   }
+                   if (line != "}  // Ende SW_Mesh") return Fail("the end of a plain mesh");
+                   return triangles;
+                 });
   }
 
   // A block "   name {", its count, that many vector lines (separated by commas when
@@ -177,64 +185,53 @@ struct Reader {
   }
 
   std::optional<std::vector<Item>> Indexed(std::string_view text) {
-    std::vector<Item> items;
-    Lines lines(text);
-    for (auto line = lines.Next(); line; line = lines.Next()) {
-      if (*line == "   triangle {") {
-        const auto t = PlainTriangle(lines);
-        if (!t) return std::nullopt;
-        items.push_back({"", "", {*t}});
-      } else if (const std::string mesh = MeshName(*line, "mesh2"); !mesh.empty()) {
-        const auto vertices = Block(lines, "vertex_vectors", false);
-        const auto normals = vertices ? Block(lines, "normal_vectors", false) : std::nullopt;
-        std::size_t textures = 0;
-        if (normals && lines.Peek() == "   texture_list {") {
-          const auto list = Block(lines, "texture_list", false, false);
-          if (!list) return std::nullopt;
-          textures = list->size();
-        }
-        const auto faces = normals ? Block(lines, "face_indices", true) : std::nullopt;
-        const auto normalIndices = faces ? Block(lines, "normal_indices", false) : std::nullopt;
-        if (!normalIndices) return std::nullopt;
-        if (lines.Next() != "}  // Ende SW_Mesh") return Fail("the end of a mesh2");
-        if (faces->empty() || normalIndices->size() != faces->size()) {
-          return Fail("the faces and their normals");
-        }
-        for (const Row& row : *normals) {
-          const auto& n = row.v;
-          if (std::abs(n[0] * n[0] + n[1] * n[1] + n[2] * n[2] - 1) > 1e-4) {
-            return Fail("a normal of other than unit length");
-          }
-        }
-        Item item{mesh, "", {}};
-        for (std::size_t f = 0; f < faces->size(); ++f) {
-          const auto& texture = (*faces)[f].texture;
-          if (texture && !(*texture >= 0 && *texture < static_cast<double>(textures))) {
-            return Fail("a texture index out of the list");
-          }
-          Triangle t{};
-          for (std::size_t c = 0; c < 3; ++c) {
-            const double v = (*faces)[f].v[c];
-            const double n = (*normalIndices)[f].v[c];
-            if (!(v >= 0 && v < static_cast<double>(vertices->size()) && v == std::floor(v)) ||
-                !(n >= 0 && n < static_cast<double>(normals->size()) && n == std::floor(n))) {
-              return Fail("an index out of its list");
-            }
-            for (std::size_t k = 0; k < 3; ++k) {
-              t[3 * c + k] = (*vertices)[static_cast<std::size_t>(v)].v[k];
-            }
-          }
-          item.triangles.push_back(t);
-        }
-        items.push_back(item);
-      } else if (!items.empty() && !items.back().mesh.empty() && items.back().alias.empty() &&
-                 !AliasOf(*line, items.back().mesh).empty()) {
-        items.back().alias = AliasOf(*line, items.back().mesh);
-      } else {
-        return Fail("an indexed line");
+    return Items(text, "mesh2", "an indexed line",
+                 [&](Lines& lines) { return IndexedMeshBody(lines); });
+  }
+
+  std::optional<std::vector<Triangle>> IndexedMeshBody(Lines& lines) {
+    const auto vertices = Block(lines, "vertex_vectors", false);
+    const auto normals = vertices ? Block(lines, "normal_vectors", false) : std::nullopt;
+    std::size_t textures = 0;
+    if (normals && lines.Peek() == "   texture_list {") {
+      const auto list = Block(lines, "texture_list", false, false);
+      if (!list) return std::nullopt;
+      textures = list->size();
+    }
+    const auto faces = normals ? Block(lines, "face_indices", true) : std::nullopt;
+    const auto normalIndices = faces ? Block(lines, "normal_indices", false) : std::nullopt;
+    if (!normalIndices) return std::nullopt;
+    if (lines.Next() != "}  // Ende SW_Mesh") return Fail("the end of a mesh2");
+    if (faces->empty() || normalIndices->size() != faces->size()) {
+      return Fail("the faces and their normals");
+    }
+    for (const Row& row : *normals) {
+      const auto& n = row.v;
+      if (std::abs(n[0] * n[0] + n[1] * n[1] + n[2] * n[2] - 1) > 1e-4) {
+        return Fail("a normal of other than unit length");
       }
     }
-    return items;
+    std::vector<Triangle> triangles;
+    for (std::size_t f = 0; f < faces->size(); ++f) {
+      const auto& texture = (*faces)[f].texture;
+      if (texture && !(*texture >= 0 && *texture < static_cast<double>(textures))) {
+        return Fail("a texture index out of the list");
+      }
+      Triangle t{};
+      for (std::size_t c = 0; c < 3; ++c) {
+        const double v = (*faces)[f].v[c];
+        const double n = (*normalIndices)[f].v[c];
+        if (!(v >= 0 && v < static_cast<double>(vertices->size()) && v == std::floor(v)) ||
+            !(n >= 0 && n < static_cast<double>(normals->size()) && n == std::floor(n))) {
+          return Fail("an index out of its list");
+        }
+        for (std::size_t k = 0; k < 3; ++k) {
+          t[3 * c + k] = (*vertices)[static_cast<std::size_t>(v)].v[k];
+        }
+      }
+      triangles.push_back(t);
+    }
+    return triangles;
   }
 
   std::nullopt_t Fail(std::string_view what) {
