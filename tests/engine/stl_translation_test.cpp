@@ -179,11 +179,7 @@ class DamagedInput : public Translation, public ::testing::WithParamInterface<Da
 
 TEST_P(DamagedInput, KeepsTheGoodFacetsAndTellsWhereTheFaultsAre) {
   const DamagedCase& c = GetParam();
-  WriteFile(inputPath, ReadFile(std::string(TESSLAR_DAMAGED_DIR) + "/" + c.file));
-  const std::int64_t faults =
-      TranslateStlFile(inputPath, includePath, 1, counters, observer, sink, test.environment);
-
-  const std::string body = Body();
+  const std::string body = Translate(ReadFile(std::string(TESSLAR_DAMAGED_DIR) + "/" + c.file));
   EXPECT_EQ(body, Crlf(c.body));
   EXPECT_EQ(counters.Triangles, c.triangles);
   EXPECT_EQ(faults, static_cast<std::int64_t>(c.faults.size()));
@@ -266,9 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Translation, ManyFaultsShowTheFirstFiveAndCountTheRest) {
   std::string input = "solid a\r\n";
   for (int i = 0; i < 8; ++i) input += "endloop\r\n";
-  WriteFile(inputPath, input);
-  const std::int64_t faults =
-      TranslateStlFile(inputPath, includePath, 1, counters, observer, sink, test.environment);
+  Translate(input);
   EXPECT_EQ(faults, 9);  // eight endloops and the solid without triangles
   const std::vector<std::string> warnings = observer.CallsStartingWith("warning");
   ASSERT_EQ(warnings.size(), 1u);

@@ -168,8 +168,8 @@ TranslationFixture::TranslationFixture(const std::string& name)
 std::string TranslationFixture::Translate(const std::string& bytes, std::int32_t meshNumber,
                                           const ConversionOptions& options, PartNames* names) {
   WriteFile(inputPath, bytes);
-  TranslateStlFile(inputPath, includePath, meshNumber, counters, observer, sink, test.environment,
-                   options, names);
+  faults = TranslateStlFile(inputPath, includePath, meshNumber, counters, observer, sink,
+                            test.environment, options, names);
   return ReadFile(includePath);
 }
 

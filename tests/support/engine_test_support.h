@@ -143,7 +143,7 @@ struct TranslationFixture {
   explicit TranslationFixture(const std::string& name);
 
   // Writes bytes as the input file, translates it as mesh meshNumber with options and
-  // names and gives the include file as written.
+  // names and gives the include file as written; the faults found go to faults.
   std::string Translate(const std::string& bytes, std::int32_t meshNumber,
                         const ConversionOptions& options = {}, PartNames* names = nullptr);
 
@@ -154,6 +154,7 @@ struct TranslationFixture {
   RunCounters counters;
   RecordingObserver observer;
   RecordingSink sink;
+  std::int64_t faults = 0;
 };
 
 }  // namespace tesslar::testing
