@@ -25,12 +25,8 @@ const std::string kFacet =
     "outer loop\r\nvertex 1 2 3\r\nvertex 4 5 6\r\nvertex 7 8 9\r\nendloop\r\n";
 const std::string kOneSolid = "solid a\r\n" + kFacet + "endsolid a\r\n";
 
-class Run : public ::testing::Test {
+class Run : public ::testing::Test, protected testing::RunFixture {
  protected:
-  RunOutcome Execute(const std::vector<std::string>& names, RunEnvironment* environment = nullptr) {
-    return ConversionRun(environment ? *environment : test.environment)
-        .Execute(dir.path(), names, observer);
-  }
   std::string Scene() const { return ReadFile(dir / "scene.pov"); }
   // The scene without its 33 head lines.
   std::string SceneBody() const { return std::string(testing::AfterHeadLines(Scene(), 33)); }
@@ -45,11 +41,6 @@ class Run : public ::testing::Test {
                 "  } // close union\n  // sample transaltion of assembly \n"
                 "  translate <0, 0, 0>\n} // close object\n\n");
   }
-
-  testing::TempDir dir;
-  testing::TestEnvironment test;
-  testing::RecordingObserver observer;
-  void SetUp() override { observer.scenePath = dir / "scene.pov"; }
 };
 
 TEST_F(Run, ExampleGivesGoldenSceneAndIncludeFile) {
@@ -304,7 +295,7 @@ TEST_F(Run, NamesOfTheLongestLegalLengthConvert) {
     DiskFileSystem files(temporaries);
     RunEnvironment environment{files, test.clock};
     observer.calls.clear();
-    EXPECT_EQ(Execute({stem + ".stl"}, &environment).status, RunOutcome::Status::Completed);
+    EXPECT_EQ(Execute({stem + ".stl"}, {}, &environment).status, RunOutcome::Status::Completed);
     EXPECT_EQ(observer.CallsStartingWith("warning"), std::vector<std::string>{});
     EXPECT_NE(ReadFile(dir / (stem + ".inc")).find("SW_Mesh_1 "), std::string::npos);
     fs::remove(dir / (stem + ".inc"));
@@ -330,8 +321,7 @@ TEST_F(Run, ColorsAndNamesOptionsReachEveryFileOfTheRun) {
   RunSettings settings;
   settings.output.colors = true;
   settings.output.names = true;
-  ConversionRun(test.environment, settings)
-      .Execute(dir.path(), {"a.stl", "b.stl", "c.stl"}, observer);
+  Execute({"a.stl", "b.stl", "c.stl"}, settings);
 
   std::vector<std::string> pigments;
   for (std::size_t at = 0; (at = Scene().find("texture { pigment { ", at)) != std::string::npos;) {
@@ -355,8 +345,7 @@ TEST_F(Run, ColoursStayWhenTheSceneIsWrittenFromItsRecord) {
   RunSettings settings;
   settings.output.colors = true;
   settings.scene.fitCamera = true;
-  const RunOutcome outcome =
-      ConversionRun(test.environment, settings).Execute(dir.path(), {"a.stl"}, observer);
+  const RunOutcome outcome = Execute({"a.stl"}, settings);
   const std::string again = dir / "again.pov";
   WriteSceneFile(again, outcome.scene, SceneOptions{}, test.environment);
   for (const std::string& scene : {Scene(), ReadFile(again)}) {

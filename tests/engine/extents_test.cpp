@@ -27,18 +27,13 @@ void PrintTo(const Extents& e, std::ostream* os) {
 
 namespace {
 
-class RunExtents : public ::testing::Test {
+class RunExtents : public ::testing::Test, protected testing::RunFixture {
  protected:
   RunOutcome Execute(const std::vector<std::string>& names, bool collect = true) {
     RunSettings options;
     options.collectExtents = collect;
-    observer.scenePath = dir / "scene.pov";
-    return ConversionRun(test.environment, options).Execute(dir.path(), names, observer);
+    return RunFixture::Execute(names, options);
   }
-
-  testing::TempDir dir;
-  testing::TestEnvironment test;
-  testing::RecordingObserver observer;
 };
 
 // One facet of three vertex lines, each given as its three words.
@@ -111,8 +106,7 @@ TEST_F(RunExtents, IndexedFormGivesTheSameExtents) {
   RunSettings settings;
   settings.collectExtents = true;
   settings.output.mesh2 = true;
-  const RunOutcome indexed =
-      ConversionRun(test.environment, settings).Execute(dir.path(), {"a.stl", "c.stl"}, observer);
+  const RunOutcome indexed = RunFixture::Execute({"a.stl", "c.stl"}, settings);
   ASSERT_EQ(plain.scene.meshes.size(), 3u);
   ASSERT_EQ(indexed.scene.meshes.size(), plain.scene.meshes.size());
   for (std::size_t i = 0; i < plain.scene.meshes.size(); ++i) {

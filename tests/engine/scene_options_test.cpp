@@ -22,19 +22,15 @@ const std::string kBox =
     "solid box\r\nouter loop\r\nvertex 10 -2 4\r\nvertex 30 6 4\r\nvertex 10 6 -8\r\n"
     "endloop\r\nendsolid\r\n";
 
-class SceneOptionsRun : public ::testing::Test {
+class SceneOptionsRun : public ::testing::Test, protected testing::RunFixture {
  protected:
   RunOutcome Execute(const SceneOptions& scene, const std::vector<std::string>& names,
                      const std::string& scenePath) {
     RunSettings options;
     options.scene = scene;
     observer.scenePath = scenePath;
-    return ConversionRun(test.environment, options).Execute(dir.path(), names, observer);
+    return RunFixture::Execute(names, options);
   }
-
-  testing::TempDir dir;
-  testing::TestEnvironment test;
-  testing::RecordingObserver observer;
 };
 
 // The lines of text, without their line ends.
@@ -122,8 +118,7 @@ TEST_F(SceneOptionsRun, WritingTheRecordAgainGivesTheFittedRunsFile) {
   const RunOutcome plain = Execute({}, {"box.stl", "two.stl"}, dir / "again.pov");
   RunSettings collect;
   collect.collectExtents = true;
-  const RunOutcome collected = ConversionRun(test.environment, collect)
-                                   .Execute(dir.path(), {"box.stl", "two.stl"}, observer);
+  const RunOutcome collected = RunFixture::Execute({"box.stl", "two.stl"}, collect);
   ASSERT_EQ(collected.scene.meshes.size(), 3u);
   WriteSceneFile(dir / "again.pov", collected.scene, options, test.environment);
 

@@ -173,4 +173,12 @@ std::string TranslationFixture::Translate(const std::string& bytes, std::int32_t
   return ReadFile(includePath);
 }
 
+RunFixture::RunFixture() : observer(dir / "scene.pov") {}
+
+RunOutcome RunFixture::Execute(const std::vector<std::string>& names, const RunSettings& settings,
+                               const RunEnvironment* environment) {
+  return ConversionRun(environment != nullptr ? *environment : test.environment, settings)
+      .Execute(dir.path(), names, observer);
+}
+
 }  // namespace tesslar::testing

@@ -16,6 +16,7 @@
 #include "run_counters.h"
 #include "tesslar/clock.h"
 #include "tesslar/conversion_options.h"
+#include "tesslar/conversion_run.h"
 #include "tesslar/file_system.h"
 #include "tesslar/mod_std.h"
 #include "tesslar/run_environment.h"
@@ -155,6 +156,20 @@ struct TranslationFixture {
   RecordingObserver observer;
   RecordingSink sink;
   std::int64_t faults = 0;
+};
+
+// A run over files of a temporary directory, the scene dialog answered with scene.pov
+// there (a test may set observer.scenePath), with the recorder a test looks at afterwards.
+struct RunFixture {
+  RunFixture();
+
+  // Runs over names in dir with settings, in the test environment unless one is given.
+  RunOutcome Execute(const std::vector<std::string>& names, const RunSettings& settings = {},
+                     const RunEnvironment* environment = nullptr);
+
+  TempDir dir;
+  TestEnvironment test;
+  RecordingObserver observer;
 };
 
 }  // namespace tesslar::testing
