@@ -12,7 +12,7 @@
 #include "engine_test_support.h"
 #include "indexed_form_check.h"
 #include "memory_file_system.h"
-#include "stl_translation.h"
+#include "read/stl_translation.h"
 
 namespace tesslar::fuzz {
 

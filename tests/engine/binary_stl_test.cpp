@@ -1,4 +1,4 @@
-#include "binary_stl.h"
+#include "read/binary_stl.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine_test_support.h"
-#include "stl_translation.h"
+#include "read/stl_translation.h"
 
 namespace tesslar {
 namespace {

@@ -1,4 +1,4 @@
-#include "coordinate.h"
+#include "numbers/coordinate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "part_names.h"
+#include "write/part_names.h"
 
 #include <gtest/gtest.h>
 

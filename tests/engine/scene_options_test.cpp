@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "camera_fit.h"
 #include "engine_test_support.h"
 #include "tesslar/conversion_run.h"
+#include "write/camera_fit.h"
 
 namespace tesslar {
 namespace {

@@ -1,4 +1,4 @@
-#include "short_decimal.h"
+#include "numbers/short_decimal.h"
 
 #include <gtest/gtest.h>
 

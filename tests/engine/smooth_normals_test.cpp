@@ -1,4 +1,4 @@
-#include "smooth_normals.h"
+#include "write/smooth_normals.h"
 
 #include <gtest/gtest.h>
 

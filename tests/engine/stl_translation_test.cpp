@@ -1,4 +1,4 @@
-#include "stl_translation.h"
+#include "read/stl_translation.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "stl_translation.h"
+#include "read/stl_translation.h"
 #include "tesslar/build_info.h"
 #include "tesslar/native_path.h"
 

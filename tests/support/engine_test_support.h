@@ -11,9 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "mesh_sink.h"
-#include "part_names.h"
-#include "run_counters.h"
+#include "run/run_counters.h"
 #include "tesslar/clock.h"
 #include "tesslar/conversion_options.h"
 #include "tesslar/conversion_run.h"
@@ -21,6 +19,8 @@
 #include "tesslar/mod_std.h"
 #include "tesslar/run_environment.h"
 #include "tesslar/run_observer.h"
+#include "write/mesh_sink.h"
+#include "write/part_names.h"
 
 namespace tesslar::testing {
 

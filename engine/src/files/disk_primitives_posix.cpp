@@ -1,0 +1,161 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "files/disk_primitives.h"
+
+namespace tesslar::disk {
+
+namespace {
+
+// ".tesslar-<process>-<number><ending>" in directory: short, and apart from the
+// names of other processes and of this one's other files.
+std::string HiddenName(const std::string& directory, const char* ending) {
+  static std::atomic<unsigned long> counter{0};
+  std::string path = directory.empty() ? std::string(".") : directory;
+  if (path.back() != '/') path += '/';
+  return path + ".tesslar-" + std::to_string(static_cast<long>(getpid())) + "-" +
+         std::to_string(counter++) + ending;
+}
+
+constexpr int kAttempts = 100;  // names taken by others are skipped, not fought over
+
+}  // namespace
+
+int InspectTarget(const std::string& path, Target& target) {
+  struct stat info {};
+  target = {};
+  if (lstat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+  target.exists = true;
+  target.regular = S_ISREG(info.st_mode);
+  target.directory = S_ISDIR(info.st_mode);
+  target.mode = static_cast<unsigned>(info.st_mode) & 07777u;
+  // Root may write anything; a file that grants writing to no one is protected all
+  // the same.
+  target.writeProtected =
+      target.regular && ((target.mode & 0222u) == 0 || access(path.c_str(), W_OK) != 0);
+  return 0;
+}
+
+int CreateTemporary(const std::string& directory, bool anonymous, Temporary& file) {
+  const std::string where = directory.empty() ? std::string(".") : directory;
+  file = {};
+#ifdef O_TMPFILE
+  if (anonymous) {
+    file.fd = open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (file.fd >= 0) return 0;
+    // Not every file system offers anonymous files; a named one does the same work.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+  }
+#else
+  (void)anonymous;
+#endif
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const std::string path = HiddenName(where, ".tmp");
+    file.fd = open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+    if (file.fd >= 0) {
+      file.path = path;
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+int SetMode(int fd, unsigned mode) {
+  return fchmod(fd, static_cast<mode_t>(mode)) == 0 ? 0 : errno;
+}
+
+int WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (written == 0) return EIO;
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+int ReadAt(int fd, std::uint64_t offset, char* data, std::size_t size, std::size_t& got) {
+  for (;;) {
+    const ssize_t read = pread(fd, data, size, static_cast<off_t>(offset));
+    if (read >= 0) {
+      got = static_cast<std::size_t>(read);
+      return 0;
+    }
+    if (errno != EINTR) return errno;
+  }
+}
+
+void StartWriteback(int fd) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);  // a hint: errors show in SyncFile
+#else
+  (void)fd;
+#endif
+}
+
+int SyncFile(int fd) { return fsync(fd) == 0 ? 0 : errno; }
+
+int SyncPath(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int error = SyncFile(fd);
+  close(fd);
+  return error;
+}
+
+int Close(int fd) {
+  // After close, even a failed one, the descriptor is gone: never retried.
+  return close(fd) == 0 || errno == EINTR ? 0 : errno;
+}
+
+int GiveName(Temporary& file, const std::string& directory) {
+  if (!file.path.empty()) return 0;
+  const std::string self = "/proc/self/fd/" + std::to_string(file.fd);
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const std::string path = HiddenName(directory, ".tmp");
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      file.path = path;
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+int Replace(const std::string& from, const std::string& to) {
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int LinkAside(const std::string& path, const std::string& directory, std::string& aside) {
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    aside = HiddenName(directory, ".old");
+    // Flags 0: a symbolic link gets a second name itself, its target is left alone.
+    if (linkat(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), 0) == 0) return 0;
+    if (errno != EEXIST) break;
+  }
+  const int error = errno;
+  aside.clear();
+  return error;
+}
+
+int Remove(const std::string& path) { return unlink(path.c_str()) == 0 ? 0 : errno; }
+
+int SyncDirectory(const std::string& directory) {
+  const int fd =
+      open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int error = fsync(fd) == 0 ? 0 : errno;
+  close(fd);
+  return error;
+}
+
+}  // namespace tesslar::disk

@@ -1,0 +1,65 @@
+#pragma once
+// Whether a word of a vertex line is a number as POV-Ray reads one: an optional sign,
+// digits with at most one decimal point (at least one digit), and an optional exponent.
+// Words such as "nan", "inf", "1,5" or "0x1p3" make POV-Ray refuse the whole file.
+
+#include <cstdint>
+#include <string_view>
+
+#include "base/byte_mask.h"
+
+namespace tesslar {
+
+inline bool IsPovNumber(std::string_view word) {
+  const auto isDigit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+  const char* at = word.data();
+  const char* const end = at + word.size();
+  if (at != end && (*at == '-' || *at == '+')) ++at;
+  const char* const integer = at;
+  while (at != end && isDigit(*at)) ++at;
+  bool anyDigit = at != integer;
+  if (at != end && *at == '.') {
+    const char* const fraction = ++at;
+    while (at != end && isDigit(*at)) ++at;
+    anyDigit = anyDigit || at != fraction;
+  }
+  if (!anyDigit) return false;
+  // POV-Ray takes an exponent without digits ("1e", "1e+") as none.
+  if (at != end && (*at == 'e' || *at == 'E')) {
+    ++at;
+    if (at != end && (*at == '-' || *at == '+')) ++at;
+    while (at != end && isDigit(*at)) ++at;
+  }
+  return at == end;
+}
+
+}  // namespace tesslar
+
+namespace tesslar {
+
+// Out of line, so that the rare long word costs the vertex loop no registers.
+[[gnu::noinline]] inline bool IsLongPovNumber(std::string_view word) { return IsPovNumber(word); }
+
+// The same, for a word followed in memory by enough readable bytes that the 16 from
+// its start can be loaded: a word of up to 16 bytes is then judged from bit masks of
+// its digits, points, exponent letters and signs, with no loop over its bytes.
+inline bool IsPovNumberInPaddedText(std::string_view word) {
+  const std::size_t size = word.size();
+  if (size == 0 || size > 16) return IsLongPovNumber(word);
+  const char* const at = word.data();
+  const std::uint32_t inWord = (std::uint32_t{1} << size) - 1;
+  const std::uint32_t digits = DigitMask16(at) & inWord;
+  const std::uint32_t points = MatchMask16<'.'>(at) & inWord;
+  const std::uint32_t exponent = MatchMask16<'e', 'E'>(at) & inWord;
+  const std::uint32_t signs = MatchMask16<'+', '-'>(at) & inWord;
+  // Only these characters, at most one point and one exponent letter, a sign only first
+  // or right after the exponent letter.
+  if ((digits | points | exponent | signs) != inWord) return false;
+  if ((points & (points - 1)) != 0 || (exponent & (exponent - 1)) != 0) return false;
+  if ((signs & ~(1u | exponent << 1)) != 0) return false;
+  // The mantissa, before the exponent letter, holds the point and at least one digit.
+  const std::uint32_t mantissa = exponent != 0 ? exponent - 1 : inWord;
+  return (points & ~mantissa) == 0 && (digits & mantissa) != 0;
+}
+
+}  // namespace tesslar

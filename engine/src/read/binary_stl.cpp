@@ -1,0 +1,146 @@
+#include "read/binary_stl.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "facets/facet_color.h"
+#include "run/file_translation.h"
+
+namespace tesslar {
+
+namespace {
+
+std::uint32_t LittleEndian32(const char* bytes) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+  return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
+         std::uint32_t{b[3]} << 24;
+}
+
+float FloatAt(const char* bytes) { return std::bit_cast<float>(LittleEndian32(bytes)); }
+
+// The shortest decimal text that reads back as the same float, whatever the locale.
+class Coordinate {
+ public:
+  Coordinate() = default;
+  explicit Coordinate(float value) {
+    length_ =
+        static_cast<std::size_t>(std::to_chars(text_, text_ + sizeof text_, value).ptr - text_);
+  }
+  std::string_view text() const { return {text_, length_}; }
+
+ private:
+  char text_[32];
+  std::size_t length_ = 0;
+};
+
+void FillFrom(InputFile& input, char* buffer, std::size_t size, const std::string& path) {
+  for (std::size_t got = 0; got < size;) {
+    const std::size_t n = input.Read(buffer + got, size - got);
+    if (n == 0) throw FileError(FileError::Access::Read, path, "Die Datei ist kürzer geworden");
+    got += n;
+  }
+}
+
+// The solid's name that many exporters put in the header, as "solid NAME" padded with
+// blanks or NULs, up to a colour announcement; empty when the header starts otherwise.
+std::string_view SolidNameInHeader(std::string_view header) {
+  static constexpr std::string_view kSolid = "solid ";
+  if (header.size() < kSolid.size()) return {};
+  for (std::size_t i = 0; i < kSolid.size(); ++i) {
+    if ((header[i] | 0x20) != kSolid[i]) return {};
+  }
+  std::string_view name = header.substr(kSolid.size());
+  name = name.substr(0, std::min({name.find('\0'), name.find("COLOR="), name.find("MATERIAL=")}));
+  const std::size_t last = name.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string_view{} : name.substr(0, last + 1);
+}
+
+}  // namespace
+
+std::int64_t BinaryStlFacetCount(const char* header, std::uint64_t fileSize) {
+  const std::uint64_t count = LittleEndian32(header + 80);
+  return fileSize == kBinaryStlHeaderSize + kBinaryStlFacetSize * count
+             ? static_cast<std::int64_t>(count)
+             : -1;
+}
+
+std::int64_t ProbeBinaryStl(InputFile& input, std::string& peeked) {
+  const std::optional<std::uint64_t> size = input.Size();
+  if (!size || *size < kBinaryStlHeaderSize ||
+      (*size - kBinaryStlHeaderSize) % kBinaryStlFacetSize != 0) {
+    return -1;
+  }
+  peeked.resize(kBinaryStlHeaderSize);
+  std::size_t got = 0;
+  while (got < peeked.size()) {
+    const std::size_t n = input.Read(peeked.data() + got, peeked.size() - got);
+    if (n == 0) break;
+    got += n;
+  }
+  peeked.resize(got);
+  if (got < kBinaryStlHeaderSize) return -1;
+  return BinaryStlFacetCount(peeked.data(), *size);
+}
+
+std::size_t PeekedInput::Read(char* buffer, std::size_t size) {
+  if (offset_ == peeked_.size()) return rest_.Read(buffer, size);
+  const std::size_t n = std::min(size, peeked_.size() - offset_);
+  std::copy_n(peeked_.data() + offset_, n, buffer);
+  offset_ += n;
+  return n;
+}
+
+void TranslateBinaryStl(InputFile& input, std::int64_t facetCount, std::string_view header,
+                        FileTranslation& translation) {
+  translation.ReadingBinary();
+  translation.LineRead(kBinaryStlHeaderSize);
+  header = header.substr(0, std::min<std::size_t>(header.size(), 80));
+  translation.SolidBegun(SolidNameInHeader(header));
+  translation.LineDone();
+  const bool keepColors = translation.keepsFacetColors();
+  const FacetColors colors(header);
+
+  constexpr std::size_t kFacetsPerBlock = 4096;
+  std::vector<char> block(kFacetsPerBlock * kBinaryStlFacetSize);
+  for (auto left = static_cast<std::uint64_t>(facetCount); left > 0;) {
+    const std::size_t facets =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kFacetsPerBlock, left));
+    left -= facets;
+    FillFrom(input, block.data(), facets * kBinaryStlFacetSize, translation.inputPath());
+    for (std::size_t f = 0; f < facets; ++f) {
+      const char* const record = block.data() + f * kBinaryStlFacetSize;
+      const char* const vertices = record + 12;  // the normal is dropped
+      std::array<float, 9> values;
+      bool finite = true;
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = FloatAt(vertices + 4 * i);
+        finite = finite && std::isfinite(values[i]);
+      }
+      translation.LineRead(kBinaryStlFacetSize);
+      if (finite) {
+        std::array<Coordinate, 9> coordinates;
+        std::array<std::string_view, 9> texts;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+          coordinates[i] = Coordinate(values[i]);
+          texts[i] = coordinates[i].text();
+        }
+        const auto* attribute = reinterpret_cast<const unsigned char*>(record + 48);
+        translation.Triangle(
+            texts, values,
+            keepColors ? colors.Of(static_cast<std::uint16_t>(attribute[0] | attribute[1] << 8))
+                       : FacetColor{});
+      } else {
+        translation.FacetNotFinite();
+      }
+      translation.LineDone();
+    }
+  }
+  translation.SolidEnded();
+}
+
+}  // namespace tesslar

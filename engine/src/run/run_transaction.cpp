@@ -1,0 +1,55 @@
+#include "run/run_transaction.h"
+
+#include <set>
+
+#include "files/temporary_names.h"
+#include "tesslar/mod_std.h"
+
+namespace tesslar {
+
+class RunTransaction::HeldOutput : public OutputFile {
+ public:
+  HeldOutput(std::unique_ptr<OutputFile> file, std::string path, RunTransaction& owner)
+      : file_(std::move(file)), path_(std::move(path)), owner_(owner) {}
+
+  void Write(const char* data, std::size_t size) override { file_->Write(data, size); }
+  void Complete() override { file_->Complete(); }
+  void Commit() override {
+    file_->Complete();
+    owner_.held_.push_back({std::move(file_), std::move(path_)});
+  }
+
+ private:
+  std::unique_ptr<OutputFile> file_;
+  std::string path_;
+  RunTransaction& owner_;
+};
+
+std::unique_ptr<OutputFile> RunTransaction::CreateReplacing(const std::string& path) {
+  return std::make_unique<HeldOutput>(files_.CreateReplacing(path), path, *this);
+}
+
+void RunTransaction::Commit() {
+  // All data to the disk first, then every rename: syncs that follow each other let
+  // the system write many files in one go, where a rename between them would not.
+  for (Held& held : held_) held.file->Sync();
+  const cleanup::DeferInterrupts allOrNothing;
+  std::size_t placed = 0;
+  try {
+    for (; placed < held_.size(); ++placed) held_[placed].file->Commit();
+  } catch (...) {
+    while (placed > 0) held_[--placed].file->Revert();
+    held_.clear();
+    throw;
+  }
+  std::set<std::string> directories;
+  for (const Held& held : held_) {
+    const std::string_view name = FileNameOfPath(held.path);
+    directories.emplace(held.path.substr(0, held.path.size() - name.size()));
+  }
+  for (const std::string& directory : directories) files_.SyncDirectory(directory);
+  for (Held& held : held_) held.file->Release();
+  held_.clear();
+}
+
+}  // namespace tesslar

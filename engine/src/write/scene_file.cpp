@@ -1,0 +1,223 @@
+#include "write/scene_file.h"
+
+#include <array>
+
+#include "tesslar/mod_std.h"
+#include "write/camera_fit.h"
+#include "write/pov_text.h"
+
+namespace tesslar {
+
+namespace {
+
+// Lines 5 to 33 of the head; lines 1 to 4 name the program, the file and the date.
+constexpr std::array<std::string_view, 29> kSceneSetup = {
+    "",
+    "// Standard pre-defined colors",
+    "#include \"colors.inc\"",
+    "",
+    "//typical camera",
+    "camera {",
+    "  location  <0.0 , 200.0 ,-500.0>",
+    "  // SW uses right-handed-coordinates, so if you want POV",
+    "  // to use it uncommend the following line",
+    "  //right <-1.33, 0, 0>",
+    "  look_at   <0.0 , 0.0 , 0.0>",
+    "}",
+    "",
+    "// create a regular point light source",
+    "light_source",
+    "{",
+    "  0*x                 // light's position (translated below)",
+    "  color White         // light's color",
+    "  translate <-2000, 4000, -2000>",
+    "}",
+    "",
+    "// Create an infinite sphere around scene and allow any texture on it",
+    "sky_sphere {",
+    "  pigment {",
+    "    gradient y",
+    "    color_map { [0.0 color blue 0.6] [1.0 color rgb 1] }",
+    "  }",
+    "}",
+    "",
+};
+
+// The setup lines that a fitted camera writes anew, and where its extents go.
+constexpr std::size_t kExtentsBefore = 4;
+constexpr std::size_t kLocationLine = 6;
+constexpr std::size_t kLookAtLine = 10;
+constexpr std::size_t kLightLine = 18;
+
+void AppendLine(std::string& text, std::string_view line) { text.append(line).append(kLineEnd); }
+
+std::string Vector(const Vector3& v) { return PovVector(v[0], v[1], v[2]); }
+
+// The head; framed by the placed extents when given, else the fixed one.
+void WriteSceneHead(TextWriter& out, std::string_view scenePath, const Clock& clock,
+                    const Extents* placed) {
+  WriteFileHead(out, "// POV Scene File", scenePath, clock);
+  if (placed == nullptr) {
+    for (const std::string_view line : kSceneSetup) out.AppendLine(line);
+    return;
+  }
+  const CameraFit fit = FitCamera(*placed);
+  for (std::size_t i = 0; i < kSceneSetup.size(); ++i) {
+    if (i == kExtentsBefore) {
+      out.AppendLine("// the assembly's extents as placed below, to frame it by hand");
+      out.AppendLine("#declare Tesslar_Min = " + Vector(placed->min) + ";");
+      out.AppendLine("#declare Tesslar_Max = " + Vector(placed->max) + ";");
+      out.AppendLine("#declare Tesslar_Center = " + Vector(placed->Center()) + ";");
+      out.AppendLine("");
+    }
+    if (i == kLocationLine) {
+      out.AppendLine("  location  " + Vector(fit.location));
+    } else if (i == kLookAtLine) {
+      out.AppendLine("  look_at   " + Vector(fit.lookAt));
+    } else if (i == kLightLine) {
+      out.AppendLine("  translate " + Vector(fit.light));
+    } else {
+      out.AppendLine(kSceneSetup[i]);
+    }
+  }
+}
+
+void WriteIncludeLine(TextWriter& out, std::string_view includePath) {
+  out.Append("#include \"");
+  out.Append(FileNameOfPath(includePath));
+  out.AppendLine("\"");
+}
+
+void AppendAssemblyStart(std::string& assembly) {
+  AppendLine(assembly, "object {// Assembly");
+  AppendLine(assembly, "  union { // to take control of assembly");
+}
+
+// The pigments of the meshes with the colors option, in turn: none of them blue, cyan,
+// white or a light grey, so that each stands out against the blue and white sky, and
+// neighbours far apart in hue. The first is the red every mesh has without the option.
+constexpr std::array<std::string_view, 8> kPalette = {
+    "color Red",
+    "color rgb <0, 0.55, 0>",       // green
+    "color rgb <1, 0.55, 0>",       // orange
+    "color rgb <0.6, 0, 0.6>",      // purple
+    "color rgb <0.85, 0.75, 0>",    // yellow
+    "color rgb <0.45, 0.25, 0.1>",  // brown
+    "color rgb <0.3, 0.3, 0.3>",    // dark grey
+    "color rgb <0.5, 0.55, 0>",     // olive
+};
+
+// pigment: the mesh's entry in kPalette.
+void AppendAssemblyEntry(std::string& assembly, std::string_view identifier,
+                         std::string_view includePath, std::size_t pigment) {
+  assembly.append("    object { // ").append(identifier).append(kLineEnd);
+  assembly.append("      // is File ").append(includePath).append(kLineEnd);
+  assembly.append("      ").append(identifier).append(kLineEnd);
+  AppendLine(assembly, "      // to access every single Part ");
+  assembly.append("      texture { pigment { ")
+      .append(kPalette[pigment % kPalette.size()])
+      .append(" } }")
+      .append(kLineEnd);
+  AppendLine(assembly, "    }");
+}
+
+// The closing lines, with the scale and the turn before the translate when asked.
+void AppendAssemblyEnd(std::string& assembly, const SceneOptions& options) {
+  AppendLine(assembly, "  } // close union");
+  AppendLine(assembly, "  // sample transaltion of assembly ");
+  if (options.scale) AppendLine(assembly, "  scale " + PovNumber(*options.scale));
+  if (options.zUp) AppendLine(assembly, "  rotate -90*x");
+  AppendLine(assembly, "  translate <0, 0, 0>");
+  AppendLine(assembly, "} // close object");
+}
+
+// The whole file at once from a record, as a fitted camera needs it. An assembly
+// without a single known vertex keeps the fixed camera.
+void WriteWholeScene(TextWriter& out, std::string_view scenePath, const Clock& clock,
+                     const SceneRecord& record, const SceneOptions& options) {
+  const Extents raw = record.AssemblyExtents();
+  const Extents placed = PlacedExtents(raw, options);
+  WriteSceneHead(out, scenePath, clock, options.fitCamera && !raw.Empty() ? &placed : nullptr);
+  for (const SceneMesh& mesh : record.meshes) {
+    if (mesh.firstOfFile) WriteIncludeLine(out, mesh.includePath);
+  }
+  std::string assembly;
+  AppendAssemblyStart(assembly);
+  for (const SceneMesh& mesh : record.meshes) {
+    AppendAssemblyEntry(assembly, mesh.identifier, mesh.includePath, mesh.pigment);
+  }
+  AppendAssemblyEnd(assembly, options);
+  out.AppendLine(assembly);
+}
+
+// The assembly text kept in memory before it goes to the spool.
+constexpr std::size_t kAssemblyInMemory = std::size_t{1} << 20;
+
+}  // namespace
+
+void SceneFile::Create(const std::string& scenePath) {
+  scenePath_ = scenePath;
+  out_.emplace(environment_.files.CreateReplacing(scenePath));
+  record_ = SceneRecord{};
+  record_.path = scenePath;
+  assembly_.clear();
+  if (options_.fitCamera) return;  // all is written from the record at Finish
+  WriteSceneHead(*out_, scenePath, environment_.clock, nullptr);
+  AppendAssemblyStart(assembly_);
+}
+
+void SceneFile::AddMesh(std::int32_t meshNumber, std::int64_t solidNumber,
+                        std::string_view includePath) {
+  char buffer[kMaxMeshIdentifier];
+  const std::string_view identifier = MeshIdentifier(meshNumber, solidNumber, buffer);
+  // Without the colors option every mesh has the first pigment, the red.
+  const std::size_t pigment = colors_ ? meshes_ % kPalette.size() : 0;
+  ++meshes_;
+  if (recording_) {
+    SceneMesh& mesh = record_.meshes.emplace_back();
+    mesh.identifier = identifier;
+    mesh.includePath = includePath;
+    mesh.firstOfFile = solidNumber == 1;
+    mesh.pigment = pigment;
+  }
+  if (options_.fitCamera) return;
+  if (solidNumber == 1) WriteIncludeLine(*out_, includePath);
+  AppendAssemblyEntry(assembly_, identifier, includePath, pigment);
+  if (assembly_.size() < kAssemblyInMemory) return;
+  if (!spool_) spool_ = environment_.files.CreateSpool(scenePath_);
+  spool_->Write(assembly_.data(), assembly_.size());
+  assembly_.clear();
+}
+
+void SceneFile::Finish() {
+  if (options_.fitCamera) {
+    WriteWholeScene(*out_, scenePath_, environment_.clock, record_, options_);
+    out_->Commit();
+    out_.reset();
+    return;
+  }
+  AppendAssemblyEnd(assembly_, options_);
+  if (spool_) {
+    std::string block(std::size_t{1} << 16, '\0');
+    while (const std::size_t got = spool_->ReadBack(block.data(), block.size())) {
+      out_->Append(std::string_view(block.data(), got));
+    }
+    spool_.reset();
+  }
+  out_->AppendLine(assembly_);
+  out_->Commit();
+  out_.reset();
+}
+
+}  // namespace tesslar
+
+namespace tesslar {
+
+void WriteSceneFile(const std::string& path, const SceneRecord& record, const SceneOptions& options,
+                    const RunEnvironment& environment) {
+  TextWriter out(environment.files.CreateReplacing(path));
+  WriteWholeScene(out, path, environment.clock, record, options);
+  out.Commit();
+}
+
+}  // namespace tesslar

@@ -1,0 +1,62 @@
+#pragma once
+// The scene file of one run: camera, light and sky, one include line per converted
+// file and the assembly block that places every mesh, gathered until Finish (in
+// memory, and beyond a megabyte in a spool file, so that memory stays bounded). When
+// asked, it also keeps a record of every mesh with its extents; a fitted camera needs
+// them, so then the whole file waits for Finish and is written from the record.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tesslar/run_environment.h"
+#include "tesslar/scene_options.h"
+#include "tesslar/scene_record.h"
+#include "write/mesh_sink.h"
+#include "write/text_writer.h"
+
+namespace tesslar {
+
+class SceneFile : public MeshSink {
+ public:
+  // recordMeshes: keep every mesh with its extents (a fitted camera does anyway).
+  // colors: every mesh in a colour of its own, the first in the red all get without.
+  explicit SceneFile(const RunEnvironment& environment, const SceneOptions& options = {},
+                     bool recordMeshes = false, bool colors = false)
+      : environment_(environment),
+        options_(options),
+        recording_(recordMeshes || options.fitCamera),
+        colors_(colors) {}
+
+  // Starts the file with its fixed head. Throws FileError.
+  void Create(const std::string& scenePath);
+
+  // Writes the include line at a file's first solid and adds the solid's assembly entry.
+  void AddMesh(std::int32_t meshNumber, std::int64_t solidNumber,
+               std::string_view includePath) override;
+  Extents* MeshExtents() override {
+    return recording_ && !record_.meshes.empty() ? &record_.meshes.back().extents : nullptr;
+  }
+
+  // Writes the assembly block; only now does the file replace an older one. Throws FileError.
+  void Finish();
+
+  // The meshes recorded (none unless asked) and the scene path.
+  SceneRecord TakeRecord() { return std::move(record_); }
+
+ private:
+  const RunEnvironment& environment_;
+  std::string scenePath_;
+  std::optional<TextWriter> out_;
+  std::string assembly_;              // the assembly text not yet spooled
+  std::unique_ptr<SpoolFile> spool_;  // the assembly text before it, when there is more
+  const SceneOptions options_;
+  const bool recording_;
+  const bool colors_;
+  std::size_t meshes_ = 0;  // added so far
+  SceneRecord record_;
+};
+
+}  // namespace tesslar
