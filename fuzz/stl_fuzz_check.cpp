@@ -12,7 +12,8 @@
 #include "engine_test_support.h"
 #include "indexed_form_check.h"
 #include "memory_file_system.h"
-#include "read/stl_translation.h"
+#include "read/word_cursor.h"
+#include "run/file_translation.h"
 
 namespace tesslar::fuzz {
 
@@ -325,11 +326,13 @@ std::size_t FirstDifference(std::string_view a, std::string_view b) {
   return i;
 }
 
-std::string CheckSplitLine(std::string_view line) {
-  const LineTokens tokens = SplitLine(line);
+// The words of the line, in a buffer whose bytes after the line are no blanks.
+std::string CheckWordCursor(std::string_view line) {
+  const std::string buffer = std::string(line) + std::string(WordCursor::kReadablePast, 'x');
+  WordCursor words(std::string_view(buffer).substr(0, line.size()));
   const auto model = ModelTokens(line);
-  for (std::size_t i = 1; i < tokens.size(); ++i) {
-    if (tokens[i] != model[i]) return std::string("SplitLine token ").append(std::to_string(i));
+  for (std::size_t i = 1; i < model.size(); ++i) {
+    if (words.Next() != model[i]) return std::string("word ").append(std::to_string(i));
   }
   return {};
 }
@@ -351,8 +354,10 @@ Translated Translate(std::string_view text, std::size_t readChunk,
   testing::RecordingObserver observer;
   testing::RecordingSink sink(observer.calls);
   Translated result;
-  result.faults = TranslateStlFile(kInputPath, kIncludePath, kMeshNumber, result.counters, observer,
-                                   sink, RunEnvironment{files, clock}, options);
+  const RunEnvironment environment{files, clock};
+  RunContext run{environment, options, observer, sink};
+  result.faults = TranslateStlFile({kInputPath, kIncludePath, kMeshNumber}, run);
+  result.counters = run.counters;
   if (const auto include = files.files.find(kIncludePath); include != files.files.end()) {
     result.include = include->second;
   }
@@ -382,12 +387,11 @@ std::string CheckIndexedForm(std::string_view text, std::size_t readChunk, std::
 }
 
 std::string Check(std::string_view text, std::size_t readChunk) {
-  // SplitLine on its own, with no bytes readable past the line: on every line and on
-  // the whole text as one line.
+  // The word cursor on its own: on every line and on the whole text as one line.
   for (const std::string_view line : ModelLines(text)) {
-    if (std::string failure = CheckSplitLine(line); !failure.empty()) return failure;
+    if (std::string failure = CheckWordCursor(line); !failure.empty()) return failure;
   }
-  if (std::string failure = CheckSplitLine(text); !failure.empty()) return failure;
+  if (std::string failure = CheckWordCursor(text); !failure.empty()) return failure;
 
   const Translated plain = Translate(text, readChunk);
   if (!plain.include) return "no include file was committed";

@@ -1,5 +1,5 @@
 #pragma once
-// One fuzz input run through the STL translation and SplitLine entirely in memory and
+// One fuzz input run through the STL translation and the word cursor entirely in memory and
 // checked against a plain byte-by-byte model of both. The libFuzzer target and its
 // replay test share it.
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine_test_support.h"
-#include "read/stl_translation.h"
+#include "run/file_translation.h"
 
 namespace tesslar {
 namespace {

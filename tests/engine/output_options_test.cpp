@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine_test_support.h"
-#include "read/stl_translation.h"
+#include "run/file_translation.h"
 
 namespace tesslar {
 namespace {
@@ -40,10 +40,9 @@ class Options : public ::testing::Test, protected testing::TranslationFixture {
  protected:
   Options() : TranslationFixture("in") {}
   // Translates bytes with options; gives the include file after its head.
-  std::string Translate(const std::string& bytes, const ConversionOptions& options,
-                        PartNames* names = nullptr) {
+  std::string Translate(const std::string& bytes, const ConversionOptions& translationOptions) {
     return std::string(
-        testing::AfterHeadLines(TranslationFixture::Translate(bytes, 1, options, names), 5));
+        testing::AfterHeadLines(TranslationFixture::Translate(bytes, 1, translationOptions), 5));
   }
   static ConversionOptions Mesh2() {
     ConversionOptions options;
@@ -241,13 +240,12 @@ TEST_F(Options, FacetColoursNeedTheColorsOption) {
 TEST_F(Options, NamesDeclareAnAliasAfterEachMeshUniqueAcrossFiles) {
   ConversionOptions options;
   options.names = true;
-  PartNames names;
-  names.Claim("Bracket left");  // an earlier file of the run
+  run.names.Claim("Bracket left");  // an earlier file of the run
   const std::vector<Facet> facet = {{0, 0, 0, 1, 0, 0, 0, 1, 0}};
   const std::string body =
       Translate(TextStl("Bracket left", facet, "\r\n") + "solid Ghost\r\nendsolid Ghost\r\n" +
                     TextStl("", facet, "\r\n"),
-                options, &names);
+                options);
   EXPECT_EQ(body, Crlf("#declare SW_Mesh_1 = mesh {\n"
                        "   triangle {\n      < 0.000000 , 0.000000 , 0.000000 > ,\n"
                        "      < 1.000000 , 0.000000 , 0.000000 > ,\n"
@@ -274,8 +272,8 @@ TEST_F(Options, BinarySolidIsNamedAfterItsHeaderOrElseItsFile) {
       {"solid ", "Part_4711_Gehaeuse"},
       {"Exported by a CAD system", "Part_4711_Gehaeuse"}};
   for (const auto& [header, alias] : cases) {
-    PartNames names;
-    const std::string body = Translate(BinaryStl(header, facet), options, &names);
+    run.names = {};  // each case as the first file of a run
+    const std::string body = Translate(BinaryStl(header, facet), options);
     EXPECT_TRUE(body.ends_with("}  // Ende SW_Mesh\r\n#declare " + alias + " = SW_Mesh_1;\r\n"))
         << body;
   }

@@ -1,4 +1,5 @@
-#include "read/stl_translation.h"
+#include "read/word_cursor.h"
+#include "run/file_translation.h"
 
 #include <gtest/gtest.h>
 
@@ -15,29 +16,31 @@ using testing::Crlf;
 using testing::ReadFile;
 using testing::WriteFile;
 
-// ---- SplitLine -------------------------------------------------------------------
+// ---- WordCursor ------------------------------------------------------------------
 
 struct SplitCase {
   const char* name;
   friend void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
   std::string line;
-  std::vector<std::string> words;  // tokens 1.. that are not empty; the rest must be empty
+  std::vector<std::string> words;  // the first ten words; the rest of the line is ignored
 };
 
-class SplitLineWords : public ::testing::TestWithParam<SplitCase> {};
+class WordCursorWords : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(SplitLineWords, GivesTenTokensEmptyBeyondTheWords) {
+TEST_P(WordCursorWords, GivesTheWordsThenEmptyWithinTheLine) {
   const SplitCase& c = GetParam();
-  const LineTokens tokens = SplitLine(c.line);
-  EXPECT_TRUE(tokens[0].empty());
-  for (std::size_t i = 1; i <= 10; ++i) {
-    const std::string expected = i <= c.words.size() ? c.words[i - 1] : "";
-    EXPECT_EQ(tokens[i], expected) << "token " << i;
+  // The line lies in a buffer whose bytes after it are no blanks: a cursor that read on
+  // past the line's end would take them into its last word.
+  std::string buffer = c.line + std::string(WordCursor::kReadablePast, 'x');
+  WordCursor words(std::string_view(buffer).substr(0, c.line.size()));
+  for (std::size_t i = 0; i < 10; ++i) {
+    const std::string expected = i < c.words.size() ? c.words[i] : "";
+    EXPECT_EQ(words.Next(), expected) << "word " << i + 1;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, SplitLineWords,
+    Table, WordCursorWords,
     ::testing::Values(SplitCase{"Empty", "", {}}, SplitCase{"OnlyBlanksAndTabs", " \t  \t", {}},
                       SplitCase{"Vertex", "      vertex 10 0 0", {"vertex", "10", "0", "0"}},
                       SplitCase{"RunsOfBlanks", "vertex  1   2 3", {"vertex", "1", "2", "3"}},
@@ -74,7 +77,7 @@ TEST_F(Translation, ExampleGivesGoldenIncludeFileAndObserverCalls) {
 
   const std::string input = testing::GoldenFile("part.stl", "");
   WriteFile(inputPath, input);
-  TranslateStlFile(inputPath, includePath, 1, counters, observer, sink, test.environment);
+  TranslateStlFile({inputPath, includePath, 1}, run);
 
   EXPECT_EQ(ReadFile(includePath), expected);
   EXPECT_EQ(sink.meshes, std::vector<std::string>{"1/1 " + includePath});
@@ -313,9 +316,7 @@ TEST_F(Translation, CountersRunOnAcrossFilesAndACutFacetDoesNotSpillOver) {
 }
 
 TEST_F(Translation, InputThatCannotBeOpenedWritesNothing) {
-  EXPECT_THROW(TranslateStlFile(dir / "missing.stl", includePath, 1, counters, observer, sink,
-                                test.environment),
-               InputOpenError);
+  EXPECT_THROW(TranslateStlFile({dir / "missing.stl", includePath, 1}, run), InputOpenError);
   EXPECT_TRUE(dir.Entries().empty());
   EXPECT_TRUE(observer.calls.empty());
 }

@@ -7,7 +7,6 @@
 #include <random>
 #include <stdexcept>
 
-#include "read/stl_translation.h"
 #include "tesslar/build_info.h"
 #include "tesslar/native_path.h"
 
@@ -166,10 +165,10 @@ TranslationFixture::TranslationFixture(const std::string& name)
     : inputPath(dir / (name + ".stl")), includePath(dir / (name + ".inc")) {}
 
 std::string TranslationFixture::Translate(const std::string& bytes, std::int32_t meshNumber,
-                                          const ConversionOptions& options, PartNames* names) {
+                                          const ConversionOptions& translationOptions) {
   WriteFile(inputPath, bytes);
-  faults = TranslateStlFile(inputPath, includePath, meshNumber, counters, observer, sink,
-                            test.environment, options, names);
+  runOptions = translationOptions;
+  faults = TranslateStlFile({inputPath, includePath, meshNumber}, run);
   return ReadFile(includePath);
 }
 

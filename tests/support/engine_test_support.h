@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "run/run_counters.h"
+#include "run/file_translation.h"
 #include "tesslar/clock.h"
 #include "tesslar/conversion_options.h"
 #include "tesslar/conversion_run.h"
@@ -144,17 +144,20 @@ struct TranslationFixture {
   explicit TranslationFixture(const std::string& name);
 
   // Writes bytes as the input file, translates it as mesh meshNumber with options and
-  // names and gives the include file as written; the faults found go to faults.
+  // gives the include file as written; the faults found go to faults. The counters and
+  // the aliases of run go on from one call to the next, as in a run.
   std::string Translate(const std::string& bytes, std::int32_t meshNumber,
-                        const ConversionOptions& options = {}, PartNames* names = nullptr);
+                        const ConversionOptions& options = {});
 
   TempDir dir;
   TestEnvironment test;
   std::string inputPath;
   std::string includePath;
-  RunCounters counters;
   RecordingObserver observer;
   RecordingSink sink;
+  ConversionOptions runOptions;  // those of the last Translate
+  RunContext run{test.environment, runOptions, observer, sink};
+  RunCounters& counters = run.counters;
   std::int64_t faults = 0;
 };
 

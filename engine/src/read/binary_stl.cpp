@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "facets/facet_color.h"
-#include "run/file_translation.h"
 
 namespace tesslar {
 
@@ -95,24 +94,25 @@ std::size_t PeekedInput::Read(char* buffer, std::size_t size) {
   return n;
 }
 
-void TranslateBinaryStl(InputFile& input, std::int64_t facetCount, std::string_view header,
-                        FileTranslation& translation) {
-  translation.ReadingBinary();
-  translation.LineRead(kBinaryStlHeaderSize);
+void ReadBinaryStl(InputFile& input, std::int64_t facetCount, std::string_view header,
+                   const std::string& path, FacetAssembler& facets) {
+  facets.ReadingBinary();
+  facets.LineRead(kBinaryStlHeaderSize);
   header = header.substr(0, std::min<std::size_t>(header.size(), 80));
-  translation.SolidBegun(SolidNameInHeader(header));
-  translation.LineDone();
-  const bool keepColors = translation.keepsFacetColors();
+  facets.SolidBegun(SolidNameInHeader(header));
+  facets.LineDone();
   const FacetColors colors(header);
 
   constexpr std::size_t kFacetsPerBlock = 4096;
   std::vector<char> block(kFacetsPerBlock * kBinaryStlFacetSize);
+  Facet facet;
+  std::array<Coordinate, 9> coordinates;
   for (auto left = static_cast<std::uint64_t>(facetCount); left > 0;) {
-    const std::size_t facets =
+    const std::size_t count =
         static_cast<std::size_t>(std::min<std::uint64_t>(kFacetsPerBlock, left));
-    left -= facets;
-    FillFrom(input, block.data(), facets * kBinaryStlFacetSize, translation.inputPath());
-    for (std::size_t f = 0; f < facets; ++f) {
+    left -= count;
+    FillFrom(input, block.data(), count * kBinaryStlFacetSize, path);
+    for (std::size_t f = 0; f < count; ++f) {
       const char* const record = block.data() + f * kBinaryStlFacetSize;
       const char* const vertices = record + 12;  // the normal is dropped
       std::array<float, 9> values;
@@ -121,26 +121,24 @@ void TranslateBinaryStl(InputFile& input, std::int64_t facetCount, std::string_v
         values[i] = FloatAt(vertices + 4 * i);
         finite = finite && std::isfinite(values[i]);
       }
-      translation.LineRead(kBinaryStlFacetSize);
+      facets.LineRead(kBinaryStlFacetSize);
       if (finite) {
-        std::array<Coordinate, 9> coordinates;
-        std::array<std::string_view, 9> texts;
         for (std::size_t i = 0; i < values.size(); ++i) {
           coordinates[i] = Coordinate(values[i]);
-          texts[i] = coordinates[i].text();
+          facet.words[i] = coordinates[i].text();
         }
+        facet.Reset();
+        facet.SetFloats(values);
         const auto* attribute = reinterpret_cast<const unsigned char*>(record + 48);
-        translation.Triangle(
-            texts, values,
-            keepColors ? colors.Of(static_cast<std::uint16_t>(attribute[0] | attribute[1] << 8))
-                       : FacetColor{});
+        facet.color = colors.Of(static_cast<std::uint16_t>(attribute[0] | attribute[1] << 8));
+        facets.BinaryFacet(facet);
       } else {
-        translation.FacetNotFinite();
+        facets.FacetNotFinite();
       }
-      translation.LineDone();
+      facets.LineDone();
     }
   }
-  translation.SolidEnded();
+  facets.SolidEnded();
 }
 
 }  // namespace tesslar

@@ -1,16 +1,15 @@
 #pragma once
-// Binary STL: recognised by its size, whatever its header says, and translated into
-// the same include file form as text STL.
+// Binary STL: recognised by its size, whatever its header says, and read into the
+// same facets as text STL.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "read/facet_assembler.h"
 #include "tesslar/file_system.h"
 
 namespace tesslar {
-
-class FileTranslation;
 
 inline constexpr std::size_t kBinaryStlHeaderSize = 84;  // 80 free bytes and the facet count
 inline constexpr std::size_t kBinaryStlFacetSize = 50;   // normal, three vertices, attribute
@@ -36,11 +35,12 @@ class PeekedInput : public InputFile {
   InputFile& rest_;
 };
 
-// Translates the facets that follow the header into one mesh. The header counts as one
-// line and every facet record as one more. A facet with a coordinate that is not a
-// finite number is not written (POV-Ray cannot read it) but counted as dropped.
-// header: the file's first 84 bytes, where facet colours may be announced.
-void TranslateBinaryStl(InputFile& input, std::int64_t facetCount, std::string_view header,
-                        FileTranslation& translation);
+// Reads the facets that follow the header as one solid. The header counts as one line
+// and every facet record as one more. A facet with a coordinate that is not a finite
+// number is not handed on (POV-Ray cannot read it) but counted as dropped.
+// header: the file's first 84 bytes, where facet colours may be announced; path names
+// the file in errors. Throws FileError when the file ends early or reading fails.
+void ReadBinaryStl(InputFile& input, std::int64_t facetCount, std::string_view header,
+                   const std::string& path, FacetAssembler& facets);
 
 }  // namespace tesslar

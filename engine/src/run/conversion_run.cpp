@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "read/stl_translation.h"
+#include "run/file_translation.h"
 #include "run/run_transaction.h"
 #include "tesslar/mod_std.h"
 #include "write/pov_text.h"
@@ -33,120 +33,160 @@ std::string WrittenKey(const std::string& includePath) {
 #endif
 }
 
-// The run itself; every error it meets ends it by an exception, caught by Execute.
-void Convert(const RunEnvironment& environment, const RunSettings& settings,
-             const std::string& directory, const std::vector<std::string>& selectedNames,
-             RunObserver& observer, RunOutcome& outcome) {
+// Every input of the run by the file it names: no output may be one of them, under
+// whatever name or link it is reached.
+class RunInputs {
+ public:
+  RunInputs(FileSystem& files, const std::string& directory,
+            const std::vector<std::string>& selectedNames) {
+    facts_.reserve(selectedNames.size());
+    for (const std::string& name : selectedNames) {
+      facts_.push_back(files.Inspect(JoinPath(directory, name)));
+      if (facts_.back().Exists()) files_.emplace(facts_.back().device, facts_.back().inode);
+    }
+  }
+  const FileFacts& operator[](std::size_t i) const { return facts_[i]; }
+  bool Holds(const FileFacts& facts) const {
+    return facts.Exists() && files_.count({facts.device, facts.inode}) != 0;
+  }
+
+ private:
+  std::vector<FileFacts> facts_;
+  std::set<std::pair<std::uint64_t, std::uint64_t>> files_;
+};
+
+// Why an input is left out, if it is: a warning where it cannot be read, else an
+// information.
+struct Refusal {
+  std::string text;
+  bool cannotRead = false;
+};
+
+// The inputs of one run, converted one after the other into the run's context.
+class InputConversion {
+ public:
+  InputConversion(const RunInputs& inputs, RunContext& run, RunOutcome& outcome)
+      : files_(run.environment.files), inputs_(inputs), run_(run), outcome_(outcome) {}
+
+  // Converts input i of the run, or tells why not.
+  void Convert(std::size_t i, FileJob& job) {
+    const std::string_view includeName = FileNameOfPath(job.includePath);
+    if (const Refusal refusal = RefusalOf(inputs_[i], job, includeName); !refusal.text.empty()) {
+      if (refusal.cannotRead) {
+        run_.observer.ShowWarning(refusal.text);
+      } else {
+        run_.observer.ShowInformation(refusal.text);
+      }
+      ++outcome_.skipped;
+      return;
+    }
+    std::int64_t faults = 0;
+    try {
+      job.meshNumber = outcome_.converted + 1;
+      faults = TranslateStlFile(job, run_);
+    } catch (const InputOpenError& error) {
+      run_.observer.ShowWarning(error.Message());
+      ++outcome_.skipped;
+      return;
+    }
+    ++outcome_.converted;
+    if (!IsAscii(includeName)) {
+      run_.observer.ShowWarning("Datei " + job.includePath +
+                                ": POV-Ray 3.7 kann Include-Dateien, " +
+                                "deren Namen andere als ASCII-Zeichen enthalten, nicht öffnen; " +
+                                "bitte die STL-Datei umbenennen");
+      ++faults;
+    }
+    if (faults > 0) ++outcome_.faulty;
+    written_.insert(WrittenKey(job.includePath));
+  }
+
+ private:
+  Refusal RefusalOf(const FileFacts& input, const FileJob& job, std::string_view includeName) {
+    const std::string& inputPath = job.inputPath;
+    const FileFacts include = files_.Inspect(job.includePath);
+    if (input.kind == FileFacts::Kind::Unreachable) {
+      // It may well exist: a directory on the way refuses to say.
+      return {InputOpenError(inputPath, input.reason).Message(), true};
+    }
+    if (!input.Exists()) return {"Datei " + inputPath + " existiert nicht"};
+    if (input.kind == FileFacts::Kind::Other) {
+      // A FIFO would block the run, a device never end it.
+      return {"Datei " + inputPath + " ist keine gewöhnliche Datei", true};
+    }
+    const std::string skipped = "Datei " + inputPath + " übersprungen: ";
+    if (include.SameFileAs(input))
+      return {skipped + "die Ausgabedatei wäre die Eingabedatei selbst"};
+    if (inputs_.Holds(include)) {
+      return {skipped + "die Ausgabedatei " + job.includePath +
+              " ist eine der ausgewählten Dateien"};
+    }
+    if (!FitsInComment(job.includePath) || !FitsInIncludeLine(includeName)) {
+      return {skipped + "der Pfad von " + std::string(includeName) +
+              " enthält ein Anführungszeichen, einen Zeilenumbruch oder ein anderes " +
+              "Steuerzeichen, das POV-Ray in der Szene nicht lesen kann"};
+    }
+    if (written_.count(WrittenKey(job.includePath)) != 0) {
+      return {skipped + job.includePath + " wurde in diesem Lauf schon geschrieben"};
+    }
+    return {};
+  }
+
+  FileSystem& files_;
+  const RunInputs& inputs_;
+  // The include paths the run has written, looked up in constant time. An output
+  // replaces the directory entry of its name (a link there too, never what it names),
+  // and all includes of a run lie in its one directory: the name is the key.
+  std::unordered_set<std::string> written_;
+  RunContext& run_;
+  RunOutcome& outcome_;
+};
+
+// The scene path the user chose, completed; empty when the run ends here.
+std::string ChosenScenePath(RunObserver& observer, const std::string& directory,
+                            RunOutcome& outcome) {
   std::string scenePath =
       observer.AskScenePath(directory, std::string(kSceneNameText), std::string(kSceneFilter));
-  if (scenePath.empty()) return;
+  if (scenePath.empty()) return {};
   if (ExtensionOfPath(scenePath) != "pov") scenePath += ".pov";
+  outcome.status = RunOutcome::Status::Failed;
   if (!FitsInComment(scenePath)) {
     observer.ShowWarning("Die Szenendatei " + scenePath +
                          " kann nicht geschrieben werden: ihr Pfad enthält einen Zeilenumbruch " +
                          "oder ein anderes Steuerzeichen, das POV-Ray nicht lesen kann");
-    outcome.status = RunOutcome::Status::Failed;
-    return;
+    return {};
   }
+  return scenePath;
+}
 
-  FileSystem& files = environment.files;
-  outcome.status = RunOutcome::Status::Failed;
-  // Every input of the run by the file it names: no output may be one of them, under
-  // whatever name or link it is reached.
-  std::vector<FileFacts> inputs;
-  std::set<std::pair<std::uint64_t, std::uint64_t>> inputFiles;
-  inputs.reserve(selectedNames.size());
-  for (const std::string& name : selectedNames) {
-    inputs.push_back(files.Inspect(JoinPath(directory, name)));
-    if (inputs.back().Exists()) inputFiles.emplace(inputs.back().device, inputs.back().inode);
-  }
-  const auto isInput = [&](const FileFacts& facts) {
-    return facts.Exists() && inputFiles.count({facts.device, facts.inode}) != 0;
-  };
-  if (isInput(files.Inspect(scenePath))) {
+// The run itself; every error it meets ends it by an exception, caught by Execute.
+void Convert(const RunEnvironment& environment, const RunSettings& settings,
+             const std::string& directory, const std::vector<std::string>& selectedNames,
+             RunObserver& observer, RunOutcome& outcome) {
+  const std::string scenePath = ChosenScenePath(observer, directory, outcome);
+  if (scenePath.empty()) return;
+
+  const RunInputs inputs(environment.files, directory, selectedNames);
+  if (inputs.Holds(environment.files.Inspect(scenePath))) {
     observer.ShowWarning("Die Szenendatei " + scenePath + " ist eine der ausgewählten Dateien");
     return;
   }
 
   // Every output is held back until the run is complete: a run that fails changes no file.
-  RunTransaction transaction(files);
+  RunTransaction transaction(environment.files);
   const RunEnvironment held{transaction, environment.clock};
   SceneFile scene(held, settings.scene, settings.collectExtents, settings.output.colors);
-  PartNames names;  // the aliases of the whole run
-  RunCounters counters;
-  std::int32_t meshNumber = 0;
-  // The include paths this run has written, looked up in constant time. An output
-  // replaces the directory entry of its name (a link there too, never what it names),
-  // and all includes of a run lie in its one directory: the name is the key.
-  std::unordered_set<std::string> includesWritten;
+  RunContext run{held, settings.output, observer, scene};
+  InputConversion conversion(inputs, run, outcome);
 
   scene.Create(scenePath);
   for (std::size_t i = 0; i < selectedNames.size(); ++i) {
     const std::string& name = selectedNames[i];
-    const std::string inputPath = JoinPath(directory, name);
     observer.ShowInputName(name);
     const std::string includeName = std::string(NameWithoutExtension(name)) + ".inc";
-    const std::string includePath = JoinPath(directory, includeName);
     observer.ShowOutputName(includeName);
-
-    // Why the file is left out, if it is; a warning where it cannot be read, else an
-    // information.
-    std::string refusal;
-    bool cannotRead = false;
-    const FileFacts include = files.Inspect(includePath);
-    if (inputs[i].kind == FileFacts::Kind::Unreachable) {
-      // It may well exist: a directory on the way refuses to say.
-      refusal = InputOpenError(inputPath, inputs[i].reason).Message();
-      cannotRead = true;
-    } else if (!inputs[i].Exists()) {
-      refusal = "Datei " + inputPath + " existiert nicht";
-    } else if (inputs[i].kind == FileFacts::Kind::Other) {
-      // A FIFO would block the run, a device never end it.
-      refusal = "Datei " + inputPath + " ist keine gewöhnliche Datei";
-      cannotRead = true;
-    } else if (include.SameFileAs(inputs[i])) {
-      refusal =
-          "Datei " + inputPath + " übersprungen: die Ausgabedatei wäre die Eingabedatei selbst";
-    } else if (isInput(include)) {
-      refusal = "Datei " + inputPath + " übersprungen: die Ausgabedatei " + includePath +
-                " ist eine der ausgewählten Dateien";
-    } else if (!FitsInComment(includePath) || !FitsInIncludeLine(includeName)) {
-      refusal = "Datei " + inputPath + " übersprungen: der Pfad von " + includeName +
-                " enthält ein Anführungszeichen, einen Zeilenumbruch oder ein anderes " +
-                "Steuerzeichen, das POV-Ray in der Szene nicht lesen kann";
-    } else if (includesWritten.count(WrittenKey(includePath)) != 0) {
-      refusal = "Datei " + inputPath + " übersprungen: " + includePath +
-                " wurde in diesem Lauf schon geschrieben";
-    }
-    if (!refusal.empty()) {
-      if (cannotRead) {
-        observer.ShowWarning(refusal);
-      } else {
-        observer.ShowInformation(refusal);
-      }
-      ++outcome.skipped;
-      continue;
-    }
-
-    std::int64_t faults = 0;
-    try {
-      faults = TranslateStlFile(inputPath, includePath, meshNumber + 1, counters, observer, scene,
-                                held, settings.output, &names);
-    } catch (const InputOpenError& error) {
-      observer.ShowWarning(error.Message());
-      ++outcome.skipped;
-      continue;
-    }
-    ++meshNumber;
-    ++outcome.converted;
-    if (!IsAscii(includeName)) {
-      observer.ShowWarning("Datei " + includePath + ": POV-Ray 3.7 kann Include-Dateien, " +
-                           "deren Namen andere als ASCII-Zeichen enthalten, nicht öffnen; " +
-                           "bitte die STL-Datei umbenennen");
-      ++faults;
-    }
-    if (faults > 0) ++outcome.faulty;
-    includesWritten.insert(WrittenKey(includePath));
+    FileJob job{JoinPath(directory, name), JoinPath(directory, includeName)};
+    conversion.Convert(i, job);
   }
   if (outcome.converted == 0 && !settings.sceneWithoutConvertedFile) {
     observer.ShowInformation("Keine Datei umgewandelt: die Szenendatei " + scenePath +

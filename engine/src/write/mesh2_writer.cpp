@@ -133,6 +133,12 @@ std::uint32_t Mesh2Writer::TextureOf(FacetColor color) {
   return static_cast<std::uint32_t>(colors_.size() - 1);
 }
 
+void Mesh2Writer::SolidEnded() {
+  include_.DeclareMesh(meshNumber_, solidNumber_, "mesh2");
+  WriteBody(include_.text());
+  include_.EndMesh();
+}
+
 void Mesh2Writer::WriteBody(TextWriter& out) {
   if (waiting_) AddWaitingFacet();
   const PodVector<Point>& points = vertices_.points();

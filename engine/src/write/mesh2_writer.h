@@ -15,75 +15,57 @@
 #include <vector>
 
 #include "base/pod_vector.h"
+#include "facets/facet.h"
 #include "facets/facet_color.h"
-#include "numbers/coordinate.h"
 #include "numbers/short_decimal.h"
 #include "tesslar/conversion_options.h"
+#include "write/mesh_writer.h"
 #include "write/smooth_normals.h"
 #include "write/vertex_table.h"
 
 namespace tesslar {
 
-class TextWriter;
-
-class Mesh2Writer {
+class Mesh2Writer final : public MeshWriter {
  public:
-  explicit Mesh2Writer(const ConversionOptions& options) : options_(options) {}
+  Mesh2Writer(MeshIncludeFile& include, std::int32_t meshNumber, const ConversionOptions& options)
+      : include_(include), meshNumber_(meshNumber), options_(options) {}
 
   using Decimals = std::array<ShortDecimal, 3>;
 
-  // The corners of a facet wait until the facet is known whole.
-  void BeginFacet() { corners_ = 0; }
-  // A corner from the words of a vertex line (POV-Ray numbers); false when one of them
-  // lies beyond the range of a double (one below it is read as zero, as POV-Ray does).
-  bool Corner(std::string_view x, std::string_view y, std::string_view z) {
-    const int corner = corners_ < 3 ? corners_ : 2;
-    Point& p = pending_[corner];
-    Decimals& d = pendingDecimals_[corner];
-    if (!(Read(x, p[0], d[0]) && Read(y, p[1], d[1]) && Read(z, p[2], d[2]))) return false;
-    ++corners_;
-    return true;
-  }
-  // The facet of three corners is part of the solid; color only from binary files.
-  // Its vertices are added with the next facet, when their slots have come into the
-  // cache (see VertexTable::Prepare).
-  void KeepFacet(FacetColor color = {}) {
-    if (corners_ != 3) return;
+  bool NeedsEveryNumber() const override { return true; }
+
+  void SolidBegun(std::int64_t number, std::string_view) override { solidNumber_ = number; }
+  // The facet is part of the solid; its vertices are added with the next facet, when
+  // their slots have come into the cache (see VertexTable::Prepare). Its vertices are
+  // the numbers of its words, so that what is written is what is indexed.
+  void FacetRead(const Facet& facet) override {
+    const WordNumbers& numbers = facet.Numbers();
     if (waiting_) AddWaitingFacet();
     for (std::size_t corner = 0; corner < 3; ++corner) {
-      waitingCorners_[corner] = vertices_.Prepare(pending_[corner]);
-      waitingDecimals_[corner] = pendingDecimals_[corner];
+      const std::size_t x = 3 * corner;
+      waitingCorners_[corner] =
+          vertices_.Prepare(Point{numbers.values[x], numbers.values[x + 1], numbers.values[x + 2]});
+      waitingDecimals_[corner] = {numbers.decimals[x], numbers.decimals[x + 1],
+                                  numbers.decimals[x + 2]};
     }
-    waitingColor_ = color;
+    waitingColor_ = options_.colors ? facet.color : FacetColor{};
     waiting_ = true;
   }
-
-  // The corners of the facet kept last, as numbers (after KeepFacet).
-  std::array<Point, 3> KeptCorners() const {
-    return {waitingCorners_[0].point, waitingCorners_[1].point, waitingCorners_[2].point};
-  }
-
-  // Writes the blocks of the solid gathered so far, between the braces of its mesh2,
-  // and forgets it. Throws FileError.
-  void WriteBody(TextWriter& out);
+  void LooseFacetRead(const Facet& facet) override { include_.Triangle(facet.words); }
+  // The solid gathered, declared whole as a mesh2; then forgotten. Throws FileError.
+  void SolidEnded() override;
 
  private:
-  static bool Read(std::string_view word, double& value, ShortDecimal& decimal) {
-    decimal = ShortDecimal::Read(word, value);
-    if (decimal) return true;
-    const std::optional<double> read = ValueOfPovNumber(word);
-    if (read) value = *read;
-    return read.has_value();
-  }
-
+  // Writes the blocks of the solid between the braces of its mesh2.
+  void WriteBody(TextWriter& out);
   std::uint32_t TextureOf(FacetColor color);
 
   void AddWaitingFacet();
 
+  MeshIncludeFile& include_;
+  const std::int32_t meshNumber_;
   const ConversionOptions& options_;
-  Point pending_[3] = {};  // the corners of the facet being read
-  Decimals pendingDecimals_[3] = {};
-  int corners_ = 0;
+  std::int64_t solidNumber_ = 0;
   bool waiting_ = false;  // a facet kept but not yet added
   VertexTable::Prepared waitingCorners_[3] = {};
   Decimals waitingDecimals_[3] = {};

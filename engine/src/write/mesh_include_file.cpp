@@ -1,24 +1,11 @@
 #include "write/mesh_include_file.h"
 
-#include "write/mesh2_writer.h"
-
 namespace tesslar {
 
 MeshIncludeFile::MeshIncludeFile(const std::string& includePath, const RunEnvironment& environment)
     : out_(environment.files.CreateReplacing(includePath)) {
   WriteFileHead(out_, "// POV-Ray Include file ", includePath, environment.clock);
   out_.AppendLine("");
-}
-
-void MeshIncludeFile::BeginMesh(std::int32_t meshNumber, std::int64_t solidNumber) {
-  DeclareLine(meshNumber, solidNumber, "mesh");
-}
-
-void MeshIncludeFile::WriteMesh2(std::int32_t meshNumber, std::int64_t solidNumber,
-                                 Mesh2Writer& solid) {
-  DeclareLine(meshNumber, solidNumber, "mesh2");
-  solid.WriteBody(out_);
-  EndMesh();
 }
 
 void MeshIncludeFile::DeclareAlias(std::string_view alias, std::int32_t meshNumber,
@@ -31,7 +18,7 @@ void MeshIncludeFile::DeclareAlias(std::string_view alias, std::int32_t meshNumb
   out_.AppendLine(";");
 }
 
-void MeshIncludeFile::DeclareLine(std::int32_t meshNumber, std::int64_t solidNumber,
+void MeshIncludeFile::DeclareMesh(std::int32_t meshNumber, std::int64_t solidNumber,
                                   std::string_view kind) {
   char identifier[kMaxMeshIdentifier];
   out_.Append("#declare ");

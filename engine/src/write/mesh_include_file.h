@@ -1,80 +1,84 @@
 #pragma once
 // The POV-Ray include file written for one STL file: one mesh declaration per solid.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "base/copy_text.h"
 #include "tesslar/run_environment.h"
 #include "write/pov_text.h"
 #include "write/text_writer.h"
 
 namespace tesslar {
 
-class Mesh2Writer;
-
 class MeshIncludeFile {
  public:
   // Creates the file (replacing it when complete) and writes its five head lines.
   MeshIncludeFile(const std::string& includePath, const RunEnvironment& environment);
 
-  void BeginMesh(std::int32_t meshNumber, std::int64_t solidNumber);
-  void BeginTriangle() { out_.AppendLine("   triangle {"); }
-  // Copies the coordinates as they stand; the last vertex of a triangle has no comma.
-  void Vertex(std::string_view x, std::string_view y, std::string_view z, bool lastOfTriangle) {
-    static constexpr std::string_view kStart = "      < ";
-    static constexpr std::string_view kBetween = " , ";
-    // The line end is part of the endings, so that a line is copied in seven parts.
-    static constexpr std::string_view kLast = " >\r\n";
-    static constexpr std::string_view kNotLast = " > ,\r\n";
-    static_assert(kLast.ends_with(kLineEnd) && kNotLast.ends_with(kLineEnd));
-    const std::string_view ending = lastOfTriangle ? kLast : kNotLast;
-    const std::size_t size =
-        kStart.size() + x.size() + y.size() + z.size() + 2 * kBetween.size() + ending.size();
-    // One room check for the whole line instead of one for each of its parts.
-    if (char* at = out_.Extend(size)) {
-      at = Put(at, kStart);
-      at = Put(at, x);
-      at = Put(at, kBetween);
-      at = Put(at, y);
-      at = Put(at, kBetween);
-      at = Put(at, z);
-      Put(at, ending);
+  // "#declare SW_Mesh_... = kind {" for the mesh of meshNumber and solidNumber.
+  void DeclareMesh(std::int32_t meshNumber, std::int64_t solidNumber, std::string_view kind);
+  // One triangle of a plain mesh, its coordinates copied as they stand: x, y, z of each
+  // corner, the last corner without a comma.
+  void Triangle(const std::array<std::string_view, 9>& xyz) {
+    std::size_t words = 0;
+    for (const std::string_view word : xyz) words += word.size();
+    // One room check for the whole triangle instead of one for each of its parts.
+    if (char* at = out_.Extend(kTriangleFrame + words)) {
+      at = Put(at, kBegin);
+      for (std::size_t v = 0; v < 3; ++v) {
+        at = Put(at, kStart);
+        at = Put(at, xyz[3 * v]);
+        at = Put(at, kBetween);
+        at = Put(at, xyz[3 * v + 1]);
+        at = Put(at, kBetween);
+        at = Put(at, xyz[3 * v + 2]);
+        at = Put(at, v == 2 ? kLast : kNotLast);
+      }
+      Put(at, kEnd);
       return;
     }
-    out_.Append(kStart);  // a line longer than the whole buffer
-    out_.Append(x);
-    out_.Append(kBetween);
-    out_.Append(y);
-    out_.Append(kBetween);
-    out_.Append(z);
-    out_.Append(ending);
+    out_.Append(kBegin);  // words longer than the whole buffer
+    for (std::size_t v = 0; v < 3; ++v) {
+      out_.Append(kStart);
+      out_.Append(xyz[3 * v]);
+      out_.Append(kBetween);
+      out_.Append(xyz[3 * v + 1]);
+      out_.Append(kBetween);
+      out_.Append(xyz[3 * v + 2]);
+      out_.Append(v == 2 ? kLast : kNotLast);
+    }
+    out_.Append(kEnd);
   }
-  void EndTriangle() { out_.AppendLine("   }"); }
-
-  // What is written from now on can be taken back (see TextWriter).
-  void Hold() { out_.Hold(); }
-  void Release() { out_.Release(); }
-  void TakeBack() { out_.TakeBack(); }
-  // The text held back so far; valid until more is appended.
-  std::string_view Held() const { return out_.Held(); }
   void EndMesh() { out_.AppendLine("}  // Ende SW_Mesh"); }
-
-  // The solid that solid gathered, declared whole as a mesh2.
-  void WriteMesh2(std::int32_t meshNumber, std::int64_t solidNumber, Mesh2Writer& solid);
   // "#declare alias = identifier;" for the mesh of meshNumber and solidNumber.
   void DeclareAlias(std::string_view alias, std::int32_t meshNumber, std::int64_t solidNumber);
+
+  // For a mesh body written whole.
+  TextWriter& text() { return out_; }
 
   // Completes the file; it replaces any older one only now. Throws FileError.
   void Commit() { out_.Commit(); }
 
  private:
+  // The line ends are part of the pieces, so that a triangle is copied in 23 parts.
+  static constexpr std::string_view kBegin = "   triangle {\r\n";
+  static constexpr std::string_view kStart = "      < ";
+  static constexpr std::string_view kBetween = " , ";
+  static constexpr std::string_view kLast = " >\r\n";
+  static constexpr std::string_view kNotLast = " > ,\r\n";
+  static constexpr std::string_view kEnd = "   }\r\n";
+  static_assert(kLast.ends_with(kLineEnd) && kEnd.ends_with(kLineEnd));
+  static constexpr std::size_t kTriangleFrame = kBegin.size() + 3 * kStart.size() +
+                                                6 * kBetween.size() + 2 * kNotLast.size() +
+                                                kLast.size() + kEnd.size();
+
   static char* Put(char* at, std::string_view text) {
     CopyText(at, text.data(), text.size());
     return at + text.size();
   }
-
-  void DeclareLine(std::int32_t meshNumber, std::int64_t solidNumber, std::string_view kind);
 
   TextWriter out_;
 };

@@ -1,6 +1,6 @@
 #include "write/text_writer.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace tesslar {
 
@@ -12,24 +12,13 @@ TextWriter::TextWriter(std::unique_ptr<OutputFile> file)
     : file_(std::move(file)), buffer_(kBufferSize) {}
 
 void TextWriter::Flush() {
-  const bool holding = heldFrom_ != kNotHolding;
-  const std::size_t ready = holding ? heldFrom_ : used_;
-  if (ready > 0) file_->Write(buffer_.data(), ready);
-  if (!holding) {
-    used_ = 0;
-    return;
-  }
-  std::memmove(buffer_.data(), buffer_.data() + ready, used_ - ready);
-  used_ -= ready;
-  heldFrom_ = 0;
+  if (used_ > 0) file_->Write(buffer_.data(), used_);
+  used_ = 0;
 }
 
 bool TextWriter::MakeRoom(std::size_t size) {
   Flush();
-  if (size <= buffer_.size() - used_) return true;
-  if (heldFrom_ == kNotHolding) return false;
-  buffer_.resize(std::max(2 * buffer_.size(), used_ + size));
-  return true;
+  return size <= buffer_.size();
 }
 
 void TextWriter::AppendSlow(std::string_view text) {
@@ -42,7 +31,6 @@ void TextWriter::AppendSlow(std::string_view text) {
 }
 
 void TextWriter::Commit() {
-  Release();
   Flush();
   file_->Commit();
 }

@@ -1,0 +1,70 @@
+#pragma once
+// One triangle on its way from a reader to the writers: the words of its nine
+// coordinates as read (x, y, z of each corner) and, when a listener asks, their numbers.
+
+#include <array>
+#include <string_view>
+
+#include "facets/facet_color.h"
+#include "numbers/short_decimal.h"
+
+namespace tesslar {
+
+// The nine words read as POV-Ray reads them: each value (NaN for a word beyond the
+// range of a double) and its short decimal where it has one.
+struct WordNumbers {
+  std::array<double, 9> values;
+  std::array<ShortDecimal, 9> decimals;
+};
+
+class Facet {
+ public:
+  // POV-Ray numbers (see IsPovNumber), pointing into the reader's buffer: valid while
+  // the facet is handed on.
+  std::array<std::string_view, 9> words;
+  // Only from binary files.
+  FacetColor color;
+
+  // The coordinates as numbers: a binary file's floats, or the words' values.
+  const std::array<double, 9>& Values() const {
+    return fromFloats_ ? floatValues_ : Numbers().values;
+  }
+  // The words as read, read once on the first call.
+  const WordNumbers& Numbers() const {
+    if (!numbersKnown_) ReadNumbers();
+    return numbers_;
+  }
+
+  // For readers: a new facet whose numbers are read when asked.
+  void Reset() { numbersKnown_ = false; }
+  // A reader that reads the words anyway hands their numbers in, to be kept.
+  WordNumbers& NumbersToFill() {
+    numbersKnown_ = true;
+    return numbers_;
+  }
+  // A binary facet: its words are the shortest texts of these floats.
+  void SetFloats(const std::array<float, 9>& values) {
+    fromFloats_ = true;
+    for (std::size_t i = 0; i < values.size(); ++i) floatValues_[i] = values[i];
+  }
+
+ private:
+  void ReadNumbers() const;
+
+  mutable WordNumbers numbers_;
+  mutable bool numbersKnown_ = false;
+  bool fromFloats_ = false;
+  std::array<double, 9> floatValues_{};
+};
+
+// The general reading of a word that is not short, out of line: it is rare.
+bool ReadLongWordNumber(std::string_view word, double& value);
+
+// Reads one word into its value and decimal, as Facet::Numbers does; false when the
+// word lies beyond the range of a double (value is NaN then).
+inline bool ReadWordNumber(std::string_view word, double& value, ShortDecimal& decimal) {
+  decimal = ShortDecimal::Read(word, value);
+  return decimal || ReadLongWordNumber(word, value);
+}
+
+}  // namespace tesslar

@@ -1,0 +1,73 @@
+#include "read/facet_assembler.h"
+
+namespace tesslar {
+
+FacetAssembler::FacetAssembler(FacetFanOut& listeners, RunCounters& counters, RunObserver& observer,
+                               bool strictNumbers)
+    : listener_(listeners),
+      counters_(counters),
+      observer_(observer),
+      strictNumbers_(strictNumbers) {}
+
+void FacetAssembler::SolidBegun(std::string_view name) {
+  if (facetOpen_) DropOpenFacet();
+  if (solidOpen_) {
+    CloseSolid();
+    Fault(line_, "solid vor endsolid, das vorige Solid wurde hier geschlossen");
+  }
+  solidOpen_ = true;
+  solidDeclared_ = false;
+  solidLine_ = line_;
+  solidName_ = name;
+}
+
+void FacetAssembler::SolidEnded() {
+  if (facetOpen_) DropOpenFacet();
+  if (!solidOpen_) return Fault(line_, "endsolid ohne solid ignoriert");
+  CloseSolid();
+}
+
+void FacetAssembler::TriangleEnded() {
+  if (!facetOpen_) return Fault(line_, "endloop ohne outer loop ignoriert");
+  facetOpen_ = false;
+  if (badVertexLine_ != 0) {
+    return Fault(badVertexLine_, "Eckpunkt ohne drei lesbare Zahlen, Facette ausgelassen");
+  }
+  if (facetVertices_ != 3) {
+    return Fault(facetLine_,
+                 "Facette mit " + std::to_string(facetVertices_) +
+                     (facetVertices_ == 1 ? " Eckpunkt ausgelassen" : " Eckpunkten ausgelassen"));
+  }
+  if (!strictFacet_) facet_.Reset();
+  HandOn(facet_);
+}
+
+const InputFaults& FacetAssembler::Finish() {
+  if (facetOpen_) DropOpenFacet();
+  if (solidOpen_) {
+    if (solidDeclared_ && !binary_) {
+      Fault(solidLine_, "endsolid fehlt, das Solid wurde am Dateiende geschlossen");
+    }
+    CloseSolid();
+  }
+  return faults_;
+}
+
+void FacetAssembler::Fault(std::int64_t line, std::string_view what) {
+  // A binary file's first record is its header: the facets count from the second.
+  if (binary_) return faults_.Add("Facette", line - 1, what);
+  faults_.Add("Zeile", line, what);
+}
+
+void FacetAssembler::CloseSolid() {
+  solidOpen_ = false;
+  if (solidDeclared_) {
+    listener_.SolidEnded();
+  } else if (binary_) {
+    faults_.Add("", 0, "keine lesbare Facette, es wurde kein Mesh geschrieben");
+  } else {
+    Fault(solidLine_, "Solid ohne Dreiecke ausgelassen");
+  }
+}
+
+}  // namespace tesslar

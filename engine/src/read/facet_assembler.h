@@ -1,0 +1,162 @@
+#pragma once
+// Turns what the text and the binary reader meet (lines, solids, vertex lines, whole
+// binary facets) into solids and whole facets for the file's listeners, keeping the run's
+// counters and telling the observer as it goes, so that both readers count and show
+// alike.
+//
+// Only what POV-Ray can read is handed on: a facet only when it ends with three
+// vertices of three numbers each; a solid only with its first such facet, so that one
+// without facets names no mesh; what is still open at the end is closed. Everything
+// left out is a fault, told once per file.
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "facets/facet.h"
+#include "facets/facet_listener.h"
+#include "facets/run_counters.h"
+#include "numbers/pov_number.h"
+#include "read/input_faults.h"
+#include "tesslar/run_observer.h"
+
+namespace tesslar {
+
+class FacetAssembler {
+ public:
+  // strictNumbers: the numbers of a facet in a solid are read at its vertex lines, and
+  // a word beyond the range of a double loses the facet (the indexed form needs every
+  // number); otherwise they are read only when a listener asks.
+  FacetAssembler(FacetFanOut& listeners, RunCounters& counters, RunObserver& observer,
+                 bool strictNumbers);
+
+  // The input is binary STL: its records are the header and the facets, and faults
+  // name facets rather than lines.
+  void ReadingBinary() { binary_ = true; }
+
+  // One line (or binary record) read: countedBytes is what it adds to the progress.
+  void LineRead(std::int64_t countedBytes) {
+    ++line_;
+    ++counters_.Rows;
+    counters_.BytesRead += countedBytes;
+    observer_.ShowRowCount(counters_.Rows);
+    observer_.ShowProgress(counters_.BytesRead);
+  }
+  // The last step for every line.
+  void LineDone() { observer_.Refresh(); }
+
+  // name: what follows "solid" on its line, or the name in a binary file's header.
+  void SolidBegun(std::string_view name);
+  void SolidEnded();
+
+  // The lines of a text facet: "outer loop", "vertex x y z", "endloop". The words of
+  // its vertices are kept until its endloop shows it whole.
+  void TriangleBegun() {
+    if (facetOpen_) DropOpenFacet();
+    facetOpen_ = true;
+    facetLine_ = line_;
+    facetVertices_ = 0;
+    badVertexLine_ = 0;
+    strictFacet_ = strictNumbers_ && solidOpen_;
+  }
+  // The words lie in one line, which can be read 64 bytes past its end.
+  void VertexLine(std::string_view x, std::string_view y, std::string_view z) {
+    if (!facetOpen_) return Fault(line_, "Eckpunkt außerhalb einer Facette ignoriert");
+    if (++facetVertices_ > 3 || badVertexLine_ != 0) return;  // the facet is lost already
+    if (!(IsPovNumberInPaddedText(x) && IsPovNumberInPaddedText(y) && IsPovNumberInPaddedText(z))) {
+      badVertexLine_ = line_;
+      return;
+    }
+    const auto first = static_cast<std::size_t>(3 * (facetVertices_ - 1));
+    if (strictFacet_ && !ReadStrictly(first, x, y, z)) {
+      badVertexLine_ = line_;
+      return;
+    }
+    KeepWords(first, x, y, z);
+  }
+  void TriangleEnded();
+
+  // A whole binary facet: its words are the shortest texts of its floats.
+  void BinaryFacet(const Facet& facet) { HandOn(facet); }
+  // The binary facet just read is left out: POV-Ray could not read its coordinates.
+  void FacetNotFinite() { Fault(line_, "Koordinate ist keine endliche Zahl, Facette ausgelassen"); }
+
+  // Closes what is still open and gives the faults found in the file.
+  const InputFaults& Finish();
+
+ private:
+  void Fault(std::int64_t line, std::string_view what);
+  void DropOpenFacet() {
+    facetOpen_ = false;
+    Fault(facetLine_, "Facette ohne endloop ausgelassen");
+  }
+  void HandOn(const Facet& facet) {
+    if (!solidOpen_) {
+      listener_.LooseFacetRead(facet);
+    } else {
+      if (!solidDeclared_) {
+        solidDeclared_ = true;
+        listener_.SolidBegun(++solidsDeclared_, solidName_);
+      }
+      listener_.FacetRead(facet);
+    }
+    ++counters_.Triangles;
+    observer_.ShowTriangleCount(counters_.Triangles);
+  }
+  void CloseSolid();
+
+  bool ReadStrictly(std::size_t first, std::string_view x, std::string_view y, std::string_view z) {
+    WordNumbers& numbers = facet_.NumbersToFill();
+    return ReadWordNumber(x, numbers.values[first], numbers.decimals[first]) &&
+           ReadWordNumber(y, numbers.values[first + 1], numbers.decimals[first + 1]) &&
+           ReadWordNumber(z, numbers.values[first + 2], numbers.decimals[first + 2]);
+  }
+  // Copies the words of a vertex line into the facet's own text, as the line they lie
+  // in is gone by the facet's end: x to z in one piece, which for the usual short words
+  // is one copy of fixed size (the line is followed by readable bytes, see VertexLine).
+  [[gnu::always_inline]] void KeepWords(std::size_t first, std::string_view x, std::string_view y,
+                                        std::string_view z) {
+    const char* const from = x.data();
+    const auto span = static_cast<std::size_t>(z.data() + z.size() - from);
+    const std::size_t vertex = first / 3;
+    char* to = vertexText_[vertex];
+    if (span <= kVertexText) {
+      std::memcpy(to, from, kVertexText);
+    } else {
+      longVertexText_[vertex].assign(from, span);
+      to = longVertexText_[vertex].data();
+    }
+    facet_.words[first] = {to, x.size()};
+    facet_.words[first + 1] = {to + (y.data() - from), y.size()};
+    facet_.words[first + 2] = {to + (z.data() - from), z.size()};
+  }
+
+  FacetFanOut& listener_;
+  RunCounters& counters_;
+  RunObserver& observer_;
+  const bool strictNumbers_;
+  bool binary_ = false;
+  std::int64_t line_ = 0;  // of this file, from 1
+  std::int64_t solidsDeclared_ = 0;
+
+  bool solidOpen_ = false;
+  bool solidDeclared_ = false;
+  std::int64_t solidLine_ = 0;
+  std::string solidName_;
+
+  bool facetOpen_ = false;
+  bool strictFacet_ = false;
+  std::int64_t facetLine_ = 0;
+  int facetVertices_ = 0;
+  std::int64_t badVertexLine_ = 0;  // the first vertex line of the facet that is no number
+  Facet facet_;                     // the facet in work; its words point into the texts below
+  static constexpr std::size_t kVertexText = 64;
+  char vertexText_[3][kVertexText];
+  std::string longVertexText_[3];  // of a vertex line whose words span more
+
+  InputFaults faults_;
+};
+
+}  // namespace tesslar

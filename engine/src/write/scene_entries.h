@@ -1,0 +1,38 @@
+#pragma once
+// Hands each solid of a file to the scene as a mesh of its assembly, and the solid's
+// vertices to the mesh's extents when the scene collects them.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "facets/facet_listener.h"
+#include "write/mesh_sink.h"
+
+namespace tesslar {
+
+class SceneEntries final : public FacetListener {
+ public:
+  SceneEntries(MeshSink& sink, std::int32_t meshNumber, const std::string& includePath)
+      : sink_(sink), meshNumber_(meshNumber), includePath_(includePath) {}
+
+  void SolidBegun(std::int64_t number, std::string_view) override {
+    sink_.AddMesh(meshNumber_, number, includePath_);
+    extents_ = sink_.MeshExtents();
+  }
+  void FacetRead(const Facet& facet) override {
+    if (extents_ == nullptr) return;
+    const std::array<double, 9>& values = facet.Values();
+    // A word beyond the range of a double (NaN) leaves its axis as it was.
+    for (std::size_t i = 0; i < values.size(); ++i) extents_->Add(i % 3, values[i]);
+  }
+  void SolidEnded() override { extents_ = nullptr; }
+
+ private:
+  MeshSink& sink_;
+  const std::int32_t meshNumber_;
+  const std::string& includePath_;
+  Extents* extents_ = nullptr;  // of the solid in work, when collected
+};
+
+}  // namespace tesslar
