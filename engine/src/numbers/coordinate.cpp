@@ -5,7 +5,6 @@
 #include <cmath>
 #include <system_error>
 
-#include "numbers/pov_number.h"
 #include "numbers/short_decimal.h"
 
 namespace tesslar {
@@ -29,11 +28,6 @@ bool Underflows(const char* first, const char* last) {
 }
 
 }  // namespace
-
-std::optional<double> ParseCoordinate(std::string_view word) {
-  if (!IsPovNumber(word)) return std::nullopt;
-  return ValueOfPovNumber(word);
-}
 
 std::optional<double> ValueOfPovNumber(std::string_view word) {
   if (double value = 0.0; ShortDecimal::Read(word, value)) return value;

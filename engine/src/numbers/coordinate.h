@@ -8,11 +8,8 @@
 
 namespace tesslar {
 
-// The value, or nothing when the word is no such number or too large for a double.
-std::optional<double> ParseCoordinate(std::string_view word);
-
-// The same for a word known to be such a number (IsPovNumber), which is not checked
-// again.
+// The value of a word known to be such a number (IsPovNumber), which is not checked
+// again, or nothing when it is too large for a double.
 std::optional<double> ValueOfPovNumber(std::string_view word);
 
 }  // namespace tesslar
