@@ -1,0 +1,90 @@
+// The disk file system itself: what a path names, a file's size, a directory made
+// durable; inputs, outputs and spool files each have a file of their own.
+
+#include "tesslar/file_system.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "files/disk_files.h"
+#include "files/disk_primitives.h"
+#include "tesslar/native_path.h"
+
+namespace fs = std::filesystem;
+
+namespace tesslar {
+
+std::string SystemReason(int error) { return std::strerror(error); }
+
+std::string DirectoryOf(const std::string& path) {
+  return PathText(NativePath(path).parent_path());
+}
+
+DiskFileSystem& DiskFileSystem::Instance() {
+  static DiskFileSystem instance;
+  return instance;
+}
+
+FileFacts DiskFileSystem::Inspect(const std::string& path) const {
+  FileFacts facts;
+#ifdef _WIN32
+  const fs::path native = NativePath(path);
+  std::error_code error;
+  facts.link = fs::is_symlink(fs::symlink_status(native, error));
+  const fs::file_status status = fs::status(native, error);
+  if (error && status.type() != fs::file_type::not_found) {
+    facts.kind = FileFacts::Kind::Unreachable;
+    facts.reason = error.message();
+    return facts;
+  }
+  facts.kind = !fs::exists(status)           ? FileFacts::Kind::Missing
+               : fs::is_regular_file(status) ? FileFacts::Kind::Regular
+               : fs::is_directory(status)    ? FileFacts::Kind::Directory
+                                             : FileFacts::Kind::Other;
+  // No inode numbers here: the canonical path, in lower case as the file systems
+  // ignore case, stands in for the file.
+  if (facts.Exists()) {
+    std::wstring canonical = fs::canonical(native, error).wstring();
+    for (wchar_t& c : canonical) {
+      if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    }
+    facts.inode = std::hash<std::wstring>{}(canonical);
+  }
+#else
+  struct stat info {};
+  facts.link = lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+  if (stat(path.c_str(), &info) != 0) {
+    // A dangling link or a missing name is missing; anything else keeps us from looking.
+    const int error = errno;
+    if (error != ENOENT && error != ENOTDIR) {
+      facts.kind = FileFacts::Kind::Unreachable;
+      facts.reason = SystemReason(error);
+    }
+    return facts;
+  }
+  facts.kind = S_ISREG(info.st_mode)   ? FileFacts::Kind::Regular
+               : S_ISDIR(info.st_mode) ? FileFacts::Kind::Directory
+                                       : FileFacts::Kind::Other;
+  facts.device = static_cast<std::uint64_t>(info.st_dev);
+  facts.inode = static_cast<std::uint64_t>(info.st_ino);
+#endif
+  return facts;
+}
+
+std::optional<std::uint64_t> DiskFileSystem::FileSize(const std::string& path) const {
+  std::error_code error;
+  const auto size = fs::file_size(NativePath(path), error);
+  if (error) return std::nullopt;
+  return size;
+}
+
+void DiskFileSystem::SyncDirectory(const std::string& directory) { disk::SyncDirectory(directory); }
+
+}  // namespace tesslar
