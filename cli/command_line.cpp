@@ -46,19 +46,32 @@ std::string AbsolutePath(const fs::path& path, std::string& problem) {
   return text;
 }
 
-// What applying an option gives: a usage error's text when its value is refused.
-using Applied = std::optional<std::string>;
+// What applying an option gives: nothing when the parse goes on, or the command it ends
+// with (a usage error when its value is refused, the help, the version).
+using Applied = std::optional<Command>;
 
-// The options as a table: a new option is one more row.
+// How an option takes its value.
+enum class Takes {
+  Nothing,        // "--z-up"
+  Value,          // "-o SZENE", "-oSZENE", "--output SZENE", "--output=SZENE"
+  OptionalValue,  // "--smooth" or "--smooth=40"; apply gets an empty text without it
+  Answer,         // "--help": answered at once, only as a word of its own; not in the usage
+};
+
+// The options as a table: a new option is one more row, which gives its parse, its
+// place in the usage line and its lines of the help.
 struct Option {
-  std::string_view shortName;     // "-q", or empty
-  std::string_view longName;      // "--files-from", or empty
-  std::string_view missingValue;  // the complaint when the value is missing; empty: no value
-  // Applies the option; a usage error's text when the value is refused.
-  Applied (*apply)(RunRequest& request, const std::string& value);
-  // The value may be left out; given, it follows "=" ("--smooth=40"), and apply gets
-  // an empty text without it.
-  bool optionalValue = false;
+  std::string_view shortName = {};  // "-q", or empty
+  std::string_view longName = {};   // "--files-from"
+  Takes takes = Takes::Nothing;
+  std::string_view valueName = {};     // the value as the usage and the help name it: "LISTE"
+  std::string_view missingValue = {};  // the complaint when the value is missing or empty
+  Applied (*apply)(RunRequest& request, const std::string& value) = nullptr;
+  // The usage line shows the option inside the brackets of this one.
+  std::string_view within = {};
+  bool newUsageLine = false;  // the usage line breaks before the option
+  // Its help, lines parted by "\n": the first beside its names, the others below it.
+  std::string_view help = {};
 };
 
 // An option without a value that turns on the setting setting(request) names.
@@ -92,69 +105,184 @@ std::optional<double> CreaseAngle(std::string_view text) {
 
 constexpr std::string_view kAngleComplaint = "--smooth braucht einen Winkel von 0 bis 180 Grad";
 
-constexpr std::array<Option, 12> kOptions = {{
-    {"-o", "--output", "Option -o braucht den Namen der Szenendatei",
-     [](RunRequest& request, const std::string& value) -> Applied {
+constexpr auto kOptions = std::to_array<Option>({
+    {.shortName = "-o",
+     .longName = "--output",
+     .takes = Takes::Value,
+     .valueName = "SZENE",
+     .missingValue = "Option -o braucht den Namen der Szenendatei",
+     .apply = [](RunRequest& request, const std::string& value) -> Applied {
        request.scenePath = value;
        return std::nullopt;
-     }},
-    {"-q", "--quiet", "", TurnOn<[](RunRequest& r) -> bool& { return r.quiet; }>},
-    {"", "--files-from",
-     "Option --files-from braucht eine Datei mit Dateinamen (- für die Eingabe)",
-     [](RunRequest& request, const std::string& value) -> Applied {
+     },
+     .help = "Szenendatei; ohne .pov am Ende wird .pov angehängt; ein\n"
+             "Verzeichnis erhält tesslar_main.pov\n"
+             "(Vorgabe: tesslar_main.pov im Verzeichnis der Dateien);\n"
+             "auch -oSZENE und --output=SZENE"},
+    {.shortName = "-q",
+     .longName = "--quiet",
+     .apply = TurnOn<[](RunRequest& r) -> bool& { return r.quiet; }>,
+     .help = "keine Fortschrittsanzeige"},
+    {.longName = "--files-from",
+     .takes = Takes::Value,
+     .valueName = "LISTE",
+     .missingValue = "Option --files-from braucht eine Datei mit Dateinamen (- für die Eingabe)",
+     .apply = [](RunRequest& request, const std::string& value) -> Applied {
        request.filesFrom.push_back(value);
        return std::nullopt;
-     }},
-    {"", "--fit-camera", "", TurnOn<[](RunRequest& r) -> bool& { return r.scene.fitCamera; }>},
-    {"", "--scale", "Option --scale braucht einen Faktor",
-     [](RunRequest& request, const std::string& value) -> Applied {
+     },
+     .help = "weitere Dateinamen aus LISTE, einer je Zeile (- liest\n"
+             "die Standardeingabe)"},
+    {.longName = "--fit-camera",
+     .apply = TurnOn<[](RunRequest& r) -> bool& { return r.scene.fitCamera; }>,
+     .help = "Kamera und Licht auf die Baugruppe ausrichten und ihre\n"
+             "Ausdehnung als Tesslar_Min, Tesslar_Max, Tesslar_Center\n"
+             "in die Szene schreiben"},
+    {.longName = "--scale",
+     .takes = Takes::Value,
+     .valueName = "FAKTOR",
+     .missingValue = "Option --scale braucht einen Faktor",
+     .apply = [](RunRequest& request, const std::string& value) -> Applied {
        const std::optional<double> factor = WholeNumber<double>(value);
        if (!factor || !std::isfinite(*factor) || *factor <= 0.0) {
-         return "Option --scale braucht eine positive Zahl, nicht " + value;
+         return UsageError{"Option --scale braucht eine positive Zahl, nicht " + value};
        }
        request.scene.scale = *factor;
        return std::nullopt;
-     }},
-    {"", "--z-up", "", TurnOn<[](RunRequest& r) -> bool& { return r.scene.zUp; }>},
-    {"", "--preview", "Option --preview braucht den Namen der PNG-Datei",
-     [](RunRequest& request, const std::string& value) -> Applied {
+     },
+     .newUsageLine = true,
+     .help = "die Baugruppe skalieren (in Metern exportiert: 1000)"},
+    {.longName = "--z-up",
+     .apply = TurnOn<[](RunRequest& r) -> bool& { return r.scene.zUp; }>,
+     .help = "die Baugruppe von Z oben auf Y oben drehen (rotate -90*x)"},
+    {.longName = "--preview",
+     .takes = Takes::Value,
+     .valueName = "PNG",
+     .missingValue = "Option --preview braucht den Namen der PNG-Datei",
+     .apply = [](RunRequest& request, const std::string& value) -> Applied {
        request.previewPath = value;  // made absolute with the other paths
        return std::nullopt;
-     }},
-    {"", "--preview-size", "Option --preview-size braucht eine Größe wie 640x480",
-     [](RunRequest& request, const std::string& value) -> Applied {
+     },
+     .help = "nach dem Lauf eine Vorschau mit ausgerichteter Kamera\n"
+             "mit POV-Ray (povray) als PNG-Datei rendern"},
+    {.longName = "--preview-size",
+     .takes = Takes::Value,
+     .valueName = "BxH",
+     .missingValue = "Option --preview-size braucht eine Größe wie 640x480",
+     .apply = [](RunRequest& request, const std::string& value) -> Applied {
        const std::size_t x = value.find('x');
        const auto width = PositiveInt(std::string_view(value).substr(0, x));
        const auto height = x == std::string::npos
                                ? std::nullopt
                                : PositiveInt(std::string_view(value).substr(x + 1));
        if (!width || !height) {
-         return "Option --preview-size braucht eine Größe wie 640x480, nicht " + value;
+         return UsageError{"Option --preview-size braucht eine Größe wie 640x480, nicht " + value};
        }
        request.previewWidth = *width;
        request.previewHeight = *height;
        return std::nullopt;
-     }},
-    {"", "--mesh2", "", TurnOn<[](RunRequest& r) -> bool& { return r.options.mesh2; }>},
-    {"", "--smooth", kAngleComplaint,
-     [](RunRequest& request, const std::string& value) -> Applied {
+     },
+     .within = "--preview",
+     .help = "Größe der Vorschau in Pixeln (Vorgabe: 640x480)"},
+    {.longName = "--mesh2",
+     .apply = TurnOn<[](RunRequest& r) -> bool& { return r.options.mesh2; }>,
+     .newUsageLine = true,
+     .help = "jeden Körper als mesh2 schreiben: jeder Eckpunkt einmal,\n"
+             "die Dreiecke als Indizes; kleiner und von POV-Ray\n"
+             "schneller gelesen"},
+    {.longName = "--smooth",
+     .takes = Takes::OptionalValue,
+     .valueName = "WINKEL",
+     .missingValue = kAngleComplaint,
+     .apply = [](RunRequest& request, const std::string& value) -> Applied {
        request.options.smooth = true;
        if (value.empty()) return std::nullopt;
        const std::optional<double> degrees = CreaseAngle(value);
-       if (!degrees) return std::string(kAngleComplaint) + ", nicht " + value;
+       if (!degrees) return UsageError{std::string(kAngleComplaint) + ", nicht " + value};
        request.options.creaseDegrees = *degrees;
        return std::nullopt;
      },
-     true},
-    {"", "--colors", "", TurnOn<[](RunRequest& r) -> bool& { return r.options.colors; }>},
-    {"", "--names", "", TurnOn<[](RunRequest& r) -> bool& { return r.options.names; }>},
-}};
+     .within = "--mesh2",
+     .help = "mit --mesh2: Normalen an den Eckpunkten, gemittelt über\n"
+             "die Dreiecke, deren Normalen um weniger als WINKEL Grad\n"
+             "abweichen (Vorgabe 30): Rundungen glatt, Kanten scharf"},
+    {.longName = "--colors",
+     .apply = TurnOn<[](RunRequest& r) -> bool& { return r.options.colors; }>,
+     .help = "jeder Körper in einer eigenen Farbe; mit --mesh2\n"
+             "behalten binäre STL-Dateien ihre Facettenfarben"},
+    {.longName = "--names",
+     .apply = TurnOn<[](RunRequest& r) -> bool& { return r.options.names; }>,
+     .help = "neben SW_Mesh_n einen Namen aus dem Namen des Körpers\n"
+             "deklarieren, etwa #declare Halter_links = SW_Mesh_1;"},
+    {.shortName = "-h",
+     .longName = "--help",
+     .takes = Takes::Answer,
+     .apply = [](RunRequest&, const std::string&) -> Applied { return HelpRequest{}; },
+     .help = "diese Hilfe zeigen und beenden"},
+    {.longName = "--version",
+     .takes = Takes::Answer,
+     .apply = [](RunRequest&, const std::string&) -> Applied { return VersionRequest{}; },
+     .help = "Version zeigen und beenden"},
+});
 
 const Option* FindOption(std::string_view name) {
   for (const Option& option : kOptions) {
     if (name == option.shortName || name == option.longName) return &option;
   }
   return nullptr;
+}
+
+constexpr std::string_view kUsageStart = "Aufruf: tesslar-convert";
+constexpr std::size_t kHelpColumn = 23;  // where the help of each option starts
+
+// Appends the value after the option's name: " SZENE", "[=WINKEL]".
+void AppendValue(std::string& text, const Option& option) {
+  if (option.takes == Takes::Value) {
+    text += ' ';
+    text += option.valueName;
+  } else if (option.takes == Takes::OptionalValue) {
+    text += "[=";
+    text += option.valueName;
+    text += ']';
+  }
+}
+
+// The option in the usage line, in brackets around the options shown within it:
+// "[--preview PNG [--preview-size BxH]]".
+std::string Bracketed(const Option& option) {
+  std::string text = "[";
+  text += option.shortName.empty() ? option.longName : option.shortName;
+  AppendValue(text, option);
+  for (const Option& inner : kOptions) {
+    if (inner.within == option.longName) {
+      text += ' ';
+      text += Bracketed(inner);
+    }
+  }
+  text += ']';
+  return text;
+}
+
+// The lines of the help that list the options, one entry each.
+std::string OptionHelp() {
+  std::string text;
+  for (const Option& option : kOptions) {
+    std::string entry = "  ";
+    if (!option.shortName.empty()) {
+      entry += option.shortName;
+      entry += ", ";
+    }
+    entry += option.longName;
+    AppendValue(entry, option);
+    entry.resize(std::max(entry.size() + 2, kHelpColumn), ' ');
+    for (const char c : option.help) {
+      entry += c;
+      if (c == '\n') entry.append(kHelpColumn, ' ');
+    }
+    text += entry;
+    text += '\n';
+  }
+  return text;
 }
 
 // The scene path as the run gets it: a directory (named so, or existing) takes the
@@ -180,9 +308,22 @@ std::string UnreachableText(const fs::path& path, const std::string& reason) {
 }
 
 std::string UsageLine() {
-  return "Aufruf: tesslar-convert [-o SZENE] [-q] [--files-from LISTE] [--fit-camera]\n"
-         "                       [--scale FAKTOR] [--z-up] [--preview PNG [--preview-size BxH]]\n"
-         "                       [--mesh2 [--smooth[=WINKEL]]] [--colors] [--names] DATEI...";
+  std::string text(kUsageStart);
+  for (const Option& option : kOptions) {
+    if (option.takes == Takes::Answer || !option.within.empty()) continue;
+    text += option.newUsageLine ? "\n" + std::string(kUsageStart.size(), ' ') : " ";
+    text += Bracketed(option);
+  }
+  return text + " DATEI...";
+}
+
+std::vector<std::string> OptionNames() {
+  std::vector<std::string> names;
+  for (const Option& option : kOptions) {
+    if (!option.shortName.empty()) names.emplace_back(option.shortName);
+    names.emplace_back(option.longName);
+  }
+  return names;
 }
 
 std::string HelpText() {
@@ -191,34 +332,8 @@ std::string HelpText() {
          "Wandelt ASCII- oder binäre STL-Dateien eines Verzeichnisses in POV-Ray-Include-\n"
          "Dateien (gleicher Name mit .inc, neben jeder STL-Datei) und eine Szenendatei um.\n"
          "Ein Lauf, der scheitert, ändert keine Datei.\n"
-         "\n"
-         "  -o, --output SZENE   Szenendatei; ohne .pov am Ende wird .pov angehängt; ein\n"
-         "                       Verzeichnis erhält tesslar_main.pov\n"
-         "                       (Vorgabe: tesslar_main.pov im Verzeichnis der Dateien);\n"
-         "                       auch -oSZENE und --output=SZENE\n"
-         "  -q, --quiet          keine Fortschrittsanzeige\n"
-         "  --files-from LISTE   weitere Dateinamen aus LISTE, einer je Zeile (- liest\n"
-         "                       die Standardeingabe)\n"
-         "  --fit-camera         Kamera und Licht auf die Baugruppe ausrichten und ihre\n"
-         "                       Ausdehnung als Tesslar_Min, Tesslar_Max, Tesslar_Center\n"
-         "                       in die Szene schreiben\n"
-         "  --scale FAKTOR       die Baugruppe skalieren (in Metern exportiert: 1000)\n"
-         "  --z-up               die Baugruppe von Z oben auf Y oben drehen (rotate -90*x)\n"
-         "  --preview PNG        nach dem Lauf eine Vorschau mit ausgerichteter Kamera\n"
-         "                       mit POV-Ray (povray) als PNG-Datei rendern\n"
-         "  --preview-size BxH   Größe der Vorschau in Pixeln (Vorgabe: 640x480)\n"
-         "  --mesh2              jeden Körper als mesh2 schreiben: jeder Eckpunkt einmal,\n"
-         "                       die Dreiecke als Indizes; kleiner und von POV-Ray\n"
-         "                       schneller gelesen\n"
-         "  --smooth[=WINKEL]    mit --mesh2: Normalen an den Eckpunkten, gemittelt über\n"
-         "                       die Dreiecke, deren Normalen um weniger als WINKEL Grad\n"
-         "                       abweichen (Vorgabe 30): Rundungen glatt, Kanten scharf\n"
-         "  --colors             jeder Körper in einer eigenen Farbe; mit --mesh2\n"
-         "                       behalten binäre STL-Dateien ihre Facettenfarben\n"
-         "  --names              neben SW_Mesh_n einen Namen aus dem Namen des Körpers\n"
-         "                       deklarieren, etwa #declare Halter_links = SW_Mesh_1;\n"
-         "  -h, --help           diese Hilfe zeigen und beenden\n"
-         "  --version            Version zeigen und beenden\n"
+         "\n" +
+         OptionHelp() +
          "\n"
          "Wurde keine Datei umgewandelt, bleibt die Szenendatei unverändert.\n"
          "Rückgabewert: 0, wenn alle Dateien konvertiert wurden; 1, wenn eine Datei\n"
@@ -267,26 +382,34 @@ Command ParseCommandLine(const std::vector<std::string>& arguments,
       optionsEnded = true;
       continue;
     }
-    if (argument == "--help" || argument == "-h") return HelpRequest{};
-    if (argument == "--version") return VersionRequest{};
+    if (const Option* answer = FindOption(argument);
+        answer != nullptr && answer->takes == Takes::Answer) {
+      if (auto ending = answer->apply(request, {})) return *ending;
+      continue;
+    }
 
     // "--name=value" for long options, "-xvalue" for a short one with a value.
     std::size_t equals = argument.rfind("--", 0) == 0 ? argument.find('=') : std::string::npos;
     std::size_t valueAt = equals == std::string::npos ? equals : equals + 1;
     if (argument.rfind("--", 0) != 0 && argument.size() > 2) {
       const Option* shortOption = FindOption(std::string_view(argument).substr(0, 2));
-      if (shortOption != nullptr && !shortOption->missingValue.empty()) equals = valueAt = 2;
+      if (shortOption != nullptr &&
+          (shortOption->takes == Takes::Value || shortOption->takes == Takes::OptionalValue)) {
+        equals = valueAt = 2;
+      }
     }
     const std::string name = argument.substr(0, equals);
     const Option* option = FindOption(name);
-    if (option == nullptr) return UsageError{"unbekannte Option " + name};
+    if (option == nullptr || option->takes == Takes::Answer) {
+      return UsageError{"unbekannte Option " + name};
+    }
     std::string value;
-    if (option->optionalValue) {
+    if (option->takes == Takes::OptionalValue) {
       if (equals != std::string::npos) {
-        value = argument.substr(equals + 1);
+        value = argument.substr(valueAt);
         if (value.empty()) return UsageError{std::string(option->missingValue)};
       }
-    } else if (!option->missingValue.empty()) {
+    } else if (option->takes == Takes::Value) {
       if (equals != std::string::npos) {
         value = argument.substr(valueAt);
       } else if (i + 1 < arguments.size()) {
@@ -299,7 +422,7 @@ Command ParseCommandLine(const std::vector<std::string>& arguments,
     } else if (equals != std::string::npos) {
       return UsageError{"Option " + name + " hat keinen Wert"};
     }
-    if (auto problem = option->apply(request, value)) return UsageError{*problem};
+    if (auto ending = option->apply(request, value)) return *ending;
   }
 
   for (const std::string& source : request.filesFrom) {

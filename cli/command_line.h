@@ -47,5 +47,7 @@ std::string UnreachableText(const std::filesystem::path& path, const std::string
 
 std::string UsageLine();
 std::string HelpText();
+// Every name of every option, short and long, in the order of the help.
+std::vector<std::string> OptionNames();
 
 }  // namespace tesslar::cli

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,52 @@ TEST(CommandLine, HelpStartsALineForEveryOption) {
                              "--smooth", "--colors", "--names", "-h, --help", "--version"}) {
     EXPECT_NE(help.find(std::string("\n  ") + option), std::string::npos) << option;
   }
+}
+
+TEST(CommandLine, UsageAndHelpAreLaidOutFromTheOptions) {
+  // Options shown within another stand in its brackets; the lines break where the
+  // options say.
+  EXPECT_EQ(UsageLine(),
+            "Aufruf: tesslar-convert [-o SZENE] [-q] [--files-from LISTE] [--fit-camera]\n"
+            "                       [--scale FAKTOR] [--z-up] [--preview PNG [--preview-size "
+            "BxH]]\n"
+            "                       [--mesh2 [--smooth[=WINKEL]]] [--colors] [--names] DATEI...");
+  // Each entry's further lines stand under its first.
+  const std::string help = HelpText();
+  for (const char* entry :
+       {"\n  -o, --output SZENE   Szenendatei; ohne .pov am Ende wird .pov angehängt; ein\n"
+        "                       Verzeichnis erhält tesslar_main.pov\n",
+        "\n  --smooth[=WINKEL]    mit --mesh2: Normalen an den Eckpunkten, gemittelt über\n",
+        "\n  --version            Version zeigen und beenden\n\nWurde keine Datei"}) {
+    EXPECT_NE(help.find(entry), std::string::npos) << entry;
+  }
+}
+
+// The option entries of the manual page name every option of the command line, and
+// none it does not have.
+TEST(CommandLine, ManualPageListsEveryOption) {
+  const std::string page = tesslar::testing::ReadFile(TESSLAR_MANUAL_PAGE);
+  const std::size_t begin = page.find("\n.SH OPTIONEN\n");
+  ASSERT_NE(begin, std::string::npos);
+  const std::string section = page.substr(begin, page.find("\n.SH ", begin + 1) - begin);
+
+  // The names in the tag line after each ".TP", without roff's escapes.
+  std::set<std::string> documented;
+  const std::regex escape(R"(\\f[BIRP])");
+  const std::regex name(R"((^|[\s"])(--?[A-Za-z0-9][A-Za-z0-9-]*))");
+  for (std::size_t tp = section.find("\n.TP\n"); tp != std::string::npos;
+       tp = section.find("\n.TP\n", tp + 1)) {
+    const std::size_t start = tp + 5;
+    std::string tag = section.substr(start, section.find('\n', start) - start);
+    tag = std::regex_replace(tag, escape, "");
+    for (std::size_t dash; (dash = tag.find("\\-")) != std::string::npos;) tag.erase(dash, 1);
+    for (auto match = std::sregex_iterator(tag.begin(), tag.end(), name);
+         match != std::sregex_iterator(); ++match) {
+      documented.insert((*match)[2]);
+    }
+  }
+  const std::vector<std::string> names = OptionNames();
+  EXPECT_EQ(documented, std::set<std::string>(names.begin(), names.end()));
 }
 
 // How paths given on the command line reach the run.
@@ -289,7 +337,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SmoothAngleWithUnit",
                   {"--mesh2", "--smooth=30deg", "a.stl"},
                   "--smooth braucht einen Winkel von 0 bis 180 Grad, nicht 30deg"},
-        UsageCase{"Mesh2WithAValue", {"--mesh2=1", "a.stl"}, "Option --mesh2 hat keinen Wert"}),
+        UsageCase{"Mesh2WithAValue", {"--mesh2=1", "a.stl"}, "Option --mesh2 hat keinen Wert"},
+        UsageCase{"HelpWithAValue", {"--help=x", "a.stl"}, "unbekannte Option --help"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
