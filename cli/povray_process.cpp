@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -24,6 +25,8 @@
 #ifndef _WIN32
 extern char** environ;
 #endif
+
+namespace fs = std::filesystem;
 
 namespace tesslar::cli {
 
@@ -120,14 +123,16 @@ RenderResult RenderPreview(const PreviewScene& preview) {
     result.status = RenderResult::Status::NotFound;
   } else if (end.startError != 0) {
     result.problem = std::strerror(end.startError);
-  } else if (end.exited && end.status == 0) {
-    result.status = RenderResult::Status::Rendered;
   } else {
-    result.problem = FirstPovRayError(ReadWhole(logPath));
-    if (result.problem.empty()) {
-      result.problem = end.exited
-                           ? "POV-Ray endete mit Status " + std::to_string(end.status)
-                           : "POV-Ray wurde mit Signal " + std::to_string(end.status) + " beendet";
+    std::error_code noPicture;
+    const PovRayEnd povRay{.signalled = !end.exited,
+                           .status = end.status,
+                           .picture = fs::is_regular_file(preview.ImagePath(), noPicture)};
+    if (povRay.Rendered()) {
+      result.status = RenderResult::Status::Rendered;
+    } else {
+      result.problem = FirstPovRayError(ReadWhole(logPath));
+      if (result.problem.empty()) result.problem = RenderEndText(povRay);
     }
   }
   return result;

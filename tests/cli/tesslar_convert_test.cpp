@@ -251,6 +251,30 @@ TEST_F(Preview, FailingPovRayGivesItsFirstErrorAndStatusTwoAndTheFilesStay) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp), {}), 0);
 }
 
+// Without an error in its output, how POV-Ray ended is the message.
+TEST_F(Preview, PovRayEndingWithoutAPictureIsNamed) {
+  const std::string picture =
+      "for a; do case \"$a\" in +O*) printf 'PNG' >\"${a#+O}\";; esac; done\n";
+  const struct {
+    std::string script;
+    std::string ending;
+  } cases[] = {
+      {"exit 5\n", "POV-Ray endete mit Status 5 ohne Bild"},
+      {picture + "exit 5\n", "POV-Ray endete mit Status 5"},
+      {"exit 0\n", "POV-Ray endete mit Status 0 ohne Bild"},
+      {picture + "kill -9 $$\n", "POV-Ray wurde mit Signal 9 beendet"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    StandIn(c.script);
+    const Result result = ConvertWithPreview(bin + ":/usr/bin:/bin");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err,
+              "tesslar-convert: Vorschau misslungen, POV-Ray meldet: " + c.ending + "\n");
+    EXPECT_EQ(PartsEntries(), (std::vector<std::string>{"a b.inc", "a b.stl"}));
+  }
+}
+
 TEST_F(Preview, MissingPovRayGivesStatusTwoAndTheFilesStay) {
   const Result result = ConvertWithPreview(bin);  // an empty directory
   EXPECT_EQ(result.status, 2);

@@ -1,6 +1,6 @@
 // frmVorschau with a stand-in povray on PATH: progress, the picture, stopping by closing
-// and by a new run, POV-Ray's first error, a directory with blanks and quotes, taking the
-// camera over; and one render by the real POV-Ray.
+// and by a new run, POV-Ray's first error or how it ended, a directory with blanks and quotes,
+// taking the camera over; and one render by the real POV-Ray.
 
 #include <signal.h>
 
@@ -53,7 +53,8 @@ class PreviewWindowTest : public QObject {
 
   void progressThenPicture();
   void closingStopsTheRender();
-  void failureShowsFirstError();
+  void failureIsShown_data();
+  void failureIsShown();
   void takeCameraWritesTheFittedScene();
   void mainWindowOpensAndStopsThePreview();
   void noPovRayNoPreview();
@@ -171,19 +172,36 @@ void PreviewWindowTest::closingStopsTheRender() {
   QCOMPARE(LeftInTmp(), QStringList());
 }
 
-void PreviewWindowTest::failureShowsFirstError() {
-  StandIn(
-      "echo 'Possible Parse Error: assumed_gamma not specified in this POV-Ray 3.7 or later'\n"
-      "echo \"File 'preview.pov' line 38: Parse Error: No matching } in 'object', undeclared\" "
-      ">&2\n"
-      "echo ' identifier found instead' >&2\n"
-      "echo 'Fatal error in parser: Cannot parse input.' >&2\nexit 1\n");
+void PreviewWindowTest::failureIsShown_data() {
+  QTest::addColumn<QByteArray>("script");
+  QTest::addColumn<QString>("status");
+  QTest::newRow("first error")
+      << QByteArray(
+             "echo 'Possible Parse Error: assumed_gamma not specified in this POV-Ray 3.7 or "
+             "later'\n"
+             "echo \"File 'preview.pov' line 38: Parse Error: No matching } in 'object', "
+             "undeclared\" >&2\n"
+             "echo ' identifier found instead' >&2\n"
+             "echo 'Fatal error in parser: Cannot parse input.' >&2\nexit 1\n")
+      << QString(
+             "POV-Ray meldet: File 'preview.pov' line 38: Parse Error: No matching } in "
+             "'object', undeclared identifier found instead");
+  QTest::newRow("status") << QByteArray("exit 3\n")
+                          << QString("POV-Ray endete mit Status 3 ohne Bild");
+  QTest::newRow("no picture") << QByteArray("exit 0\n")
+                              << QString("POV-Ray endete mit Status 0 ohne Bild");
+  QTest::newRow("killed") << QByteArray("kill -9 $$\n")
+                          << QString("POV-Ray konnte nicht gestartet werden oder wurde beendet");
+}
+
+void PreviewWindowTest::failureIsShown() {
+  QFETCH(QByteArray, script);
+  QFETCH(QString, status);
+  StandIn(script);
   QSignalSpy ended(window_.get(), &frmVorschau::RenderEnded);
   window_->ShowRun(Convert());
   QVERIFY(ended.wait(10000));
-  QCOMPARE(Find<QLabel>(window_.get(), "lblStatus")->text(),
-           QString("POV-Ray meldet: File 'preview.pov' line 38: Parse Error: No matching } in "
-                   "'object', undeclared identifier found instead"));
+  QCOMPARE(Find<QLabel>(window_.get(), "lblStatus")->text(), status);
   QVERIFY(Find<PreviewPicture>(window_.get(), "picVorschau")->image().isNull());
   QVERIFY(!Find<QPushButton>(window_.get(), "cmdSavePng")->isEnabled());
 }

@@ -156,10 +156,12 @@ void frmVorschau::process_Finished() {
 
   const bool exited =
       process->error() != QProcess::FailedToStart && process->exitStatus() == QProcess::NormalExit;
+  tesslar::PovRayEnd end{.status = process->exitCode()};
   QImage image;
-  if (exited && process->exitCode() == 0) image.load(ShownPath(scene_->ImagePath()), "PNG");
+  if (exited && end.status == 0) image.load(ShownPath(scene_->ImagePath()), "PNG");
+  end.picture = !image.isNull();
   scene_.reset();
-  if (!image.isNull()) {
+  if (end.Rendered()) {
     picVorschau->SetImage(image);
     proRender->setValue(100);
     cmdSavePng->setEnabled(true);
@@ -171,7 +173,7 @@ void frmVorschau::process_Finished() {
     } else if (!exited) {
       ShowStatus(tr("POV-Ray konnte nicht gestartet werden oder wurde beendet"));
     } else {
-      ShowStatus(tr("POV-Ray endete mit Status %1 ohne Bild").arg(process->exitCode()));
+      ShowStatus(FromUtf8(tesslar::RenderEndText(end)));
     }
   }
   emit RenderEnded();

@@ -52,6 +52,18 @@ void CopyFileReplacing(const std::string& source, const std::string& target, Fil
 // again; empty when it reported none. Its warning "Possible Parse Error" is no error.
 std::string FirstPovRayError(std::string_view output);
 
+// How POV-Ray ended a render, as the front end that started it saw it.
+struct PovRayEnd {
+  bool signalled = false;  // ended by a signal instead of exiting
+  int status = 0;          // its exit status, or the signal that ended it
+  bool picture = false;    // the picture is there to be shown
+  bool Rendered() const { return !signalled && status == 0 && picture; }
+};
+
+// How a render that did not give its picture ended, for the user: "POV-Ray endete mit
+// Status 1 ohne Bild", "POV-Ray wurde mit Signal 9 beendet".
+std::string RenderEndText(const PovRayEnd& end);
+
 // The share rendered, in per cent, when line is one of POV-Ray's progress lines
 // ("Rendered 1024 of 307200 pixels (0%)").
 std::optional<int> RenderedPercent(std::string_view line);

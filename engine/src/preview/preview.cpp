@@ -113,6 +113,13 @@ std::string FirstPovRayError(std::string_view output) {
   return error;
 }
 
+std::string RenderEndText(const PovRayEnd& end) {
+  if (end.signalled) return "POV-Ray wurde mit Signal " + std::to_string(end.status) + " beendet";
+  std::string text = "POV-Ray endete mit Status " + std::to_string(end.status);
+  if (!end.picture) text += " ohne Bild";
+  return text;
+}
+
 std::optional<int> RenderedPercent(std::string_view line) {
   if (!line.starts_with("Rendered ")) return std::nullopt;
   const std::size_t open = line.rfind('(');
