@@ -49,7 +49,7 @@ bool WritePreview(const cli::RunRequest& request, const SceneRecord& scene) {
     CopyFileReplacing(preview.ImagePath(), request.previewPath, DiskFileSystem::Instance());
     return true;
   } catch (const FileError& error) {
-    Complain("Vorschau misslungen: Datei " + error.path() + ": " + error.reason());
+    Complain("Vorschau misslungen: " + error.Message());
     return false;
   }
 }

@@ -275,6 +275,19 @@ TEST_F(Preview, PovRayEndingWithoutAPictureIsNamed) {
   }
 }
 
+TEST_F(Preview, PictureThatCannotBeWrittenIsNamed) {
+  StandIn("for a; do case \"$a\" in +O*) printf 'PNG' >\"${a#+O}\";; esac; done\n");
+  const Result result = Convert(
+      dir,
+      "-q -o scene --preview " + Quoted(parts + "/gone/p.png") + " " + Quoted(parts + "/a b.stl"),
+      "/dev/null", "TMPDIR=" + Quoted(tmp) + " PATH=" + Quoted(bin + ":/usr/bin:/bin"));
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "tesslar-convert: Vorschau misslungen: Datei " + parts +
+                            "/gone/p.png kann nicht geschrieben werden: " + std::strerror(ENOENT) +
+                            "\n");
+  EXPECT_EQ(PartsEntries(), (std::vector<std::string>{"a b.inc", "a b.stl"}));
+}
+
 TEST_F(Preview, MissingPovRayGivesStatusTwoAndTheFilesStay) {
   const Result result = ConvertWithPreview(bin);  // an empty directory
   EXPECT_EQ(result.status, 2);

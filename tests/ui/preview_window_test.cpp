@@ -1,15 +1,19 @@
 // frmVorschau with a stand-in povray on PATH: progress, the picture, stopping by closing
-// and by a new run, POV-Ray's first error or how it ended, a directory with blanks and quotes,
-// taking the camera over; and one render by the real POV-Ray.
+// and by a new run, POV-Ray's first error or how it ended, a preview scene that cannot be
+// written, a directory with blanks and quotes, taking the camera over; and one render by
+// the real POV-Ray.
 
 #include <signal.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -55,6 +59,7 @@ class PreviewWindowTest : public QObject {
   void closingStopsTheRender();
   void failureIsShown_data();
   void failureIsShown();
+  void sceneThatCannotBeWrittenIsNamed();
   void takeCameraWritesTheFittedScene();
   void mainWindowOpensAndStopsThePreview();
   void noPovRayNoPreview();
@@ -204,6 +209,21 @@ void PreviewWindowTest::failureIsShown() {
   QCOMPARE(Find<QLabel>(window_.get(), "lblStatus")->text(), status);
   QVERIFY(Find<PreviewPicture>(window_.get(), "picVorschau")->image().isNull());
   QVERIFY(!Find<QPushButton>(window_.get(), "cmdSavePng")->isEnabled());
+}
+
+void PreviewWindowTest::sceneThatCannotBeWrittenIsNamed() {
+  StandIn("exit 0\n");
+  const tesslar::SceneRecord record = Convert();
+  const QString notADirectory = dir_->path() + "/tmp file";
+  QVERIFY(WriteFile(notADirectory, ""));
+  qputenv("TMPDIR", QFile::encodeName(notADirectory));
+  window_->ShowRun(record);
+  const QString status = Find<QLabel>(window_.get(), "lblStatus")->text();
+  QVERIFY2(status.startsWith("Vorschau nicht möglich: Datei ") &&
+               status.endsWith(" kann nicht geschrieben werden: " +
+                               QString::fromLocal8Bit(std::strerror(ENOTDIR))),
+           qPrintable(status));
+  QVERIFY(window_->findChild<QProcess*>() == nullptr);
 }
 
 void PreviewWindowTest::takeCameraWritesTheFittedScene() {

@@ -22,10 +22,6 @@ namespace {
 using tesslar::ui::FromUtf8;
 using tesslar::ui::ShownPath;
 
-std::string FileErrorText(const tesslar::FileError& error) {
-  return "Datei " + error.path() + ": " + error.reason();
-}
-
 }  // namespace
 
 frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -88,7 +84,7 @@ void frmVorschau::ShowRun(const tesslar::SceneRecord& record) {
                                                      tesslar::kDefaultPreviewWidth,
                                                      tesslar::kDefaultPreviewHeight);
   } catch (const tesslar::FileError& error) {
-    ShowStatus(tr("Vorschau nicht möglich: ") + FromUtf8(FileErrorText(error)));
+    ShowStatus(tr("Vorschau nicht möglich: ") + FromUtf8(error.Message()));
     return;
   }
   QStringList arguments;
