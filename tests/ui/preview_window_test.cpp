@@ -166,15 +166,23 @@ void PreviewWindowTest::progressThenPicture() {
 
 void PreviewWindowTest::closingStopsTheRender() {
   StandIn("echo $$ >\"$0.pid\"\nexec sleep 30\n");
+  QSignalSpy ended(window_.get(), &frmVorschau::RenderEnded);
   window_->ShowRun(Convert());
   QTRY_VERIFY(!ReadFile(dir_->path() + "/bin/povray.pid").isEmpty());
   const qint64 pid = ReadFile(dir_->path() + "/bin/povray.pid").trimmed().toLongLong();
   QVERIFY(Alive(pid));
+  auto* lblStatus = Find<QLabel>(window_.get(), "lblStatus");
+  QCOMPARE(lblStatus->text(), QString("POV-Ray liest die Szene …"));
 
   window_->close();
-  QVERIFY(!window_->Rendering());
+  QVERIFY(!window_->isVisible());
   QVERIFY(!Alive(pid));
+  QCOMPARE(lblStatus->text(), QString("Rendern abgebrochen"));
   QCOMPARE(LeftInTmp(), QStringList());
+  // The process object goes too, and no end of a render is reported.
+  QTRY_VERIFY(window_->findChild<QProcess*>() == nullptr);
+  QCOMPARE(ended.count(), 0);
+  QVERIFY(!Find<QPushButton>(window_.get(), "cmdSavePng")->isEnabled());
 }
 
 void PreviewWindowTest::failureIsShown_data() {

@@ -39,7 +39,6 @@ class frmVorschau : public QWidget {
   void ShowRun(const tesslar::SceneRecord& record);
   // Stops the render, if one is going on; the window keeps what it shows.
   void StopRender();
-  bool Rendering() const { return process_ != nullptr; }
 
  signals:
   // The render ended: the picture is shown, or the failure is.
