@@ -3,7 +3,7 @@
 # POV-Ray: whatever the file holds, the scene must parse. EXPECTED_STATUS is what the
 # converter must exit with for every file: 0 for sound files, 1 for damaged ones, whose
 # warning must then name the file and say where the fault is. OPTIONS are given to
-# every conversion.
+# every conversion. A directory without STL files fails the test.
 # Usage: render_each.sh TESSLAR_CONVERT STL_DIR EXPECTED_STATUS [OPTION...]
 set -euo pipefail
 convert="$1"
@@ -11,9 +11,11 @@ stl_dir="$2"
 expected="$3"
 options=("${@:4}")
 
-if [ ! -d "$stl_dir" ]; then
-  echo "SKIPPED: no STL files at $stl_dir"
-  exit 77
+shopt -s nullglob
+stls=("$stl_dir"/*.stl "$stl_dir"/*.STL)
+if [ ${#stls[@]} -eq 0 ]; then
+  echo "FAILED: no STL files at $stl_dir"
+  exit 1
 fi
 source "$(dirname "$0")/render_lib.sh"
 require_povray
@@ -21,8 +23,7 @@ require_povray
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failed=0
-shopt -s nullglob
-for stl in "$stl_dir"/*.stl "$stl_dir"/*.STL; do
+for stl in "${stls[@]}"; do
   name="$(basename "$stl")"
   dir="$work/${name%.*}"
   mkdir -p "$dir"
