@@ -63,7 +63,7 @@ class Translation : public ::testing::Test, protected testing::TranslationFixtur
   std::string Translate(const std::string& bytes, std::int32_t meshNumber = 1) {
     return TranslationFixture::Translate(bytes, meshNumber).substr(head().size());
   }
-  // The include file as it is now, after its head.
+  // The include file as it is on disk, after its head.
   std::string Body() const { return ReadFile(includePath).substr(head().size()); }
   std::string head() const {
     return Crlf("// POV-Ray Include file \n" + std::string(build::kCreditLine) +
