@@ -19,21 +19,21 @@ class RunObserver {
                                    const std::string& filter) = 0;
 
   // The STL file and the include file in work, names without directory.
-  virtual void ShowInputName(const std::string& name) { static_cast<void>(name); }
-  virtual void ShowOutputName(const std::string& name) { static_cast<void>(name); }
+  virtual void ShowInputName(const std::string& name);
+  virtual void ShowOutputName(const std::string& name);
 
   // Lines read, triangles written and progress count so far in the run. Called for
   // every input line, so implementations must cost next to nothing.
-  virtual void ShowRowCount(std::int64_t rows) { static_cast<void>(rows); }
-  virtual void ShowTriangleCount(std::int64_t triangles) { static_cast<void>(triangles); }
-  virtual void ShowProgress(std::int64_t bytes) { static_cast<void>(bytes); }
+  virtual void ShowRowCount(std::int64_t rows);
+  virtual void ShowTriangleCount(std::int64_t triangles);
+  virtual void ShowProgress(std::int64_t bytes);
 
   // Make what was shown so far visible, taking no input. Called after every line.
-  virtual void Refresh() {}
+  virtual void Refresh();
 
   // Modal messages; they return when the user has closed them.
-  virtual void ShowInformation(const std::string& text) { static_cast<void>(text); }
-  virtual void ShowWarning(const std::string& text) { static_cast<void>(text); }
+  virtual void ShowInformation(const std::string& text);
+  virtual void ShowWarning(const std::string& text);
 };
 
 }  // namespace tesslar
