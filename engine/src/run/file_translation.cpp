@@ -23,6 +23,7 @@ std::int64_t TranslateStlFile(const FileJob& job, RunContext& run) {
   // include file comes after it.
   const std::unique_ptr<MeshWriter> writer = MakeMeshWriter(include, job.meshNumber, run.options);
   SceneEntries scene(run.sink, job.meshNumber, job.includePath);
+  SceneExtents extents(run.sink);
   FacetFanOut road;
   road.Add(*writer);
   std::unique_ptr<MeshAliases> aliases;
@@ -32,6 +33,7 @@ std::int64_t TranslateStlFile(const FileJob& job, RunContext& run) {
     road.Add(*aliases);
   }
   road.Add(scene);
+  if (run.sink.RecordsExtents()) road.Add(extents);
 
   FacetAssembler facets(road, run.counters, run.observer, writer->NeedsEveryNumber());
   std::string peeked;

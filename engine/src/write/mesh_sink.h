@@ -20,6 +20,8 @@ class MeshSink {
   // Where the vertices of the mesh last added go (valid until the next AddMesh), or
   // null when the meshes' extents are not wanted.
   virtual Extents* MeshExtents() { return nullptr; }
+  // Whether MeshExtents gives extents, for every mesh of the run.
+  virtual bool RecordsExtents() const { return false; }
 };
 
 }  // namespace tesslar

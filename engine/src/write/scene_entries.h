@@ -1,7 +1,8 @@
 #pragma once
-// Hands each solid of a file to the scene as a mesh of its assembly, and the solid's
-// vertices to the mesh's extents when the scene collects them.
+// Hands each solid of a file to the scene as a mesh of its assembly and, when the scene
+// records them, the solid's vertices to the mesh's extents.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,8 +19,21 @@ class SceneEntries final : public FacetListener {
 
   void SolidBegun(std::int64_t number, std::string_view) override {
     sink_.AddMesh(meshNumber_, number, includePath_);
-    extents_ = sink_.MeshExtents();
   }
+
+ private:
+  MeshSink& sink_;
+  const std::int32_t meshNumber_;
+  const std::string& includePath_;
+};
+
+// Listens after SceneEntries, only when the sink records extents: reading the numbers
+// costs time.
+class SceneExtents final : public FacetListener {
+ public:
+  explicit SceneExtents(MeshSink& sink) : sink_(sink) {}
+
+  void SolidBegun(std::int64_t, std::string_view) override { extents_ = sink_.MeshExtents(); }
   void FacetRead(const Facet& facet) override {
     if (extents_ == nullptr) return;
     const std::array<double, 9>& values = facet.Values();
@@ -30,9 +44,7 @@ class SceneEntries final : public FacetListener {
 
  private:
   MeshSink& sink_;
-  const std::int32_t meshNumber_;
-  const std::string& includePath_;
-  Extents* extents_ = nullptr;  // of the solid in work, when collected
+  Extents* extents_ = nullptr;  // of the solid in work
 };
 
 }  // namespace tesslar

@@ -39,6 +39,7 @@ class SceneFile : public MeshSink {
   Extents* MeshExtents() override {
     return recording_ && !record_.meshes.empty() ? &record_.meshes.back().extents : nullptr;
   }
+  bool RecordsExtents() const override { return recording_; }
 
   // Writes the assembly block; only now does the file replace an older one. Throws FileError.
   void Finish();
