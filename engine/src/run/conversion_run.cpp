@@ -159,10 +159,17 @@ std::string ChosenScenePath(RunObserver& observer, const std::string& directory,
   return scenePath;
 }
 
+// What the front end asks a run to convert.
+struct RunRequest {
+  const std::string& directory;
+  const std::vector<std::string>& selectedNames;
+};
+
 // The run itself; every error it meets ends it by an exception, caught by Execute.
 void Convert(const RunEnvironment& environment, const RunSettings& settings,
-             const std::string& directory, const std::vector<std::string>& selectedNames,
-             RunObserver& observer, RunOutcome& outcome) {
+             const RunRequest& request, RunObserver& observer, RunOutcome& outcome) {
+  const std::string& directory = request.directory;
+  const std::vector<std::string>& selectedNames = request.selectedNames;
   const std::string scenePath = ChosenScenePath(observer, directory, outcome);
   if (scenePath.empty()) return;
 
@@ -209,7 +216,7 @@ RunOutcome ConversionRun::Execute(const std::string& directory,
   // Nothing escapes: a front end gets a message and the outcome. The outputs held so
   // far are gone with the run's transaction by the time the message is shown.
   try {
-    Convert(environment_, settings_, directory, selectedNames, observer, outcome);
+    Convert(environment_, settings_, {directory, selectedNames}, observer, outcome);
     return outcome;
   } catch (const FileError& error) {
     outcome.status = RunOutcome::Status::Failed;
