@@ -130,6 +130,7 @@ class Model {
         ++e_.faults;
       }
       solidOpen_ = true;
+      anySolid_ = true;
       declared_ = false;
     } else if (keyword == "outer") {
       DropFacet();
@@ -166,6 +167,8 @@ class Model {
       }
     }
   }
+
+  bool AnySolid() const { return anySolid_; }
 
   void End() {
     DropFacet();
@@ -210,6 +213,7 @@ class Model {
 
   Expected& e_;
   bool solidOpen_ = false;
+  bool anySolid_ = false;
   bool declared_ = false;
   std::int64_t solids_ = 0;
   bool facetOpen_ = false;
@@ -217,8 +221,40 @@ class Model {
   std::vector<std::array<std::string, 3>> vertices_;
 };
 
+// How the first bytes and the size make the file read: as text, as binary STL (which
+// the model does not cover) or not at all.
+enum class ModelForm { Text, Binary, NotStl };
+
+ModelForm FormOf(std::string_view text) {
+  const std::string_view first = text.substr(0, 4096);
+  bool textual = true;
+  for (const char c : first) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != '\v') textual = false;
+  }
+  const std::string lower = Lower(first);
+  if (textual &&
+      (lower.find("facet") != std::string::npos || lower.find("vertex") != std::string::npos)) {
+    return ModelForm::Text;
+  }
+  if (text.size() >= 84) {
+    std::uint64_t count = 0;
+    for (std::size_t i = 4; i-- > 0;) count = count << 8 | static_cast<unsigned char>(text[80 + i]);
+    const std::uint64_t announced = 84 + 50 * count;
+    if (count > 0 && announced <= 2 * text.size() && text.size() <= 2 * announced) {
+      return ModelForm::Binary;
+    }
+  }
+  return textual ? ModelForm::Text : ModelForm::NotStl;
+}
+
 Expected Modelled(std::string_view text) {
   Expected expected;
+  if (FormOf(text) == ModelForm::NotStl) {
+    expected.faults = 1;
+    expected.calls.push_back("warning");
+    return expected;
+  }
   RunCounters& c = expected.counters;
   Model model(expected);
   for (const std::string_view line : ModelLines(text)) {
@@ -230,6 +266,8 @@ Expected Modelled(std::string_view text) {
     expected.calls.push_back("refresh");
   }
   model.End();
+  // Text without a solid, a triangle or a fault is no STL file.
+  if (c.Triangles == 0 && expected.faults == 0 && !model.AnySolid()) expected.faults = 1;
   if (expected.faults > 0) expected.calls.push_back("warning");
   return expected;
 }
@@ -356,7 +394,7 @@ Translated Translate(std::string_view text, std::size_t readChunk,
   Translated result;
   const RunEnvironment environment{files, clock};
   RunContext run{environment, options, observer, sink};
-  result.faults = TranslateStlFile({kInputPath, kIncludePath, kMeshNumber}, run);
+  result.faults = TranslateStlFile({kInputPath, kIncludePath, kMeshNumber}, run).faults;
   result.counters = run.counters;
   if (const auto include = files.files.find(kIncludePath); include != files.files.end()) {
     result.include = include->second;
@@ -376,9 +414,8 @@ std::string CheckIndexedForm(std::string_view text, std::size_t readChunk, std::
   ConversionOptions options;
   options.mesh2 = options.smooth = options.colors = options.names = true;
   const Translated indexed = Translate(text, readChunk, options);
-  if (!indexed.include) return "mesh2: no include file was committed";
-  const IndexedComparison comparison =
-      CompareIndexedForm(plain, testing::AfterHeadLines(*indexed.include, 5));
+  const IndexedComparison comparison = CompareIndexedForm(
+      plain, indexed.include ? testing::AfterHeadLines(*indexed.include, 5) : "");
   if (!comparison.comparable) return {};
   if (!comparison.failure.empty()) return "mesh2: " + comparison.failure;
   if (indexed.faults != plainFaults) return "mesh2: the number of faults differs";
@@ -394,8 +431,13 @@ std::string Check(std::string_view text, std::size_t readChunk) {
   if (std::string failure = CheckWordCursor(text); !failure.empty()) return failure;
 
   const Translated plain = Translate(text, readChunk);
-  if (!plain.include) return "no include file was committed";
-  const std::string_view written = testing::AfterHeadLines(*plain.include, 5);
+  // A file without a triangle writes no include, every other one does.
+  if (plain.include.has_value() != (plain.counters.Triangles > 0)) {
+    return plain.include ? "an include file without a triangle was committed"
+                         : "no include file was committed";
+  }
+  const std::string_view written =
+      plain.include ? testing::AfterHeadLines(*plain.include, 5) : std::string_view();
   const std::vector<std::string>& calls = plain.calls;
   const std::int64_t faults = plain.faults;
   const RunCounters& counters = plain.counters;
@@ -413,7 +455,7 @@ std::string Check(std::string_view text, std::size_t readChunk) {
       !failure.empty()) {
     return failure;
   }
-  if (MayBeBinaryStl(text)) return {};
+  if (MayBeBinaryStl(text) || FormOf(text) == ModelForm::Binary) return {};
 
   const Expected expected = Modelled(text);
   if (faults != expected.faults) return "the number of faults differs from the model";

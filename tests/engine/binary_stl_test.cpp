@@ -24,7 +24,8 @@ class BinaryStlTranslation : public ::testing::Test, protected testing::Translat
   BinaryStlTranslation() : TranslationFixture("part") {}
   // The include file after its head, of mesh 4.
   std::string Translate(const std::string& bytes) {
-    return std::string(testing::AfterHeadLines(TranslationFixture::Translate(bytes, 4), 5));
+    const std::string include = TranslationFixture::Translate(bytes, 4);
+    return include.empty() ? include : std::string(testing::AfterHeadLines(include, 5));
   }
 };
 
@@ -91,6 +92,18 @@ TEST_F(BinaryStlTranslation, TextWhoseSizeLooksBinaryStaysText) {
             Crlf("#declare SW_Mesh_4 = mesh {\n   triangle {\n      < 1 , 2 , 3 > ,\n"
                  "      < 4 , 5 , 6 > ,\n      < 7 , 8 , 9 >\n   }\n}  // Ende SW_Mesh\n"));
   EXPECT_EQ(counters.Rows, 7);
+}
+
+TEST_F(BinaryStlTranslation, CutFileGivesItsWholeFacetsAndCountsInGermanGroups) {
+  std::vector<std::array<float, 9>> facets(1001, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+  std::string bytes = BinaryStl("solid part", facets);
+  bytes.resize(bytes.size() - 1);
+  const std::string body = Translate(bytes);
+  EXPECT_EQ(counters.Triangles, 1000);
+  EXPECT_EQ(observer.CallsStartingWith("warning"),
+            std::vector<std::string>{"warning Datei " + inputPath +
+                                     " hat 1.000 vollständige Facetten, angekündigt sind 1.001"});
+  EXPECT_NE(body.find("#declare SW_Mesh_4 = mesh {"), std::string::npos);
 }
 
 TEST(BinaryStlFacetCount, OnlyAnExactSizeIsBinary) {

@@ -117,6 +117,27 @@ TEST_F(Run, MeshNumbersSkipMissingFilesButNotFilesWithoutSolid) {
   EXPECT_EQ(observer.CallsStartingWith("rows").back(), "rows 19");
 }
 
+TEST_F(Run, FilesWithoutATriangleAreNotConvertedAndTakeNoMeshNumber) {
+  WriteFile(dir / "empty.stl", "solid e\r\nendsolid e\r\n");
+  WriteFile(dir / "image.stl", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16));
+  WriteFile(dir / "a.stl", kOneSolid);
+  const RunOutcome outcome = Execute({"empty.stl", "image.stl", "a.stl"});
+  EXPECT_EQ(SceneBody(),
+            Crlf("#include \"a.inc\"\n") + Assembly(Entry("SW_Mesh_1", dir / "a.inc")));
+  EXPECT_FALSE(fs::exists(dir / "empty.inc"));
+  EXPECT_FALSE(fs::exists(dir / "image.inc"));
+  EXPECT_EQ(outcome.converted, 1);
+  EXPECT_EQ(outcome.skipped, 2);
+
+  // Nothing converted: the converter's scene stays as it was.
+  const std::string scene = Scene();
+  RunSettings converter;
+  converter.sceneWithoutConvertedFile = false;
+  const RunOutcome none = Execute({"empty.stl", "image.stl"}, converter);
+  EXPECT_EQ(none.converted, 0);
+  EXPECT_EQ(Scene(), scene);
+}
+
 TEST_F(Run, SecondSolidOfAFileHasItsOwnNameAndNoSecondInclude) {
   WriteFile(dir / "two.stl", kOneSolid + kOneSolid);
   Execute({"two.stl"});

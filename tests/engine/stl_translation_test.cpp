@@ -59,9 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
 class Translation : public ::testing::Test, protected testing::TranslationFixture {
  protected:
   Translation() : TranslationFixture("in") {}
-  // Translates bytes as the file "in.stl" and gives the include file's lines after its head.
+  // Translates bytes as the file "in.stl" and gives the include file's lines after its
+  // head, empty when no include was written.
   std::string Translate(const std::string& bytes, std::int32_t meshNumber = 1) {
-    return TranslationFixture::Translate(bytes, meshNumber).substr(head().size());
+    const std::string include = TranslationFixture::Translate(bytes, meshNumber);
+    return include.empty() ? include : include.substr(head().size());
   }
   // The include file as it is on disk, after its head.
   std::string Body() const { return ReadFile(includePath).substr(head().size()); }
@@ -253,10 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Facette 1: Koordinate ist keine endliche Zahl, Facette ausgelassen",
                      "Facette 2: Koordinate ist keine endliche Zahl, Facette ausgelassen",
                      "keine lesbare Facette, es wurde kein Mesh geschrieben"},
-                    0},
-        // Three bytes short of binary, so read as text: "solid" and a line of bytes.
-        DamagedCase{
-            "binary_solid_header_cut.stl", "", {"Zeile 1: Solid ohne Dreiecke ausgelassen"}, 0}),
+                    0}),
     [](const auto& testInfo) {
       const std::string name = testInfo.param.file;
       return name.substr(0, name.find('.'));
@@ -275,11 +274,52 @@ TEST_F(Translation, ManyFaultsShowTheFirstFiveAndCountTheRest) {
   EXPECT_EQ(warnings[0].find("Zeile 7"), std::string::npos);
 }
 
-TEST_F(Translation, EmptyFileCallsNoObserverAndCountsNothing) {
-  Translate("");
-  EXPECT_TRUE(observer.calls.empty());
-  EXPECT_EQ(counters.Rows, 0);
-  EXPECT_EQ(counters.BytesRead, 0);
+// ---- Files that are no STL or whose size does not fit: one fixture each ----------
+
+struct VerdictCase {
+  const char* file;  // in tests/engine/damaged
+  friend void PrintTo(const VerdictCase& c, std::ostream* os) { *os << c.file; }
+  std::string warning;     // after "Datei <path> "
+  std::int64_t triangles;  // none: no include is written
+};
+
+class FileVerdict : public Translation, public ::testing::WithParamInterface<VerdictCase> {};
+
+TEST_P(FileVerdict, NamesTheFileAndWritesAnIncludeOnlyWithTriangles) {
+  const VerdictCase& c = GetParam();
+  const std::string body = Translate(ReadFile(std::string(TESSLAR_DAMAGED_DIR) + "/" + c.file));
+  EXPECT_EQ(observer.CallsStartingWith("warning"),
+            std::vector<std::string>{"warning Datei " + inputPath + " " + c.warning});
+  EXPECT_EQ(faults, 1);
+  EXPECT_EQ(counters.Triangles, c.triangles);
+  EXPECT_EQ(body.empty(), c.triangles == 0);
+  EXPECT_EQ(dir.Entries().size(), c.triangles == 0 ? 1u : 2u);  // the input, its include
+  EXPECT_EQ(sink.meshes.size(), c.triangles == 0 ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, FileVerdict,
+    ::testing::Values(VerdictCase{"binary_cut_short.stl",
+                                  "hat 2 vollständige Facetten, angekündigt sind 3", 2},
+                      VerdictCase{"binary_bytes_appended.stl",
+                                  "hat 7 Bytes nach den 2 angekündigten Facetten", 2},
+                      // 84 bytes and 47 of the one facet announced.
+                      VerdictCase{"binary_solid_header_cut.stl",
+                                  "hat 0 vollständige Facetten, angekündigt ist 1", 0},
+                      VerdictCase{"gzipped.stl", "ist keine STL-Datei", 0},
+                      VerdictCase{"png_image.stl", "ist keine STL-Datei", 0},
+                      VerdictCase{"empty.stl", "ist keine STL-Datei", 0},
+                      VerdictCase{"text_without_solid.stl", "ist keine STL-Datei", 0}),
+    [](const auto& testInfo) {
+      const std::string name = testInfo.param.file;
+      return name.substr(0, name.find('.'));
+    });
+
+TEST_F(Translation, TextWithSolidsButNoTriangleWritesNoInclude) {
+  EXPECT_EQ(Translate("solid a\r\nendsolid a\r\n"), "");
+  EXPECT_EQ(faults, 1);
+  EXPECT_EQ(dir.Entries().size(), 1u);
+  EXPECT_TRUE(sink.meshes.empty());
 }
 
 struct CountCase {

@@ -168,8 +168,9 @@ std::string TranslationFixture::Translate(const std::string& bytes, std::int32_t
                                           const ConversionOptions& translationOptions) {
   WriteFile(inputPath, bytes);
   runOptions = translationOptions;
-  faults = TranslateStlFile({inputPath, includePath, meshNumber}, run);
-  return ReadFile(includePath);
+  const FileTranslation translation = TranslateStlFile({inputPath, includePath, meshNumber}, run);
+  faults = translation.faults;
+  return translation.written ? ReadFile(includePath) : std::string();
 }
 
 RunFixture::RunFixture() : observer(dir / "scene.pov") {}

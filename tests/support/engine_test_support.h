@@ -144,8 +144,9 @@ struct TranslationFixture {
   explicit TranslationFixture(const std::string& name);
 
   // Writes bytes as the input file, translates it as mesh meshNumber with options and
-  // gives the include file as written; the faults found go to faults. The counters and
-  // the aliases of run go on from one call to the next, as in a run.
+  // gives the include file as written (empty when none is); the faults found go to
+  // faults. The counters and the aliases of run go on from one call to the next, as in
+  // a run.
   std::string Translate(const std::string& bytes, std::int32_t meshNumber,
                         const ConversionOptions& options = {});
 

@@ -633,7 +633,7 @@ void MainWindowTest::damagedFileWarns() {
                               " ist fehlerhaft:\nZeile 2: Facette mit 1 Eckpunkt ausgelassen\n"
                               "Zeile 1: Solid ohne Dreiecke ausgelassen"});
   QCOMPARE(icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
-  QVERIFY(QFile::exists(Path("a.inc")));
+  QVERIFY(!QFile::exists(Path("a.inc")));  // no triangle, no include
   QVERIFY(QFile::exists(Path("b.inc")));
   QVERIFY(QFile::exists(Path("scene.pov")));
 }
@@ -641,11 +641,15 @@ void MainWindowTest::damagedFileWarns() {
 // Clicks, keys and close requests made while a run holds the window are neither acted
 // on during the run nor replayed after it; the window is repainted meanwhile.
 void MainWindowTest::inputDuringRunDropped() {
-  // Many short lines that the translation passes over, so that the run takes a while.
+  // One triangle, then many short lines that the translation passes over, so that the
+  // run takes a while.
   constexpr qsizetype kLines = 8'000'001;
+  const QByteArray triangle =
+      "outer loop\r\nvertex 0 0 0\r\nvertex 1 0 0\r\nvertex 0 1 0\r\nendloop\r\n";
   const QByteArray line = "facet\r\n";
-  QVERIFY((line.size() * kLines - 84) % 50 != 0);  // not the size of a binary STL file
-  QVERIFY(WriteFile(Path("big.stl"), line.repeated(kLines)));
+  const QByteArray text = triangle + line.repeated(kLines - 5);
+  QVERIFY((text.size() - 84) % 50 != 0);  // not the size of a binary STL file
+  QVERIFY(WriteFile(Path("big.stl"), text));
   OpenWindow();
   ClickEntry(Find<FileList>("filIn"), 0);
 

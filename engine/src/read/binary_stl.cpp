@@ -68,13 +68,28 @@ std::int64_t BinaryStlFacetCount(const char* header, std::uint64_t fileSize) {
              : -1;
 }
 
-std::int64_t ProbeBinaryStl(InputFile& input, std::string& peeked) {
+namespace {
+
+// No bytes below blank other than tab, line ends and form feeds: text of any encoding
+// that keeps ASCII.
+bool IsText(std::string_view bytes) {
+  return std::none_of(bytes.begin(), bytes.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != '\v';
+  });
+}
+
+bool HoldsFacetKeyword(std::string_view bytes) {
+  std::string lower(bytes);
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return lower.find("facet") != std::string::npos || lower.find("vertex") != std::string::npos;
+}
+
+}  // namespace
+
+StlProbe ProbeStl(InputFile& input, std::string& peeked) {
   const std::optional<std::uint64_t> size = input.Size();
-  if (!size || *size < kBinaryStlHeaderSize ||
-      (*size - kBinaryStlHeaderSize) % kBinaryStlFacetSize != 0) {
-    return -1;
-  }
-  peeked.resize(kBinaryStlHeaderSize);
+  peeked.resize(kStlProbeSize);
   std::size_t got = 0;
   while (got < peeked.size()) {
     const std::size_t n = input.Read(peeked.data() + got, peeked.size() - got);
@@ -82,8 +97,28 @@ std::int64_t ProbeBinaryStl(InputFile& input, std::string& peeked) {
     got += n;
   }
   peeked.resize(got);
-  if (got < kBinaryStlHeaderSize) return -1;
-  return BinaryStlFacetCount(peeked.data(), *size);
+
+  StlProbe probe;
+  const bool hasHeader = size && *size >= kBinaryStlHeaderSize && got >= kBinaryStlHeaderSize;
+  const std::uint64_t count = hasHeader ? LittleEndian32(peeked.data() + 80) : 0;
+  if (hasHeader && BinaryStlFacetCount(peeked.data(), *size) >= 0) {
+    probe.form = StlProbe::Form::Binary;
+    probe.announced = probe.complete = static_cast<std::int64_t>(count);
+    return probe;
+  }
+  const bool text = IsText(peeked);
+  if (text && HoldsFacetKeyword(peeked)) return probe;
+  const std::uint64_t announcedSize = kBinaryStlHeaderSize + kBinaryStlFacetSize * count;
+  if (hasHeader && count > 0 && announcedSize <= 2 * *size && *size <= 2 * announcedSize) {
+    probe.form = StlProbe::Form::Binary;
+    probe.announced = static_cast<std::int64_t>(count);
+    probe.complete = static_cast<std::int64_t>(
+        std::min<std::uint64_t>(count, (*size - kBinaryStlHeaderSize) / kBinaryStlFacetSize));
+    probe.extraBytes = *size > announcedSize ? *size - announcedSize : 0;
+    return probe;
+  }
+  if (!text) probe.form = StlProbe::Form::NotStl;
+  return probe;
 }
 
 std::size_t PeekedInput::Read(char* buffer, std::size_t size) {

@@ -1,6 +1,7 @@
 #pragma once
 // Binary STL: recognised by its size, whatever its header says, and read into the
-// same facets as text STL.
+// same facets as text STL. A file whose size does not fit its facet count is binary
+// when its first bytes are no STL text and the count roughly fits.
 
 #include <cstdint>
 #include <string>
@@ -18,10 +19,24 @@ inline constexpr std::size_t kBinaryStlFacetSize = 50;   // normal, three vertic
 // when the file is not binary: a binary file is exactly 84 + 50 x count bytes long.
 std::int64_t BinaryStlFacetCount(const char* header, std::uint64_t fileSize);
 
-// Reads the header when the input's size allows a binary file and gives its facet
-// count, or -1 for a text file; the bytes read are kept in peeked: the header of a
-// binary file, the first bytes of a text file.
-std::int64_t ProbeBinaryStl(InputFile& input, std::string& peeked);
+// What the first bytes and the size of an input make of it.
+struct StlProbe {
+  enum class Form { Text, Binary, NotStl };
+  Form form = Form::Text;
+  std::int64_t announced = 0;    // binary: the facet count of the header
+  std::int64_t complete = 0;     // binary: the whole facets the file holds, at most announced
+  std::uint64_t extraBytes = 0;  // binary: the bytes after the announced facets
+};
+
+// The bytes read to tell the forms apart: enough for the keywords of a text file.
+inline constexpr std::size_t kStlProbeSize = 4096;
+
+// Reads the first bytes of the input into peeked (up to kStlProbeSize) and tells the
+// form. Binary first of all when the size is exactly that of the count (SolidWorks
+// headers start with "solid"); text when the bytes are text with "facet" or "vertex";
+// binary when they are not and 84 + 50 x count lies within half and twice the size;
+// else text, unless bytes other than text show that it is no STL file.
+StlProbe ProbeStl(InputFile& input, std::string& peeked);
 
 // Hands out the peeked bytes first, then the rest of the input.
 class PeekedInput : public InputFile {
@@ -38,8 +53,9 @@ class PeekedInput : public InputFile {
 // Reads the facets that follow the header as one solid. The header counts as one line
 // and every facet record as one more. A facet with a coordinate that is not a finite
 // number is not handed on (POV-Ray cannot read it) but counted as dropped.
-// header: the file's first 84 bytes, where facet colours may be announced; path names
-// the file in errors. Throws FileError when the file ends early or reading fails.
+// input starts after the header; header: the file's first 84 bytes, where facet colours may be
+// announced; path names the file in errors. Throws FileError when the file ends early or reading
+// fails.
 void ReadBinaryStl(InputFile& input, std::int64_t facetCount, std::string_view header,
                    const std::string& path, FacetAssembler& facets);
 

@@ -15,6 +15,7 @@ void FacetAssembler::SolidBegun(std::string_view name) {
     CloseSolid();
     Fault(line_, "solid vor endsolid, das vorige Solid wurde hier geschlossen");
   }
+  ++solidsBegun_;
   solidOpen_ = true;
   solidDeclared_ = false;
   solidLine_ = line_;

@@ -85,6 +85,8 @@ class FacetAssembler {
 
   // Closes what is still open and gives the faults found in the file.
   const InputFaults& Finish();
+  // Whether a line "solid" was met (or the binary header read).
+  bool AnySolid() const { return solidsBegun_ != 0; }
 
  private:
   void Fault(std::int64_t line, std::string_view what);
@@ -140,6 +142,7 @@ class FacetAssembler {
   bool binary_ = false;
   std::int64_t line_ = 0;  // of this file, from 1
   std::int64_t solidsDeclared_ = 0;
+  std::int64_t solidsBegun_ = 0;
 
   bool solidOpen_ = false;
   bool solidDeclared_ = false;

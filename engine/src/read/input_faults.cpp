@@ -25,4 +25,14 @@ std::string InputFaults::Report(const std::string& inputPath) const {
   return text;
 }
 
+std::string GroupedNumber(std::int64_t number) {
+  const std::string digits = std::to_string(number < 0 ? -number : number);
+  std::string text = number < 0 ? "-" : "";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i != 0 && (digits.size() - i) % 3 == 0) text += '.';
+    text += digits[i];
+  }
+  return text;
+}
+
 }  // namespace tesslar

@@ -25,4 +25,7 @@ class InputFaults {
   std::int64_t count_ = 0;
 };
 
+// A count as German text groups its digits: 69451 is "69.451".
+std::string GroupedNumber(std::int64_t number);
+
 }  // namespace tesslar

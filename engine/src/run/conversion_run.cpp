@@ -83,7 +83,13 @@ class InputConversion {
     std::int64_t faults = 0;
     try {
       job.meshNumber = outcome_.converted + 1;
-      faults = TranslateStlFile(job, run_);
+      const FileTranslation translation = TranslateStlFile(job, run_);
+      if (!translation.written) {
+        // No triangle: no include, and nothing of the file in the scene.
+        ++outcome_.skipped;
+        return;
+      }
+      faults = translation.faults;
     } catch (const InputOpenError& error) {
       run_.observer.ShowWarning(error.Message());
       ++outcome_.skipped;

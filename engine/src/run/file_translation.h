@@ -31,12 +31,19 @@ struct FileJob {
   std::int32_t meshNumber = 1;  // the file's place among the run's converted files
 };
 
+// What became of one file: the faults told for it, and whether its include was written.
+struct FileTranslation {
+  std::int64_t faults = 0;
+  bool written = false;
+};
+
 // Reads the STL file, writes the include file and hands every solid with a triangle
 // to the run's sink. What POV-Ray could not read is left out and told through the
-// observer's warning, once for the file; returns the number of such faults.
+// observer's warning, once for the file; so is a file that is no STL file or whose
+// size does not fit its binary facet count. A file without a triangle writes no include.
 // Throws InputOpenError when the input cannot be opened (nothing is written then),
 // FileError when the include file cannot be created or a read or write fails; the
 // include file replaces an older one only when it is complete.
-std::int64_t TranslateStlFile(const FileJob& job, RunContext& run);
+FileTranslation TranslateStlFile(const FileJob& job, RunContext& run);
 
 }  // namespace tesslar
