@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <string>
@@ -114,6 +116,11 @@ bool ModelNumber(std::string_view word) {
          integer.size() + fraction.size() > 0;
 }
 
+// A number that POV-Ray does not read as infinite.
+bool ModelCoordinate(const std::string& word) {
+  return ModelNumber(word) && !std::isinf(std::strtod(word.c_str(), nullptr));
+}
+
 // The translation as plainly as it can be written: a facet is written at its endloop
 // when it had exactly three vertices of three numbers, a solid is declared at its
 // first triangle, and each thing left out counts as one fault.
@@ -143,7 +150,7 @@ class Model {
       } else {
         vertices_.push_back({t[2], t[3], t[4]});
         if (vertices_.size() <= 3 &&
-            !(ModelNumber(t[2]) && ModelNumber(t[3]) && ModelNumber(t[4]))) {
+            !(ModelCoordinate(t[2]) && ModelCoordinate(t[3]) && ModelCoordinate(t[4]))) {
           badNumber_ = true;
         }
       }
@@ -407,8 +414,7 @@ Translated Translate(std::string_view text, std::size_t readChunk,
 }
 
 // The same input with every output option: the indexed include file must hold the
-// triangles of the plain one, with the same calls and faults, unless a coordinate lies
-// beyond the range of a double (the indexed form leaves its facet out).
+// triangles of the plain one, with the same calls and faults.
 std::string CheckIndexedForm(std::string_view text, std::size_t readChunk, std::string_view plain,
                              const std::vector<std::string>& plainCalls, std::int64_t plainFaults) {
   ConversionOptions options;

@@ -47,8 +47,9 @@ TEST_F(RunExtents, TextCoordinatesInEveryFormPerMeshAndForTheAssembly) {
             Facet("900 900 900", "0 0 0", "1 1 1") +  // before any solid: in no mesh
                 "solid first\r\n" +
                 Facet("+1.5e+001 -.5 2.", "-2.5E-1 +.75 -3e0",
-                      "1 1e999 1e") +  // POV-Ray reads "1e" as 1; 1e999 is no finite number
-                Facet("500 500 500", "nan 0 0", "0 0 0") +  // left out: no extents either
+                      "1 1 1e") +                             // POV-Ray reads "1e" as 1
+                Facet("500 500 500", "nan 0 0", "0 0 0") +    // left out: no extents either
+                Facet("500 500 500", "1e999 0 0", "0 0 0") +  // no finite number: left out
                 "endsolid\r\n" +
                 Facet("-900 -900 -900", "0 0 0", "1 1 1") +  // after its end
                 "solid second\r\n" + Facet("1 2 3", "1 2 3", "1 2 3") + "endsolid\r\n");
@@ -59,7 +60,7 @@ TEST_F(RunExtents, TextCoordinatesInEveryFormPerMeshAndForTheAssembly) {
   ASSERT_EQ(outcome.status, RunOutcome::Status::Completed);
   ASSERT_EQ(outcome.scene.meshes.size(), 3u);
   EXPECT_EQ(outcome.scene.meshes[0].identifier, "SW_Mesh_1");
-  EXPECT_EQ(outcome.scene.meshes[0].extents, Box({-0.25, -0.5, -3.0}, {15.0, 0.75, 2.0}));
+  EXPECT_EQ(outcome.scene.meshes[0].extents, Box({-0.25, -0.5, -3.0}, {15.0, 1.0, 2.0}));
   EXPECT_EQ(outcome.scene.meshes[1].identifier, "SW_Mesh_1_2");
   EXPECT_EQ(outcome.scene.meshes[1].extents, Box({1, 2, 3}, {1, 2, 3}));
   EXPECT_EQ(outcome.scene.meshes[2].identifier, "SW_Mesh_2");

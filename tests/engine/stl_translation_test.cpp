@@ -199,6 +199,17 @@ TEST_P(DamagedInput, KeepsTheGoodFacetsAndTellsWhereTheFaultsAre) {
   EXPECT_EQ(sink.meshes.size(), declared);
 }
 
+TEST_P(DamagedInput, TheIndexedFormLeavesOutTheSameFacets) {
+  const std::string bytes = ReadFile(std::string(TESSLAR_DAMAGED_DIR) + "/" + GetParam().file);
+  Translate(bytes);
+  const std::vector<std::string> plain = observer.CallsStartingWith("warning");
+  observer.calls.clear();
+  ConversionOptions indexed;
+  indexed.mesh2 = true;
+  TranslationFixture::Translate(bytes, 1, indexed);
+  EXPECT_EQ(observer.CallsStartingWith("warning"), plain);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, DamagedInput,
     ::testing::Values(
@@ -211,6 +222,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Zeile 12: Eckpunkt ohne drei lesbare Zahlen, Facette ausgelassen"},
                     2},
         DamagedCase{"vertex_nan.stl",
+                    kGoodMesh,
+                    {"Zeile 12: Eckpunkt ohne drei lesbare Zahlen, Facette ausgelassen"},
+                    2},
+        DamagedCase{"vertex_beyond_double.stl",
                     kGoodMesh,
                     {"Zeile 12: Eckpunkt ohne drei lesbare Zahlen, Facette ausgelassen"},
                     2},
@@ -273,6 +288,39 @@ TEST_F(Translation, ManyFaultsShowTheFirstFiveAndCountTheRest) {
       << warnings[0];
   EXPECT_EQ(warnings[0].find("Zeile 7"), std::string::npos);
 }
+
+struct RangeCase {
+  const char* name;
+  friend void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+  std::string word;
+  bool kept;
+};
+
+class CoordinateRange : public Translation, public ::testing::WithParamInterface<RangeCase> {};
+
+// A short word with a long exponent is read, whatever the output form.
+TEST_P(CoordinateRange, AWordBeyondADoubleLosesItsFacet) {
+  const RangeCase& c = GetParam();
+  for (const bool mesh2 : {false, true}) {
+    ConversionOptions options;
+    options.mesh2 = mesh2;
+    TranslationFixture::Translate("solid a\r\n" + kFacet + "outer loop\r\nvertex 1 2 3\r\nvertex " +
+                                      c.word + " 5 6\r\nvertex 7 8 9\r\nendloop\r\nendsolid a\r\n",
+                                  1, options);
+    EXPECT_EQ(faults, c.kept ? 0 : 1) << (mesh2 ? "mesh2" : "plain");
+  }
+  EXPECT_EQ(counters.Triangles, c.kept ? 4 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CoordinateRange,
+    ::testing::Values(RangeCase{"Overflow", "1e400", false},
+                      RangeCase{"OverflowInCapitals", "-1.5E+0309", false},
+                      RangeCase{"OverflowInALongWord", "1.00000000000000000000e309", false},
+                      RangeCase{"Underflow", "1e-400", true},
+                      RangeCase{"LargestDouble", "1.7976931348623157e308", true},
+                      RangeCase{"ShortExponent", "1e99", true}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // ---- Files that are no STL or whose size does not fit: one fixture each ----------
 

@@ -37,15 +37,32 @@ inline bool IsPovNumber(std::string_view word) {
 
 namespace tesslar {
 
+// A word of this length or longer is more than POV-Ray takes as one token.
+inline constexpr std::size_t kPovWordLimit = 256;
+
+// Whether a number may lie beyond the range of a double, or be too long for POV-Ray:
+// its exponent letter is followed by three characters or more, or the word reaches
+// kPovWordLimit. Every other number is a finite double as it stands.
+inline bool MayBeWide(std::string_view word) {
+  if (word.size() >= kPovWordLimit) return true;
+  const std::size_t e = word.find_first_of("eE");
+  return e != std::string_view::npos && word.size() - e > 3;
+}
+
 // Out of line, so that the rare long word costs the vertex loop no registers.
-[[gnu::noinline]] inline bool IsLongPovNumber(std::string_view word) { return IsPovNumber(word); }
+[[gnu::noinline]] inline bool IsLongPovNumber(std::string_view word, bool& wide) {
+  if (!IsPovNumber(word)) return false;
+  wide = wide || MayBeWide(word);
+  return true;
+}
 
 // The same, for a word followed in memory by enough readable bytes that the 16 from
 // its start can be loaded: a word of up to 16 bytes is then judged from bit masks of
-// its digits, points, exponent letters and signs, with no loop over its bytes.
-inline bool IsPovNumberInPaddedText(std::string_view word) {
+// its digits, points, exponent letters and signs, with no loop over its bytes. Sets
+// wide for a number that MayBeWide, else leaves it alone.
+inline bool IsPovNumberInPaddedText(std::string_view word, bool& wide) {
   const std::size_t size = word.size();
-  if (size == 0 || size > 16) return IsLongPovNumber(word);
+  if (size == 0 || size > 16) return IsLongPovNumber(word, wide);
   const char* const at = word.data();
   const std::uint32_t inWord = (std::uint32_t{1} << size) - 1;
   const std::uint32_t digits = DigitMask16(at) & inWord;
@@ -59,6 +76,8 @@ inline bool IsPovNumberInPaddedText(std::string_view word) {
   if ((signs & ~(1u | exponent << 1)) != 0) return false;
   // The mantissa, before the exponent letter, holds the point and at least one digit.
   const std::uint32_t mantissa = exponent != 0 ? exponent - 1 : inWord;
+  // The exponent letter four or more places before the end.
+  wide = wide || (exponent & (inWord >> 3)) != 0;
   return (points & ~mantissa) == 0 && (digits & mantissa) != 0;
 }
 

@@ -5,9 +5,9 @@
 // alike.
 //
 // Only what POV-Ray can read is handed on: a facet only when it ends with three
-// vertices of three numbers each; a solid only with its first such facet, so that one
-// without facets names no mesh; what is still open at the end is closed. Everything
-// left out is a fault, told once per file.
+// vertices of three numbers each within the range of a double; a solid only with its first such
+// facet, so that one without facets names no mesh; what is still open at the end is closed.
+// Everything left out is a fault, told once per file.
 
 #include <array>
 #include <cstdint>
@@ -26,9 +26,9 @@ namespace tesslar {
 
 class FacetAssembler {
  public:
-  // strictNumbers: the numbers of a facet in a solid are read at its vertex lines, and
-  // a word beyond the range of a double loses the facet (the indexed form needs every
-  // number); otherwise they are read only when a listener asks.
+  // strictNumbers: the numbers of a facet in a solid are read at its vertex lines (the
+  // indexed form needs every number); otherwise they are read only when a listener
+  // asks. Either way a word beyond the range of a double loses the facet.
   FacetAssembler(FacetFanOut& listeners, RunCounters& counters, RunObserver& observer,
                  bool strictNumbers);
 
@@ -65,7 +65,14 @@ class FacetAssembler {
   void VertexLine(std::string_view x, std::string_view y, std::string_view z) {
     if (!facetOpen_) return Fault(line_, "Eckpunkt außerhalb einer Facette ignoriert");
     if (++facetVertices_ > 3 || badVertexLine_ != 0) return;  // the facet is lost already
-    if (!(IsPovNumberInPaddedText(x) && IsPovNumberInPaddedText(y) && IsPovNumberInPaddedText(z))) {
+    bool wide = false;
+    if (!(IsPovNumberInPaddedText(x, wide) && IsPovNumberInPaddedText(y, wide) &&
+          IsPovNumberInPaddedText(z, wide))) {
+      badVertexLine_ = line_;
+      return;
+    }
+    // Read strictly, a number beyond the range of a double is found below.
+    if (wide && !strictFacet_ && !WithinDoubleRange(x, y, z)) {
       badVertexLine_ = line_;
       return;
     }
@@ -109,6 +116,15 @@ class FacetAssembler {
   }
   void CloseSolid();
 
+  // POV-Ray reads a number beyond the range of a double as infinite: such a facet is
+  // left out whether the numbers are read or not. Rare, so out of line.
+  [[gnu::noinline]] static bool WithinDoubleRange(std::string_view x, std::string_view y,
+                                                  std::string_view z) {
+    double value = 0.0;
+    ShortDecimal decimal;
+    return ReadWordNumber(x, value, decimal) && ReadWordNumber(y, value, decimal) &&
+           ReadWordNumber(z, value, decimal);
+  }
   bool ReadStrictly(std::size_t first, std::string_view x, std::string_view y, std::string_view z) {
     WordNumbers& numbers = facet_.NumbersToFill();
     return ReadWordNumber(x, numbers.values[first], numbers.decimals[first]) &&
