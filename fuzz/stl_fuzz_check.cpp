@@ -240,18 +240,17 @@ ModelForm FormOf(std::string_view text) {
     if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != '\v') textual = false;
   }
   const std::string lower = Lower(first);
-  if (textual &&
-      (lower.find("facet") != std::string::npos || lower.find("vertex") != std::string::npos)) {
-    return ModelForm::Text;
-  }
+  const bool keyword =
+      lower.find("facet") != std::string::npos || lower.find("vertex") != std::string::npos;
+  bool countFits = false;
   if (text.size() >= 84) {
     std::uint64_t count = 0;
     for (std::size_t i = 4; i-- > 0;) count = count << 8 | static_cast<unsigned char>(text[80 + i]);
     const std::uint64_t announced = 84 + 50 * count;
-    if (count > 0 && announced <= 2 * text.size() && text.size() <= 2 * announced) {
-      return ModelForm::Binary;
-    }
+    countFits = count > 0 && announced <= 2 * text.size() && text.size() <= 2 * announced;
   }
+  if (keyword && (textual || !countFits)) return ModelForm::Text;
+  if (countFits) return ModelForm::Binary;
   return textual ? ModelForm::Text : ModelForm::NotStl;
 }
 

@@ -107,9 +107,13 @@ StlProbe ProbeStl(InputFile& input, std::string& peeked) {
     return probe;
   }
   const bool text = IsText(peeked);
-  if (text && HoldsFacetKeyword(peeked)) return probe;
   const std::uint64_t announcedSize = kBinaryStlHeaderSize + kBinaryStlFacetSize * count;
-  if (hasHeader && count > 0 && announcedSize <= 2 * *size && *size <= 2 * announcedSize) {
+  const bool countFits =
+      hasHeader && count > 0 && announcedSize <= 2 * *size && *size <= 2 * announcedSize;
+  // Keywords make it text, also when stray control bytes damage it: the count a text
+  // announces in bytes 80 to 83 is that of letters, hundreds of millions of facets.
+  if (HoldsFacetKeyword(peeked) && (text || !countFits)) return probe;
+  if (countFits) {
     probe.form = StlProbe::Form::Binary;
     probe.announced = static_cast<std::int64_t>(count);
     probe.complete = static_cast<std::int64_t>(
