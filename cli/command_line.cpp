@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -344,6 +345,21 @@ std::string HelpText() {
          "die Vorschau misslang (die umgewandelten Dateien bleiben).\n";
 }
 
+#ifdef PATH_MAX
+const std::size_t kLongestListedName = PATH_MAX - 1;
+#else
+const std::size_t kLongestListedName = 4095;
+#endif
+
+namespace {
+
+std::string TooLong(const std::string& list, long long lineNumber) {
+  return list + ", Zeile " + std::to_string(lineNumber) + ": der Name ist länger als " +
+         std::to_string(kLongestListedName) + " Zeichen";
+}
+
+}  // namespace
+
 std::optional<std::vector<std::string>> ReadNameList(const std::string& source) {
   std::ifstream file;
   if (source != "-") {
@@ -351,10 +367,41 @@ std::optional<std::vector<std::string>> ReadNameList(const std::string& source) 
     if (!file) return std::nullopt;
   }
   std::istream& in = source == "-" ? std::cin : file;
+  std::streambuf& buffer = *in.rdbuf();
+  const std::string list = "Liste " + source;
   std::vector<std::string> names;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) names.push_back(std::move(line));
+  std::string line;
+  long long lineNumber = 1;
+  bool nul = false;
+  // Read by hand: a line without an end (/dev/zero) stops at the longest name instead
+  // of filling the memory.
+  for (;;) {
+    const int c = buffer.sbumpc();
+    if (c == std::char_traits<char>::eof() || c == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.size() > kLongestListedName) throw NameListError(TooLong(list, lineNumber));
+      if (!line.empty()) {
+        if (nul) {
+          throw NameListError(list + ", Zeile " + std::to_string(lineNumber) +
+                              ": der Name enthält ein Nullzeichen, ein Steuerzeichen, das "
+                              "kein Dateiname enthalten kann");
+        }
+        if (names.size() == kMostListedNames) {
+          throw NameListError(list + " nennt mehr als " + std::to_string(kMostListedNames) +
+                              " Dateien (Zeile " + std::to_string(lineNumber) + ")");
+        }
+        names.push_back(std::move(line));
+      }
+      if (c == std::char_traits<char>::eof()) break;
+      line.clear();
+      nul = false;
+      ++lineNumber;
+      continue;
+    }
+    // One more than the longest name leaves room for the CR before the line's end.
+    if (line.size() > kLongestListedName) throw NameListError(TooLong(list, lineNumber));
+    if (c == 0) nul = true;
+    line += static_cast<char>(c);
   }
   if (in.bad()) return std::nullopt;
   return names;
@@ -426,7 +473,12 @@ Command ParseCommandLine(const std::vector<std::string>& arguments,
   }
 
   for (const std::string& source : request.filesFrom) {
-    const auto listed = readList(source);
+    std::optional<std::vector<std::string>> listed;
+    try {
+      listed = readList(source);
+    } catch (const NameListError& error) {
+      return UsageError{error.what()};
+    }
     if (!listed) return UsageError{"Liste " + source + " kann nicht gelesen werden"};
     files.insert(files.end(), listed->begin(), listed->end());
   }

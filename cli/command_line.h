@@ -1,9 +1,11 @@
 #pragma once
 // The command line of tesslar-convert, parsed into what a run needs.
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -34,7 +36,20 @@ struct UsageError {
 
 using Command = std::variant<RunRequest, HelpRequest, VersionRequest, UsageError>;
 
-// The names of a --files-from list, one a line; nullopt when it cannot be read.
+// The most names one --files-from list may give, and the longest name: a path the
+// system can take (PATH_MAX less its terminating NUL, 4095 on Linux).
+inline constexpr std::size_t kMostListedNames = 1000000;
+extern const std::size_t kLongestListedName;
+
+// A list that is no list of names: a line too long or with a NUL byte, too many lines.
+// The message names the list and the line.
+class NameListError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The names of a --files-from list, one a line; nullopt when it cannot be read. Throws
+// NameListError.
 using NameListReader = std::function<std::optional<std::vector<std::string>>(const std::string&)>;
 std::optional<std::vector<std::string>> ReadNameList(const std::string& source);
 

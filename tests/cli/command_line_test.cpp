@@ -245,6 +245,63 @@ TEST(CommandLine, NameListSkipsEmptyLinesAndCarriageReturns) {
   EXPECT_EQ(ReadNameList(dir / "gone"), std::nullopt);
 }
 
+TEST(CommandLine, NameListRefusesWhatNamesNoFile) {
+  const tesslar::testing::TempDir dir;
+  const std::string longest(kLongestListedName, 'a');
+  const std::string list = dir / "list";
+  const std::string tooLong = "Liste " + list + ", Zeile 2: der Name ist länger als " +
+                              std::to_string(kLongestListedName) + " Zeichen";
+  const struct {
+    std::string text;
+    std::string problem;  // empty: read
+  } cases[] = {
+      {"a.stl\n" + longest + "\r\n", ""},
+      {"a.stl\n" + longest, ""},
+      {"a.stl\n" + longest + "a\n", tooLong},
+      {"a.stl\n" + longest + "a", tooLong},
+      {"a.stl\n" + longest + "\r\r\n", tooLong},
+      {std::string("\nb\0.stl\nc.stl\n", 14),
+       "Liste " + list +
+           ", Zeile 2: der Name enthält ein Nullzeichen, ein Steuerzeichen, das kein Dateiname "
+           "enthalten kann"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 12));
+    tesslar::testing::WriteFile(list, c.text);
+    if (c.problem.empty()) {
+      EXPECT_EQ(ReadNameList(list), (std::vector<std::string>{"a.stl", longest}));
+      continue;
+    }
+    try {
+      ReadNameList(list);
+      ADD_FAILURE() << "read";
+    } catch (const NameListError& error) {
+      EXPECT_EQ(error.what(), c.problem);
+    }
+    // The command line says it as a usage error.
+    const Command refused = ParseCommandLine({"--files-from", list});
+    ASSERT_TRUE(std::holds_alternative<UsageError>(refused));
+    EXPECT_EQ(std::get<UsageError>(refused).problem, c.problem);
+  }
+}
+
+TEST(CommandLine, NameListHoldsAtMostTheMostNames) {
+  const tesslar::testing::TempDir dir;
+  std::string text;
+  for (std::size_t i = 0; i < kMostListedNames; ++i) text += "a\n";
+  tesslar::testing::WriteFile(dir / "list", text);
+  EXPECT_EQ(ReadNameList(dir / "list").value_or(std::vector<std::string>{}).size(),
+            kMostListedNames);
+  tesslar::testing::WriteFile(dir / "list", text + "\nb\n");
+  try {
+    ReadNameList(dir / "list");
+    ADD_FAILURE() << "read";
+  } catch (const NameListError& error) {
+    EXPECT_EQ(error.what(), "Liste " + (dir / "list") + " nennt mehr als 1000000 Dateien (Zeile " +
+                                std::to_string(kMostListedNames + 2) + ")");
+  }
+}
+
 TEST(CommandLine, OutputOptions) {
   struct Case {
     std::vector<std::string> arguments;

@@ -108,6 +108,21 @@ TEST(TesslarConvert, FilesFromStandardInputJoinTheOneRun) {
             std::string::npos);
 }
 
+TEST(TesslarConvert, EndlessListIsRefusedBeforeItFillsTheMemory) {
+  TempDir dir;
+  for (const char* list : {"/dev/zero", "-"}) {
+    SCOPED_TRACE(list);
+    const Result result =
+        Convert(dir, "-q --files-from " + std::string(list), list[0] == '-' ? "/dev/zero" : list);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err.rfind("tesslar-convert: Liste " + std::string(list) +
+                                   ", Zeile 1: der Name ist länger als ",
+                               0),
+              0u);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{});
+  }
+}
+
 TEST(TesslarConvert, UsageErrorsAndUnwritableSceneGiveStatusTwo) {
   TempDir dir;
   WriteFile(dir / "a.stl", "solid a\r\n");
