@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "tesslar/conversion_run.h"
+#include "tesslar/file_system.h"
 #include "tesslar/mod_std.h"
 #include "tesslar/native_path.h"
 
@@ -301,6 +302,55 @@ std::string ScenePath(const std::string& given, std::string& problem) {
   return path;
 }
 
+// A name's key where the file system compares names: the name itself, and on Windows,
+// whose file systems ignore case, the name in lower case.
+std::string NameKey(std::string_view name) {
+  std::string key(name);
+#ifdef _WIN32
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+#endif
+  return key;
+}
+
+// Why the preview would overwrite a file of the run, or empty. A file counts as the
+// preview's when it is the same file (under whatever name or link), or when it is to
+// be written under the preview's name in the preview's directory.
+std::string PreviewOverwrites(const RunRequest& request) {
+  const FileSystem& disk = DiskFileSystem::Instance();
+  const std::string& preview = request.previewPath;
+  const FileFacts previewFile = disk.Inspect(preview);
+  const FileFacts previewDirectory = disk.Inspect(PathText(NativePath(preview).parent_path()));
+  const std::string previewKey = NameKey(FileNameOfPath(preview));
+  const auto overwrites = [&](const std::string& path, const FileFacts& directory) {
+    if (NameKey(FileNameOfPath(path)) == previewKey && directory.SameFileAs(previewDirectory)) {
+      return true;
+    }
+    return previewFile.Exists() && disk.Inspect(path).SameFileAs(previewFile);
+  };
+  const auto refusal = [&](std::string_view what, const std::string& path) {
+    return "die Vorschau " + preview + " würde " + std::string(what) + " " + path +
+           " überschreiben";
+  };
+
+  std::string scene =
+      request.scenePath.empty() ? JoinPath(request.directory, kSceneNameText) : request.scenePath;
+  if (ExtensionOfPath(scene) != "pov") scene += ".pov";
+  if (overwrites(scene, disk.Inspect(PathText(NativePath(scene).parent_path())))) {
+    return refusal("die Szenendatei", scene);
+  }
+  const FileFacts runDirectory = disk.Inspect(request.directory);
+  for (const std::string& name : request.names) {
+    const std::string input = JoinPath(request.directory, name);
+    if (overwrites(input, runDirectory)) return refusal("die Eingabedatei", input);
+    const std::string include =
+        JoinPath(request.directory, std::string(NameWithoutExtension(name)) + ".inc");
+    if (overwrites(include, runDirectory)) return refusal("die Include-Datei", include);
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string UnreachableText(const fs::path& path, const std::string& reason) {
@@ -493,8 +543,18 @@ Command ParseCommandLine(const std::vector<std::string>& arguments,
     if (!problem.empty()) return UsageError{problem};
   }
   if (!request.previewPath.empty()) {
-    request.previewPath = AbsolutePath(NativePath(request.previewPath), problem);
+    const std::string& given = request.previewPath;
+    const fs::path native = NativePath(given);
+    if (IsSeparator(given.back()) || native.filename() == "." || native.filename() == "..") {
+      return UsageError{"Option --preview braucht den Namen einer PNG-Datei, nicht " + given};
+    }
+    request.previewPath = AbsolutePath(native, problem);
     if (!problem.empty()) return UsageError{problem};
+    std::error_code error;
+    if (fs::is_directory(NativePath(request.previewPath), error)) {
+      return UsageError{"Option --preview braucht den Namen einer PNG-Datei, " +
+                        request.previewPath + " ist ein Verzeichnis"};
+    }
   }
   for (const std::string& file : files) {
     const fs::path path = NativePath(file);
@@ -513,6 +573,11 @@ Command ParseCommandLine(const std::vector<std::string>& arguments,
       }
     }
     request.names.push_back(PathText(path.filename()));
+  }
+  if (!request.previewPath.empty()) {
+    if (std::string overwrite = PreviewOverwrites(request); !overwrite.empty()) {
+      return UsageError{std::move(overwrite)};
+    }
   }
   return request;
 }

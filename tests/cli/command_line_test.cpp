@@ -216,6 +216,48 @@ TEST(CommandLine, DirectoryThroughALinkIsTheSameDirectory) {
 }
 #endif
 
+// The preview may overwrite no file the run reads or writes, by whatever name it is given.
+TEST(CommandLine, PreviewThatIsAFileOfTheRunIsRefused) {
+  const tesslar::testing::TempDir dir;
+  tesslar::testing::WriteFile(dir / "a.stl", "solid a\n");
+  fs::create_directory(dir / "other");
+  const std::string a = dir / "a.stl";
+  const struct {
+    std::string preview;  // absolute and plain, as the refusal names it
+    std::vector<std::string> arguments;
+    std::string overwritten;  // empty: accepted
+  } cases[] = {
+      {a, {a}, "die Eingabedatei " + a},
+      {dir / "b.stl", {a, dir / "b.stl"}, "die Eingabedatei " + (dir / "b.stl")},
+      {dir / "a.inc", {a}, "die Include-Datei " + (dir / "a.inc")},
+      {dir / "tesslar_main.pov", {a}, "die Szenendatei " + (dir / "tesslar_main.pov")},
+      {dir / "other/s.pov", {"-o", dir / "other/s", a}, "die Szenendatei " + (dir / "other/s.pov")},
+      {dir / "a.png", {a}, ""},
+      {dir / "other/a.inc", {a}, ""},
+#ifndef _WIN32
+      {dir / "link/a.inc", {a}, "die Include-Datei " + (dir / "a.inc")},
+      {dir / "other/p.png", {a}, "die Eingabedatei " + a},
+#endif
+  };
+#ifndef _WIN32
+  fs::create_directory_symlink(dir.path(), dir / "link");
+  fs::create_symlink(a, dir / "other/p.png");
+#endif
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.preview);
+    std::vector<std::string> arguments{"--preview", NativePath(c.preview).string()};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const Command command = ParseCommandLine(arguments);
+    if (c.overwritten.empty()) {
+      EXPECT_TRUE(std::holds_alternative<RunRequest>(command));
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<UsageError>(command));
+    EXPECT_EQ(std::get<UsageError>(command).problem,
+              "die Vorschau " + c.preview + " würde " + c.overwritten + " überschreiben");
+  }
+}
+
 TEST(CommandLine, FilesFromListsComeAfterTheArguments) {
   std::vector<std::string> asked;
   const NameListReader reader = [&](const std::string& source) {
@@ -380,6 +422,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SizeNegative",
                   {"--preview-size=640x-1", "a.stl"},
                   "Option --preview-size braucht eine Größe wie 640x480, nicht 640x-1"},
+        UsageCase{"PreviewNamesADirectory",
+                  {"--preview", "x.png/", "a.stl"},
+                  "Option --preview braucht den Namen einer PNG-Datei, nicht x.png/"},
         UsageCase{
             "SmoothWithoutMesh2", {"--smooth", "a.stl"}, "--smooth geht nur zusammen mit --mesh2"},
         UsageCase{"SmoothAngleNotANumber",

@@ -312,6 +312,22 @@ TEST_F(Preview, MissingPovRayGivesStatusTwoAndTheFilesStay) {
   EXPECT_EQ(PartsEntries(), (std::vector<std::string>{"a b.inc", "a b.stl"}));
 }
 
+TEST_F(Preview, PreviewOverAFileOfTheRunIsAUsageErrorAndNothingIsWritten) {
+  StandIn("for a; do case \"$a\" in +O*) printf 'PNG' >\"${a#+O}\";; esac; done\n");
+  const std::string input = parts + "/a b.stl";
+  const std::string stl = ReadFile(input);
+  for (const std::string& preview : {input, parts + "/a b.inc", parts + "/tesslar_main.pov"}) {
+    SCOPED_TRACE(preview);
+    const Result result =
+        Convert(dir, "-q --preview " + Quoted(preview) + " " + Quoted(input), "/dev/null",
+                "TMPDIR=" + Quoted(tmp) + " PATH=" + Quoted(bin + ":/usr/bin:/bin"));
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err.rfind("tesslar-convert: die Vorschau " + preview + " würde ", 0), 0u);
+    EXPECT_EQ(PartsEntries(), (std::vector<std::string>{"a b.stl"}));
+    EXPECT_EQ(ReadFile(input), stl);
+  }
+}
+
 TEST_F(Preview, RealPovRayRendersAPngOfTheAskedSize) {
   if (std::system("command -v povray >/dev/null 2>&1") != 0) GTEST_SKIP() << "no povray";
   const Result result = Convert(dir,
