@@ -105,6 +105,10 @@ std::optional<double> CreaseAngle(std::string_view text) {
   return degrees;
 }
 
+// POV-Ray keeps the whole picture in memory, some 16 bytes a pixel and more: 16384 x
+// 16384 takes about 4 GB.
+constexpr int kLargestPreviewSide = 16384;
+
 constexpr std::string_view kAngleComplaint = "--smooth braucht einen Winkel von 0 bis 180 Grad";
 
 constexpr auto kOptions = std::to_array<Option>({
@@ -180,12 +184,17 @@ constexpr auto kOptions = std::to_array<Option>({
        if (!width || !height) {
          return UsageError{"Option --preview-size braucht eine Größe wie 640x480, nicht " + value};
        }
+       if (*width > kLargestPreviewSide || *height > kLargestPreviewSide) {
+         return UsageError{"Option --preview-size: höchstens " +
+                           std::to_string(kLargestPreviewSide) + " Pixel je Seite, nicht " + value};
+       }
        request.previewWidth = *width;
        request.previewHeight = *height;
        return std::nullopt;
      },
      .within = "--preview",
-     .help = "Größe der Vorschau in Pixeln (Vorgabe: 640x480)"},
+     .help = "Größe der Vorschau in Pixeln, höchstens 16384 je Seite\n"
+             "(Vorgabe: 640x480)"},
     {.longName = "--mesh2",
      .apply = TurnOn<[](RunRequest& r) -> bool& { return r.options.mesh2; }>,
      .newUsageLine = true,

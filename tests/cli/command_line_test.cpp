@@ -87,6 +87,10 @@ TEST(CommandLine, FramingAndPreviewOptions) {
   EXPECT_EQ(request->previewWidth, 320);
   EXPECT_EQ(request->previewHeight, 200);
 
+  const Command largest = ParseCommandLine({"--preview-size", "16384x16384", "a.stl"});
+  ASSERT_TRUE(std::holds_alternative<RunRequest>(largest));
+  EXPECT_EQ(std::get<RunRequest>(largest).previewWidth, 16384);
+
   const Command plain = ParseCommandLine({"a.stl"});
   const auto* defaults = std::get_if<RunRequest>(&plain);
   ASSERT_NE(defaults, nullptr);
@@ -422,6 +426,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SizeNegative",
                   {"--preview-size=640x-1", "a.stl"},
                   "Option --preview-size braucht eine Größe wie 640x480, nicht 640x-1"},
+        UsageCase{"SizeBeyondTheLargest",
+                  {"--preview-size=640x16385", "a.stl"},
+                  "Option --preview-size: höchstens 16384 Pixel je Seite, nicht 640x16385"},
         UsageCase{"PreviewNamesADirectory",
                   {"--preview", "x.png/", "a.stl"},
                   "Option --preview braucht den Namen einer PNG-Datei, nicht x.png/"},
