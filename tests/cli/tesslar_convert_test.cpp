@@ -278,6 +278,12 @@ TEST_F(Preview, PovRayEndingWithoutAPictureIsNamed) {
       {picture + "exit 5\n", "POV-Ray endete mit Status 5"},
       {"exit 0\n", "POV-Ray endete mit Status 0 ohne Bild"},
       {picture + "kill -9 $$\n", "POV-Ray wurde mit Signal 9 beendet"},
+      // A warning's wrapped lines are no error, whatever words they hold.
+      {"echo 'Possible Parse Error: assumed_gamma not specified in this POV-Ray 3.7 or later'\n"
+       "echo ' scene. Future versions of POV-Ray may consider this a fatal error. To avoid'\n"
+       "echo 'Parse Warning: a warning with an error in it'\n"
+       "kill -9 $$\n",
+       "POV-Ray wurde mit Signal 9 beendet"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);

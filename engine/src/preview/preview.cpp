@@ -90,6 +90,20 @@ void CopyFileReplacing(const std::string& source, const std::string& target, Fil
   output->Commit();
 }
 
+namespace {
+
+// A message of POV-Ray's that is an error: "Parse Error: ...", "Fatal error in parser",
+// not its warning "Possible Parse Error: ..." and no "Parse Warning".
+bool IsErrorLine(std::string_view line) {
+  if (line.starts_with("Possible ") || line.find("Warning") != std::string_view::npos) {
+    return false;
+  }
+  return line.find("Error") != std::string_view::npos ||
+         line.find("error") != std::string_view::npos;
+}
+
+}  // namespace
+
 std::string FirstPovRayError(std::string_view output) {
   std::string error;
   bool inError = false;
@@ -97,15 +111,14 @@ std::string FirstPovRayError(std::string_view output) {
     const std::size_t end = output.find_first_of("\r\n");
     const std::string_view line = output.substr(0, end);
     output.remove_prefix(end == std::string_view::npos ? output.size() : end + 1);
-    if (inError) {
-      // POV-Ray wraps long messages onto lines that start with a blank.
-      if (line.empty() || line.front() != ' ') break;
-      error.append(line);
+    // POV-Ray wraps long messages onto lines that start with a blank; those of a
+    // warning are part of the warning, whatever words they hold.
+    if (!line.empty() && line.front() == ' ') {
+      if (inError) error.append(line);
       continue;
     }
-    if (line.starts_with("Possible ")) continue;
-    if (line.find("Error") != std::string_view::npos ||
-        line.find("error") != std::string_view::npos) {
+    if (inError) break;
+    if (IsErrorLine(line)) {
       error.assign(line);
       inError = true;
     }
