@@ -309,6 +309,24 @@ TEST_F(Preview, PictureThatCannotBeWrittenIsNamed) {
   EXPECT_EQ(PartsEntries(), (std::vector<std::string>{"a b.inc", "a b.stl"}));
 }
 
+// POV-Ray runs below TMPDIR, which is taken as the user gave it, made absolute.
+TEST_F(Preview, TemporaryDirectoryIsTheOneTmpdirNames) {
+  StandIn(
+      "pwd >\"$0.cwd\"\n"
+      "for a; do case \"$a\" in +O*) printf 'PNG' >\"${a#+O}\";; esac; done\n");
+  const std::string arguments = "-q -o scene --preview p.png " + Quoted(parts + "/a b.stl") + " ";
+  const std::string path = " PATH=" + Quoted(bin + ":/usr/bin:/bin");
+  const Result relative = Convert(dir, arguments, "/dev/null", "TMPDIR=tmp" + path);
+  EXPECT_EQ(relative.status, 0) << relative.err;
+  EXPECT_EQ(ReadFile(bin + "/povray.cwd").rfind(tmp + "/tesslar-preview-", 0), 0u);
+  EXPECT_EQ(ReadFile(dir / "p.png"), "PNG");
+
+  const Result missing = Convert(dir, arguments, "/dev/null", "TMPDIR=gone" + path);
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, "tesslar-convert: Vorschau misslungen: Datei " + (dir / "gone") +
+                             " kann nicht geschrieben werden: " + std::strerror(ENOENT) + "\n");
+}
+
 TEST_F(Preview, MissingPovRayGivesStatusTwoAndTheFilesStay) {
   const Result result = ConvertWithPreview(bin);  // an empty directory
   EXPECT_EQ(result.status, 2);

@@ -2,12 +2,14 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <system_error>
 
 #include "tesslar/mod_std.h"
+#include "tesslar/native_path.h"
 
 namespace fs = std::filesystem;
 
@@ -19,12 +21,43 @@ constexpr std::string_view kSceneName = "preview.pov";
 constexpr std::string_view kImageName = "preview.png";
 constexpr std::string_view kIncludeLink = "includes";
 
+// The system's directory for temporary files, made absolute: POV-Ray runs in a
+// directory below it, where a relative one would no longer be found. On POSIX it is
+// the first of TMPDIR, TMP, TEMP and TEMPDIR that is set, else /tmp.
+fs::path TemporaryBase() {
+  std::error_code error;
+#ifdef _WIN32
+  fs::path base = fs::temp_directory_path(error);
+  if (error) {
+    const char* const named = std::getenv("TEMP");
+    throw FileError(FileError::Access::Write, named != nullptr ? named : "%TEMP%", error.message());
+  }
+#else
+  fs::path base = "/tmp";
+  for (const char* variable : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"}) {
+    const char* const value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') {
+      base = value;
+      break;
+    }
+  }
+#endif
+  const fs::path absolute = fs::absolute(base, error);
+  if (error) throw FileError(FileError::Access::Write, PathText(base), error.message());
+  return absolute;
+}
+
 // A new directory of its own below the system's temporary directory, readable by its
 // owner only.
 std::string MakeTemporaryDirectory() {
+  const fs::path base = TemporaryBase();
   std::error_code error;
-  const fs::path base = fs::temp_directory_path(error);
-  if (error) throw FileError(FileError::Access::Write, "/tmp", error.message());
+  const fs::file_status status = fs::status(base, error);
+  if (!error && !fs::is_directory(status)) {
+    error = std::make_error_code(fs::exists(status) ? std::errc::not_a_directory
+                                                    : std::errc::no_such_file_or_directory);
+  }
+  if (error) throw FileError(FileError::Access::Write, PathText(base), error.message());
   std::random_device seed;
   std::mt19937_64 random(seed());
   for (int attempt = 0;; ++attempt) {
