@@ -7,6 +7,7 @@
 #include <io.h>
 #include <process.h>
 #else
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include <iterator>
 #include <vector>
 
+#include "tesslar/interrupt_cleanup.h"
 #include "tesslar/mod_std.h"
 
 #ifndef _WIN32
@@ -89,10 +91,24 @@ ChildEnd Start(std::vector<char*>& argv, const std::string& directory, const std
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  // An interrupt waits until the child is known to the cleanup, which then ends it;
+  // the child starts with the signals as they were.
+  sigset_t interrupts;
+  sigset_t before;
+  sigemptyset(&interrupts);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&interrupts, signal);
+  sigprocmask(SIG_BLOCK, &interrupts, &before);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setsigmask(&attributes, &before);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
   pid_t child = 0;
   ChildEnd end;
-  end.startError = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  end.startError = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
+  InterruptEndsProcess running(end.startError == 0 ? child : 0);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   if (end.startError != 0) return end;
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
@@ -101,6 +117,7 @@ ChildEnd Start(std::vector<char*>& argv, const std::string& directory, const std
       return end;
     }
   }
+  running.Forget();
   end.exited = WIFEXITED(status);
   end.status = end.exited ? WEXITSTATUS(status) : WTERMSIG(status);
   return end;
@@ -115,7 +132,7 @@ RenderResult RenderPreview(const PreviewScene& preview) {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  const std::string logPath = JoinPath(preview.directory(), "povray.log");
+  const std::string logPath = preview.LogPath();
 
   const ChildEnd end = Start(argv, preview.directory(), logPath);
   RenderResult result;

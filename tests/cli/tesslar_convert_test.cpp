@@ -1,5 +1,7 @@
 // Runs the tesslar-convert executable on a small directory, as a script would.
 
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -349,6 +351,62 @@ TEST_F(Preview, PreviewOverAFileOfTheRunIsAUsageErrorAndNothingIsWritten) {
     EXPECT_EQ(result.err.rfind("tesslar-convert: die Vorschau " + preview + " würde ", 0), 0u);
     EXPECT_EQ(PartsEntries(), (std::vector<std::string>{"a b.stl"}));
     EXPECT_EQ(ReadFile(input), stl);
+  }
+}
+
+// A signal while POV-Ray renders ends it and removes the preview's directory, also
+// when it reaches the converter alone; the converter ends as the signal says.
+TEST_F(Preview, SignalDuringTheRenderEndsPovRayAndRemovesTheDirectory) {
+  // Leaves a state file as POV-Ray does, and sleeps as the process that started.
+  StandIn(
+      "printf x >preview.pov-state\necho $$ >\"$0.pid.new\"\nmv \"$0.pid.new\" \"$0.pid\"\n"
+      "exec sleep 60\n");
+  const std::string input = parts + "/a b.stl";
+  const std::string picture = parts + "/p.png";
+  for (const bool group : {false, true}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+      SCOPED_TRACE(std::string(group ? "group " : "") + strsignal(signal));
+      std::filesystem::remove(bin + "/povray.pid");
+      std::vector<std::string> words{TESSLAR_CONVERT, "-q", "--preview", picture, input};
+      std::vector<std::string> settings{"PATH=" + bin + ":/usr/bin:/bin", "TMPDIR=" + tmp};
+      std::vector<char*> argv;
+      for (std::string& word : words) argv.push_back(word.data());
+      argv.push_back(nullptr);
+      std::vector<char*> envp;
+      for (std::string& setting : settings) envp.push_back(setting.data());
+      envp.push_back(nullptr);
+      posix_spawnattr_t attributes;
+      posix_spawnattr_init(&attributes);
+      // Signals the test ignores would stay ignored in the converter.
+      sigset_t none;
+      sigemptyset(&none);
+      sigset_t all;
+      sigfillset(&all);
+      posix_spawnattr_setsigmask(&attributes, &none);
+      posix_spawnattr_setsigdefault(&attributes, &all);
+      posix_spawnattr_setpgroup(&attributes, 0);
+      posix_spawnattr_setflags(
+          &attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+      pid_t converter = 0;
+      ASSERT_EQ(
+          posix_spawn(&converter, TESSLAR_CONVERT, nullptr, &attributes, argv.data(), envp.data()),
+          0);
+      posix_spawnattr_destroy(&attributes);
+      std::string povRayPid;
+      for (int i = 0; i < 1000 && povRayPid.empty(); ++i) {
+        if (std::filesystem::exists(bin + "/povray.pid")) povRayPid = ReadFile(bin + "/povray.pid");
+        if (povRayPid.empty()) usleep(10000);
+      }
+      ASSERT_FALSE(povRayPid.empty()) << "the stand-in did not start";
+      ASSERT_EQ(kill(group ? -converter : converter, signal), 0);
+      int status = 0;
+      ASSERT_EQ(waitpid(converter, &status, 0), converter);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+      // Waited for by the converter: the number names no process any more.
+      EXPECT_NE(kill(std::stoi(povRayPid), 0), 0);
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp), {}), 0);
+      EXPECT_FALSE(std::filesystem::exists(picture));
+    }
   }
 }
 

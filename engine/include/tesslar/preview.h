@@ -25,7 +25,8 @@ class PreviewScene {
   // placement's scale and turn, and the fitted camera. Throws FileError.
   PreviewScene(const SceneRecord& record, const SceneOptions& placement, int width, int height,
                const RunEnvironment& environment = RunEnvironment::System());
-  // Removes the directory with all that POV-Ray left in it.
+  // Removes the directory with all that POV-Ray left in it. An interrupt removes it
+  // too while it lives (tesslar/interrupt_cleanup.h).
   ~PreviewScene();
   PreviewScene(const PreviewScene&) = delete;
   PreviewScene& operator=(const PreviewScene&) = delete;
@@ -38,9 +39,12 @@ class PreviewScene {
   std::vector<std::string> PovRayArguments() const;
   // The rendered picture, once POV-Ray has finished.
   std::string ImagePath() const;
+  // Where a front end keeps POV-Ray's output, in the directory.
+  std::string LogPath() const;
 
  private:
   std::string directory_;
+  int interruptSlot_;  // its entry in what an interrupt removes
   int width_;
   int height_;
 };

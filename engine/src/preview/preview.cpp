@@ -8,6 +8,7 @@
 #include <random>
 #include <system_error>
 
+#include "preview/preview_files.h"
 #include "tesslar/mod_std.h"
 #include "tesslar/native_path.h"
 
@@ -17,9 +18,9 @@ namespace tesslar {
 
 namespace {
 
-constexpr std::string_view kSceneName = "preview.pov";
-constexpr std::string_view kImageName = "preview.png";
-constexpr std::string_view kIncludeLink = "includes";
+using preview::kImageName;
+using preview::kIncludeLink;
+using preview::kSceneName;
 
 // The system's directory for temporary files, made absolute: POV-Ray runs in a
 // directory below it, where a relative one would no longer be found. On POSIX it is
@@ -77,7 +78,10 @@ std::string MakeTemporaryDirectory() {
 
 PreviewScene::PreviewScene(const SceneRecord& record, const SceneOptions& placement, int width,
                            int height, const RunEnvironment& environment)
-    : directory_(MakeTemporaryDirectory()), width_(width), height_(height) {
+    : directory_(MakeTemporaryDirectory()),
+      interruptSlot_(preview::RegisterDirectory(directory_)),
+      width_(width),
+      height_(height) {
   try {
     std::error_code error;
     fs::create_directory_symlink(record.includeDirectory, fs::path(directory_) / kIncludeLink,
@@ -90,6 +94,7 @@ PreviewScene::PreviewScene(const SceneRecord& record, const SceneOptions& placem
     fitted.fitCamera = true;
     WriteSceneFile(JoinPath(directory_, kSceneName), record, fitted, environment);
   } catch (...) {
+    preview::ForgetDirectory(interruptSlot_);
     std::error_code ignored;
     fs::remove_all(directory_, ignored);
     throw;
@@ -97,6 +102,7 @@ PreviewScene::PreviewScene(const SceneRecord& record, const SceneOptions& placem
 }
 
 PreviewScene::~PreviewScene() {
+  preview::ForgetDirectory(interruptSlot_);
   std::error_code ignored;
   fs::remove_all(directory_, ignored);
 }
@@ -114,6 +120,8 @@ std::vector<std::string> PreviewScene::PovRayArguments() const {
 }
 
 std::string PreviewScene::ImagePath() const { return JoinPath(directory_, kImageName); }
+
+std::string PreviewScene::LogPath() const { return JoinPath(directory_, preview::kLogName); }
 
 void CopyFileReplacing(const std::string& source, const std::string& target, FileSystem& files) {
   const auto input = files.OpenForReading(source);
