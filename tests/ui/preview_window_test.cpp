@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
@@ -28,6 +29,7 @@
 #include "preview_picture.h"
 #include "qt_files.h"
 #include "tesslar/conversion_run.h"
+#include "tesslar/interrupt_cleanup.h"
 
 using tesslar::ui::PreviewPicture;
 using tesslar::ui::testing::ModalAnswerer;
@@ -63,6 +65,7 @@ class PreviewWindowTest : public QObject {
   void takeCameraWritesTheFittedScene();
   void mainWindowOpensAndStopsThePreview();
   void noPovRayNoPreview();
+  void signalEndsPovRayAndRemovesTheDirectory();
   void realRender();
 
  private:
@@ -337,5 +340,51 @@ void PreviewWindowTest::realRender() {
   QCOMPARE(LeftInTmp(), QStringList());
 }
 
-QTEST_MAIN(PreviewWindowTest)
+// The window ended by SIGTERM while it renders: a process of its own runs it (see main),
+// as the program does, with the cleanup installed at its start.
+void PreviewWindowTest::signalEndsPovRayAndRemovesTheDirectory() {
+  StandIn(
+      "printf x >preview.pov-state\necho $$ >\"$0.pid.new\"\nmv \"$0.pid.new\" \"$0.pid\"\n"
+      "exec sleep 60\n");
+  QProcess window;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("TESSLAR_TEST_WINDOW_OF"), Parts());
+  window.setProcessEnvironment(environment);
+  window.start(QCoreApplication::applicationFilePath(), {});
+  QVERIFY(window.waitForStarted());
+  QTRY_VERIFY_WITH_TIMEOUT(!ReadFile(dir_->path() + "/bin/povray.pid").isEmpty(), 20000);
+  const qint64 pid = ReadFile(dir_->path() + "/bin/povray.pid").trimmed().toLongLong();
+  QVERIFY(Alive(pid));
+  QVERIFY2(LeftInTmp().filter(QStringLiteral("tesslar-preview-")).size() == 1,
+           qPrintable(LeftInTmp().join(' ')));
+
+  QCOMPARE(::kill(static_cast<pid_t>(window.processId()), SIGTERM), 0);
+  QVERIFY(window.waitForFinished(10000));
+  QCOMPARE(window.exitStatus(), QProcess::CrashExit);
+  QVERIFY(!Alive(pid));
+  // Qt's runtime directory of the window's process stays.
+  QVERIFY2(LeftInTmp().filter(QStringLiteral("tesslar-preview-")).isEmpty(),
+           qPrintable(LeftInTmp().join(' ')));
+}
+
+// With TESSLAR_TEST_WINDOW_OF set to a directory with "a b.stl", the test program shows
+// the preview of its run instead of running the tests.
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  const QByteArray parts = qgetenv("TESSLAR_TEST_WINDOW_OF");
+  if (!parts.isEmpty()) {
+    tesslar::InstallInterruptCleanup();
+    tesslar::RunSettings options;
+    options.collectExtents = true;
+    tesslar::testing::RecordingObserver observer((parts + "scene.pov").toStdString());
+    const tesslar::RunOutcome outcome =
+        tesslar::ConversionRun(tesslar::RunEnvironment::System(), options)
+            .Execute(parts.chopped(1).toStdString(), {"a b.stl"}, observer);
+    frmVorschau window;
+    window.ShowRun(outcome.scene);
+    return QApplication::exec();
+  }
+  PreviewWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "preview_window_test.moc"

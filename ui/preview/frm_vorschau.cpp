@@ -14,6 +14,7 @@
 
 #include "preview_picture.h"
 #include "qt_glue.h"
+#include "tesslar/interrupt_cleanup.h"
 #include "tesslar/mod_std.h"
 #include "tesslar/preview.h"
 
@@ -102,6 +103,9 @@ void frmVorschau::ShowRun(const tesslar::SceneRecord& record) {
   });
   ShowStatus(tr("POV-Ray liest die Szene …"));
   process_->start(program, arguments);
+  if (process_->processId() > 0) {
+    running_ = std::make_unique<tesslar::InterruptEndsProcess>(process_->processId());
+  }
 }
 
 void frmVorschau::StopRender() {
@@ -111,6 +115,7 @@ void frmVorschau::StopRender() {
   process->disconnect(this);
   process->kill();
   process->waitForFinished(3000);
+  running_.reset();
   process->deleteLater();
   scene_.reset();
   ShowStatus(tr("Rendern abgebrochen"));
@@ -146,6 +151,7 @@ void frmVorschau::process_Finished() {
   QProcess* const process = process_;
   if (process == nullptr) return;
   process_ = nullptr;
+  running_.reset();
   process->disconnect(this);
   process->deleteLater();
   output_ += process->readAll();

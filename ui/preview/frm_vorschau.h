@@ -16,8 +16,9 @@ class QProgressBar;
 class QPushButton;
 
 namespace tesslar {
+class InterruptEndsProcess;
 class PreviewScene;
-}
+}  // namespace tesslar
 
 namespace tesslar::ui {
 class PreviewPicture;
@@ -59,6 +60,7 @@ class frmVorschau : public QWidget {
   tesslar::SceneRecord record_;
   std::unique_ptr<tesslar::PreviewScene> scene_;
   QProcess* process_ = nullptr;
+  std::unique_ptr<tesslar::InterruptEndsProcess> running_;  // POV-Ray, for an interrupt
   QByteArray output_;      // all POV-Ray wrote, for its first error
   QByteArray unfinished_;  // the last, unfinished line of it
 
