@@ -47,5 +47,20 @@ TEST(PartNames, ClashesGetASuffixAndTheSceneNamesStayFree) {
   EXPECT_EQ(names.Claim("SW_Mesh_2"), "Part_SW_Mesh_2");
 }
 
+TEST(PartNames, SuffixesSkipWhatOtherNamesTookBeforeAndAfter) {
+  PartNames names;
+  EXPECT_EQ(names.Claim("Arm_3"), "Arm_3");
+  EXPECT_EQ(names.Claim("Arm"), "Arm");
+  EXPECT_EQ(names.Claim("Arm"), "Arm_2");
+  EXPECT_EQ(names.Claim("Arm"), "Arm_4");
+  EXPECT_EQ(names.Claim("Arm_5"), "Arm_5");
+  EXPECT_EQ(names.Claim("Arm_2"), "Arm_2_2");
+  EXPECT_EQ(names.Claim("Arm"), "Arm_6");
+  for (int i = 7; i < 3000; ++i) ASSERT_EQ(names.Claim("Arm"), "Arm_" + std::to_string(i));
+  EXPECT_EQ(names.Claim("Arm_2999"), "Arm_2999_2");
+  EXPECT_EQ(names.Claim("Arm_3000"), "Arm_3000");
+  EXPECT_EQ(names.Claim("Arm"), "Arm_3001");
+}
+
 }  // namespace
 }  // namespace tesslar

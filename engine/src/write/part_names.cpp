@@ -152,6 +152,13 @@ constexpr std::array<std::string_view, 137> kColorsInc = {"Colors_Inc_Temp",
 
 constexpr std::string_view kMeshPrefix = "SW_Mesh_";
 
+bool Reserved(std::string_view id) {
+  const auto in = [&](const auto& names) {
+    return std::find(names.begin(), names.end(), id) != names.end();
+  };
+  return in(kColorsInc);
+}
+
 // The code points of a name: UTF-8 when it is valid UTF-8, else one byte each.
 std::vector<std::uint32_t> CodePoints(std::string_view name) {
   std::vector<std::uint32_t> points;
@@ -228,12 +235,21 @@ std::string PartNames::Claim(std::string_view name) {
   std::string base = PovIdentifierOf(name);
   // The meshes' own identifiers are declared by later files too: keep clear of them all.
   if (base.starts_with(kMeshPrefix)) base.insert(0, "Part_");
-  const auto free = [&](const std::string& id) {
-    return !given_.contains(id) &&
-           std::find(kColorsInc.begin(), kColorsInc.end(), id) == kColorsInc.end();
-  };
-  std::string id = base;
-  for (int suffix = 2; !free(id); ++suffix) id = base + "_" + std::to_string(suffix);
+  const auto free = [&](const std::string& id) { return !given_.contains(id) && !Reserved(id); };
+  auto next = nextSuffix_.try_emplace(base, 1).first;
+  std::string id;
+  for (int& suffix = next->second;; ++suffix) {
+    if (suffix == 1) {
+      id = base;
+    } else {
+      const std::string number = std::to_string(suffix);
+      id.assign(base);
+      id += '_';
+      id += number;
+    }
+    if (free(id)) break;
+  }
+  ++next->second;
   given_.insert(id);
   return id;
 }

@@ -2,6 +2,7 @@
 // Names for the meshes of a scene, made from the solids' names as the CAD system wrote
 // them, so that a user can place parts by name: each a POV-Ray identifier of its own.
 
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ class PartNames {
 
  private:
   std::set<std::string, std::less<>> given_;
+  // By base identifier, the suffix to try first: those below it are taken already, and
+  // what is taken stays taken, so each suffix is tried once for its base in the run.
+  std::map<std::string, int, std::less<>> nextSuffix_;
 };
 
 }  // namespace tesslar
