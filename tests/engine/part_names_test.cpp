@@ -45,6 +45,9 @@ TEST(PartNames, ClashesGetASuffixAndTheSceneNamesStayFree) {
   EXPECT_EQ(names.Claim("Bracket left"), "Bracket_left_3");
   EXPECT_EQ(names.Claim("red"), "Red_2");  // colors.inc declares Red
   EXPECT_EQ(names.Claim("SW_Mesh_2"), "Part_SW_Mesh_2");
+  for (const char* extent : {"Tesslar_Min", "Tesslar_Max", "Tesslar_Center"}) {
+    EXPECT_EQ(names.Claim(extent), std::string(extent) + "_2");  // a fitted scene's own
+  }
 }
 
 TEST(PartNames, SuffixesSkipWhatOtherNamesTookBeforeAndAfter) {

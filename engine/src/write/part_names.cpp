@@ -150,13 +150,17 @@ constexpr std::array<std::string_view, 137> kColorsInc = {"Colors_Inc_Temp",
                                                           "CHSV2RGB",
                                                           "CRGB2HSV"};
 
+// What a fitted scene declares itself, before its includes.
+constexpr std::array<std::string_view, 3> kSceneExtents = {"Tesslar_Min", "Tesslar_Max",
+                                                           "Tesslar_Center"};
+
 constexpr std::string_view kMeshPrefix = "SW_Mesh_";
 
 bool Reserved(std::string_view id) {
   const auto in = [&](const auto& names) {
     return std::find(names.begin(), names.end(), id) != names.end();
   };
-  return in(kColorsInc);
+  return in(kColorsInc) || in(kSceneExtents);
 }
 
 // The code points of a name: UTF-8 when it is valid UTF-8, else one byte each.

@@ -18,8 +18,8 @@ namespace tesslar {
 std::string PovIdentifierOf(std::string_view name);
 
 // The identifiers of one run: each name handed in gets one not given before in the
-// run, nor used by the scene (the meshes' own identifiers and those of colors.inc),
-// with "_2", "_3", ... appended where needed.
+// run, nor used by the scene (the meshes' own identifiers, those of colors.inc and the
+// extents a fitted scene declares), with "_2", "_3", ... appended where needed.
 class PartNames {
  public:
   std::string Claim(std::string_view name);
