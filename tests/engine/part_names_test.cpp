@@ -65,5 +65,18 @@ TEST(PartNames, SuffixesSkipWhatOtherNamesTookBeforeAndAfter) {
   EXPECT_EQ(names.Claim("Arm"), "Arm_3001");
 }
 
+TEST(PartNames, LongNamesAreCutToWhatPovRayReadsAndKeepTheirSuffix) {
+  PartNames names;
+  const std::string longest(PartNames::kMaxLength, 'L');
+  EXPECT_EQ(names.Claim(longest), longest);
+  EXPECT_EQ(names.Claim(longest + "onger"), longest.substr(0, 253) + "_2");
+  for (int i = 3; i < 10; ++i) names.Claim(longest);
+  EXPECT_EQ(names.Claim(longest), longest.substr(0, 252) + "_10");
+  // The prefix of a name that does not start with a letter is kept, the end is cut.
+  const std::string digits(300, '7');
+  EXPECT_EQ(names.Claim(digits), "Part_" + digits.substr(0, 250));
+  EXPECT_EQ(names.Claim(digits), "Part_" + digits.substr(0, 248) + "_2");
+}
+
 }  // namespace
 }  // namespace tesslar

@@ -239,6 +239,8 @@ std::string PartNames::Claim(std::string_view name) {
   std::string base = PovIdentifierOf(name);
   // The meshes' own identifiers are declared by later files too: keep clear of them all.
   if (base.starts_with(kMeshPrefix)) base.insert(0, "Part_");
+  // Cutting keeps the start: a cut base stays clear of the meshes' identifiers.
+  if (base.size() > kMaxLength) base.resize(kMaxLength);
   const auto free = [&](const std::string& id) { return !given_.contains(id) && !Reserved(id); };
   auto next = nextSuffix_.try_emplace(base, 1).first;
   std::string id;
@@ -247,7 +249,7 @@ std::string PartNames::Claim(std::string_view name) {
       id = base;
     } else {
       const std::string number = std::to_string(suffix);
-      id.assign(base);
+      id.assign(base, 0, std::min(base.size(), kMaxLength - 1 - number.size()));
       id += '_';
       id += number;
     }

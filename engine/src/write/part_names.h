@@ -2,6 +2,7 @@
 // Names for the meshes of a scene, made from the solids' names as the CAD system wrote
 // them, so that a user can place parts by name: each a POV-Ray identifier of its own.
 
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
@@ -19,9 +20,12 @@ std::string PovIdentifierOf(std::string_view name);
 
 // The identifiers of one run: each name handed in gets one not given before in the
 // run, nor used by the scene (the meshes' own identifiers, those of colors.inc and the
-// extents a fitted scene declares), with "_2", "_3", ... appended where needed.
+// extents a fitted scene declares), with "_2", "_3", ... appended where needed. None is
+// longer than POV-Ray reads: a longer one is cut, before its suffix.
 class PartNames {
  public:
+  static constexpr std::size_t kMaxLength = 255;
+
   std::string Claim(std::string_view name);
 
  private:
