@@ -5,6 +5,7 @@
 #include <io.h>
 #include <process.h>
 #include <sys/stat.h>
+#include <windows.h>
 
 #include <atomic>
 #include <cerrno>
@@ -114,10 +115,22 @@ int Replace(const std::string& from, const std::string& to) {
 }
 
 int LinkAside(const std::string& path, const std::string& directory, std::string& aside) {
+  aside.clear();
+  // A file that another program holds open without sharing its deletion can be neither
+  // replaced nor rid of a second name while it is held: such a file gets none, and the
+  // replacing fails with nothing left behind. The file stays open here, with deletion
+  // shared, until it has its second name: no program can hold it so in between.
+  const HANDLE held = CreateFileW(
+      NativePath(path).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (held == INVALID_HANDLE_VALUE) {
+    return GetLastError() == ERROR_SHARING_VIOLATION ? EBUSY : EACCES;
+  }
   std::error_code error;
-  aside = HiddenName(directory, ".old");
-  fs::create_hard_link(NativePath(path), NativePath(aside), error);
-  if (error) aside.clear();
+  const std::string name = HiddenName(directory, ".old");
+  fs::create_hard_link(NativePath(path), NativePath(name), error);
+  CloseHandle(held);
+  if (!error) aside = name;
   return ErrorOf(error);
 }
 
