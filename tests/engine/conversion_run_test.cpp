@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #endif
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine_test_support.h"
@@ -375,6 +377,113 @@ TEST_F(Run, ColoursStayWhenTheSceneIsWrittenFromItsRecord) {
     EXPECT_NE(scene.find("texture { pigment { color rgb <0, 0.55, 0> } }", first),
               std::string::npos);
   }
+}
+
+// A run that starts a second one when it reaches its second input, and keeps what the
+// second was told and what the directory held before and after it.
+class SecondRunMidway : public testing::RecordingObserver {
+ public:
+  SecondRunMidway(const testing::TempDir& dir, std::string secondDirectory, std::string secondScene)
+      : RecordingObserver(dir / "scene.pov"),
+        dir_(dir),
+        secondDirectory_(std::move(secondDirectory)),
+        second(std::move(secondScene)) {}
+
+  void ShowInputName(const std::string& name) override {
+    RecordingObserver::ShowInputName(name);
+    if (name != "b.stl") return;
+    before = Contents();
+    secondOutcome = ConversionRun(environment_).Execute(secondDirectory_, {"a.stl"}, second);
+    after = Contents();
+  }
+
+  RunOutcome secondOutcome;
+  std::vector<std::string> before;
+  std::vector<std::string> after;
+
+ private:
+  std::vector<std::string> Contents() const {
+    std::vector<std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_.path())) {
+      contents.push_back(entry.path().string());
+      // Where a directory cannot be locked, its lock file is, and may not be read.
+      if (entry.is_regular_file() && entry.path().filename() != ".tesslar.lock") {
+        contents.push_back(ReadFile(entry.path().string()));
+      }
+    }
+    return contents;
+  }
+
+  const testing::TempDir& dir_;
+  std::string secondDirectory_;
+
+ public:
+  testing::RecordingObserver second;
+
+ private:
+  DiskFileSystem noWait_{DiskFileSystem::Temporaries::AnonymousWherePossible,
+                         std::chrono::milliseconds(0)};
+  testing::FixedClock clock_;
+  RunEnvironment environment_{noWait_, clock_};
+};
+
+struct SecondRunCase {
+  const char* name;
+  const char* directory;  // of the second run's inputs, below the first run's directory
+  const char* scene;      // of the second run, below the first run's directory
+  bool sceneBusy;         // the second run is told of its scene, else of its includes
+};
+
+void PrintTo(const SecondRunCase& c, std::ostream* out) { *out << c.name; }
+
+class SecondRunAtOnce : public Run, public ::testing::WithParamInterface<SecondRunCase> {};
+
+TEST_P(SecondRunAtOnce, ChangesNothingAndSaysWhy) {
+  const SecondRunCase& c = GetParam();
+  fs::create_directory(dir / "other");
+  for (const std::string& input : {dir / "a.stl", dir / "b.stl", dir / "other/a.stl"}) {
+    WriteFile(input, kOneSolid);
+  }
+  WriteFile(dir / "scene.pov", "older scene");
+  WriteFile(dir / "a.inc", "older include");
+  const std::string secondDirectory = *c.directory == 0 ? dir.path() : dir / c.directory;
+  SecondRunMidway first(dir, secondDirectory, dir / c.scene);
+
+  const RunOutcome outcome =
+      ConversionRun(test.environment).Execute(dir.path(), {"a.stl", "b.stl"}, first);
+
+  EXPECT_EQ(first.secondOutcome.status, RunOutcome::Status::Failed);
+  const std::string warning =
+      c.sceneBusy ? "Datei " + (dir / c.scene) + " wird gerade von einem anderen Lauf geschrieben"
+                  : "Die Include-Dateien in " + dir.path() +
+                        " werden gerade von einem anderen Lauf geschrieben";
+  EXPECT_EQ(first.second.Messages(), std::vector<std::string>{"warning " + warning});
+  EXPECT_EQ(first.after, first.before);
+  EXPECT_EQ(outcome.status, RunOutcome::Status::Completed);
+  EXPECT_NE(Scene().find("#include \"b.inc\""), std::string::npos);
+  EXPECT_EQ(dir.Entries(),
+            (std::vector<std::string>{"a.inc", "a.stl", "b.inc", "b.stl", "other", "scene.pov"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SecondRunAtOnce,
+    ::testing::Values(SecondRunCase{"SameDirectoryAndScene", "", "scene.pov", true},
+                      SecondRunCase{"SameIncludesOtherScene", "", "other/scene.pov", false},
+                      SecondRunCase{"SameSceneOtherIncludes", "other", "scene.pov", true}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(Run, WaitsForARunThatEndsSoon) {
+  WriteFile(dir / "a.stl", kOneSolid);
+  auto held = test.environment.files.LockDirectory(dir.path());
+  ASSERT_NE(held, nullptr);
+  std::thread release([&held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    held.reset();
+  });
+  const RunOutcome outcome = Execute({"a.stl"});
+  release.join();
+  EXPECT_EQ(outcome.status, RunOutcome::Status::Completed);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a.inc", "a.stl", "scene.pov"}));
 }
 
 }  // namespace

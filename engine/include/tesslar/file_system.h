@@ -2,6 +2,7 @@
 // The engine's access to files: reading input, writing output safely, and the seam
 // through which tests make the file system fail.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -97,6 +98,13 @@ struct FileFacts {
   }
 };
 
+// Keeps other runs, of this process or of others, from writing into a directory while
+// it lives; advisory: only runs ask for it.
+class DirectoryLock {
+ public:
+  virtual ~DirectoryLock() = default;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -111,6 +119,10 @@ class FileSystem {
   // A spool for text that belongs to the output at besidePath; in memory unless a file
   // system has a better place. Throws FileError.
   virtual std::unique_ptr<SpoolFile> CreateSpool(const std::string& besidePath);
+  // The directory for one run; nullptr while another run holds it. A file system
+  // without locks, or a directory that cannot take one, gives a lock that holds nothing:
+  // the run goes on, and its outputs meet whatever keeps the lock from being taken.
+  virtual std::unique_ptr<DirectoryLock> LockDirectory(const std::string& directory);
 };
 
 // The real file system. An existing target keeps its permission bits; a target that is
@@ -121,8 +133,10 @@ class DiskFileSystem : public FileSystem {
   // process, even when it is killed); named ones are removed when the process is
   // interrupted (tesslar/interrupt_cleanup.h), or where it ends by an error.
   enum class Temporaries { AnonymousWherePossible, Named };
-  explicit DiskFileSystem(Temporaries temporaries = Temporaries::AnonymousWherePossible)
-      : temporaries_(temporaries) {}
+  // lockWait: how long LockDirectory waits for a directory that another run holds.
+  explicit DiskFileSystem(Temporaries temporaries = Temporaries::AnonymousWherePossible,
+                          std::chrono::milliseconds lockWait = std::chrono::seconds(2))
+      : temporaries_(temporaries), lockWait_(lockWait) {}
 
   static DiskFileSystem& Instance();
 
@@ -133,9 +147,13 @@ class DiskFileSystem : public FileSystem {
   void SyncDirectory(const std::string& directory) override;
   // An anonymous file beside the output, where the output's data go too.
   std::unique_ptr<SpoolFile> CreateSpool(const std::string& besidePath) override;
+  // The directory itself where the system can lock one, else a hidden lock file in it
+  // (".tesslar.lock") that goes with the lock.
+  std::unique_ptr<DirectoryLock> LockDirectory(const std::string& directory) override;
 
  private:
   Temporaries temporaries_;
+  std::chrono::milliseconds lockWait_;
 };
 
 }  // namespace tesslar

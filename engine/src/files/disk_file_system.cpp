@@ -4,10 +4,12 @@
 #include "tesslar/file_system.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <system_error>
+#include <thread>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -86,5 +88,38 @@ std::optional<std::uint64_t> DiskFileSystem::FileSize(const std::string& path) c
 }
 
 void DiskFileSystem::SyncDirectory(const std::string& directory) { disk::SyncDirectory(directory); }
+
+std::unique_ptr<DirectoryLock> FileSystem::LockDirectory(const std::string&) {
+  return std::make_unique<DirectoryLock>();
+}
+
+namespace {
+
+class DiskDirectoryLock : public DirectoryLock {
+ public:
+  explicit DiskDirectoryLock(int lock) : lock_(lock) {}
+  ~DiskDirectoryLock() override { disk::Close(lock_); }
+  DiskDirectoryLock(const DiskDirectoryLock&) = delete;
+  DiskDirectoryLock& operator=(const DiskDirectoryLock&) = delete;
+
+ private:
+  int lock_;
+};
+
+}  // namespace
+
+std::unique_ptr<DirectoryLock> DiskFileSystem::LockDirectory(const std::string& directory) {
+  using Clock = std::chrono::steady_clock;
+  const std::string where = directory.empty() ? std::string(".") : directory;
+  const Clock::time_point until = Clock::now() + lockWait_;
+  for (;;) {
+    int lock = -1;
+    const int error = disk::LockDirectory(where, lock);
+    if (error == 0) return std::make_unique<DiskDirectoryLock>(lock);
+    if (error != EBUSY) return std::make_unique<DirectoryLock>();
+    if (Clock::now() >= until) return nullptr;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
 
 }  // namespace tesslar

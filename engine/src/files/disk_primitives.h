@@ -51,4 +51,9 @@ int LinkAside(const std::string& path, const std::string& directory, std::string
 int Remove(const std::string& path);
 int SyncDirectory(const std::string& directory);
 
+// An advisory lock on directory for as long as the descriptor lock is open: EBUSY while
+// another holds it, in this process or another. Nothing of it outlives the process,
+// even one that is killed.
+int LockDirectory(const std::string& directory, int& lock);
+
 }  // namespace tesslar::disk

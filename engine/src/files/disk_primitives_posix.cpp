@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,6 +156,19 @@ int SyncDirectory(const std::string& directory) {
   if (fd < 0) return errno;
   const int error = fsync(fd) == 0 ? 0 : errno;
   close(fd);
+  return error;
+}
+
+// The directory itself is locked: no lock file to leave behind, nor to remove while
+// another run waits for it. flock belongs to the open file, not to the process: two runs
+// of one process keep apart too.
+int LockDirectory(const std::string& directory, int& lock) {
+  lock = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lock < 0) return errno;
+  if (flock(lock, LOCK_EX | LOCK_NB) == 0) return 0;
+  const int error = errno == EWOULDBLOCK ? EBUSY : errno;
+  close(lock);
+  lock = -1;
   return error;
 }
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -141,5 +142,26 @@ int Remove(const std::string& path) {
 }
 
 int SyncDirectory(const std::string&) { return 0; }  // renames are durable there already
+
+// A directory cannot be locked here: a hidden lock file in it (".tesslar.lock") is,
+// opened with nothing shared, so that no other handle, of this process or another, can
+// be opened while it is held. The system removes it with its handle, at a crash too:
+// a run that waits never finds a file that is about to go.
+int LockDirectory(const std::string& directory, int& lock) {
+  lock = -1;
+  std::string path = directory;
+  if (path.back() != '\\' && path.back() != '/') path += '\\';
+  path += ".tesslar.lock";
+  const HANDLE held =
+      CreateFileW(NativePath(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                  OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (held == INVALID_HANDLE_VALUE) {
+    return GetLastError() == ERROR_SHARING_VIOLATION ? EBUSY : EACCES;
+  }
+  lock = _open_osfhandle(reinterpret_cast<std::intptr_t>(held), _O_RDWR);
+  if (lock >= 0) return 0;
+  CloseHandle(held);
+  return EMFILE;
+}
 
 }  // namespace tesslar::disk

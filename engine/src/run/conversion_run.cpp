@@ -1,12 +1,15 @@
 #include "tesslar/conversion_run.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <set>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
 
+#include "files/disk_files.h"
 #include "run/file_translation.h"
 #include "run/run_transaction.h"
 #include "tesslar/mod_std.h"
@@ -171,6 +174,33 @@ struct RunRequest {
   const std::vector<std::string>& selectedNames;
 };
 
+// The directories the run writes into, each locked against other runs from before the
+// first output is made until the last is in place: two runs at once would mix their
+// outputs, a scene naming meshes that another run's includes do not declare. Locked in
+// the order of their paths, so that two runs never wait for each other's second lock.
+// False, with a warning, when another run holds one.
+bool LockOutputDirectories(FileSystem& files, const std::string& directory,
+                           const std::string& scenePath, RunObserver& observer,
+                           std::vector<std::unique_ptr<DirectoryLock>>& locks) {
+  const auto named = [](std::string path) { return path.empty() ? std::string(".") : path; };
+  const std::string includes = named(directory);
+  const std::string scene = named(DirectoryOf(scenePath));
+  std::vector<std::string> directories{includes};
+  if (!files.Inspect(scene).SameFileAs(files.Inspect(includes))) directories.push_back(scene);
+  std::sort(directories.begin(), directories.end());
+  for (const std::string& locked : directories) {
+    locks.push_back(files.LockDirectory(locked));
+    if (locks.back() != nullptr) continue;
+    const bool sceneDirectory = locked != includes || directories.size() == 1;
+    observer.ShowWarning(sceneDirectory ? "Datei " + scenePath +
+                                              " wird gerade von einem anderen Lauf geschrieben"
+                                        : "Die Include-Dateien in " + includes +
+                                              " werden gerade von einem anderen Lauf geschrieben");
+    return false;
+  }
+  return true;
+}
+
 // The run itself; every error it meets ends it by an exception, caught by Execute.
 void Convert(const RunEnvironment& environment, const RunSettings& settings,
              const RunRequest& request, RunObserver& observer, RunOutcome& outcome) {
@@ -184,6 +214,8 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
     observer.ShowWarning("Die Szenendatei " + scenePath + " ist eine der ausgewählten Dateien");
     return;
   }
+  std::vector<std::unique_ptr<DirectoryLock>> locks;
+  if (!LockOutputDirectories(environment.files, directory, scenePath, observer, locks)) return;
 
   // Every output is held back until the run is complete: a run that fails changes no file.
   RunTransaction transaction(environment.files);

@@ -31,6 +31,9 @@ class RunTransaction : public FileSystem {
   std::unique_ptr<SpoolFile> CreateSpool(const std::string& besidePath) override {
     return files_.CreateSpool(besidePath);
   }
+  std::unique_ptr<DirectoryLock> LockDirectory(const std::string& directory) override {
+    return files_.LockDirectory(directory);
+  }
 
   // Puts every held output in place, in the order they were completed. When one
   // fails, those placed before it get their older files back. Throws FileError.
