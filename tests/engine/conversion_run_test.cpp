@@ -166,7 +166,8 @@ TEST_F(Run, AssemblyOfManySolidsIsSpooledAndWrittenTheSame) {
 
 TEST_F(Run, LaterNameWithTheSameIncludeFileIsSkipped) {
   WriteFile(dir / "part.stl", kOneSolid);
-  WriteFile(dir / "part.STL", "solid other\r\n");
+  // On Windows the two names are one file: its content is then this one.
+  WriteFile(dir / "part.STL", "solid other\r\n" + kFacet + "endsolid other\r\n");
   WriteFile(dir / "z.stl", kOneSolid);
   const RunOutcome outcome = Execute({"part.stl", "part.STL", "z.stl"});
 
