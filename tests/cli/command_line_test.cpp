@@ -226,6 +226,7 @@ TEST(CommandLine, PreviewThatIsAFileOfTheRunIsRefused) {
   tesslar::testing::WriteFile(dir / "a.stl", "solid a\n");
   fs::create_directory(dir / "other");
   const std::string a = dir / "a.stl";
+  const std::string other = dir / "other";
   const struct {
     std::string preview;  // absolute and plain, as the refusal names it
     std::vector<std::string> arguments;
@@ -235,9 +236,11 @@ TEST(CommandLine, PreviewThatIsAFileOfTheRunIsRefused) {
       {dir / "b.stl", {a, dir / "b.stl"}, "die Eingabedatei " + (dir / "b.stl")},
       {dir / "a.inc", {a}, "die Include-Datei " + (dir / "a.inc")},
       {dir / "tesslar_main.pov", {a}, "die Szenendatei " + (dir / "tesslar_main.pov")},
-      {dir / "other/s.pov", {"-o", dir / "other/s", a}, "die Szenendatei " + (dir / "other/s.pov")},
+      {JoinPath(other, "s.pov"),
+       {"-o", JoinPath(other, "s"), a},
+       "die Szenendatei " + JoinPath(other, "s.pov")},
       {dir / "a.png", {a}, ""},
-      {dir / "other/a.inc", {a}, ""},
+      {JoinPath(other, "a.inc"), {a}, ""},
 #ifndef _WIN32
       {dir / "link/a.inc", {a}, "die Include-Datei " + (dir / "a.inc")},
       {dir / "other/p.png", {a}, "die Eingabedatei " + a},
