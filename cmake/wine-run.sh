@@ -55,4 +55,18 @@ fi
 flock -u 9
 exec 9>&-
 
-exec "$wine" "$@" </dev/null
+# A program that Wine failed to start leaves no output at all (seen on a busy machine,
+# when a new program meets the server as it shuts down): such a start is tried once
+# more. A program that ran prints something or fails on its own.
+out="$(mktemp)"
+err="$(mktemp)"
+trap 'rm -f "$out" "$err"' EXIT
+for attempt in 1 2; do
+  status=0
+  "$wine" "$@" </dev/null >"$out" 2>"$err" || status=$?
+  if [ "$status" -eq 0 ] || [ -s "$out" ] || [ -s "$err" ] || [ "$attempt" -eq 2 ]; then break; fi
+  sleep 2
+done
+cat "$out"
+cat "$err" >&2
+exit "$status"
