@@ -41,12 +41,17 @@ namespace tesslar {
 inline constexpr std::size_t kPovWordLimit = 256;
 
 // Whether a number may lie beyond the range of a double, or be too long for POV-Ray:
-// its exponent letter is followed by three characters or more, or the word reaches
-// kPovWordLimit. Every other number is a finite double as it stands.
+// its exponent has three digits or more after its leading zeros ("e+001", as
+// SolidWorks writes, has one), or the word reaches kPovWordLimit. Every other number
+// is a finite double as it stands.
 inline bool MayBeWide(std::string_view word) {
   if (word.size() >= kPovWordLimit) return true;
-  const std::size_t e = word.find_first_of("eE");
-  return e != std::string_view::npos && word.size() - e > 3;
+  std::size_t at = word.find_first_of("eE");
+  if (at == std::string_view::npos) return false;
+  ++at;
+  if (at < word.size() && (word[at] == '+' || word[at] == '-')) ++at;
+  while (at < word.size() && word[at] == '0') ++at;
+  return word.size() - at >= 3;
 }
 
 // Out of line, so that the rare long word costs the vertex loop no registers.
@@ -76,8 +81,11 @@ inline bool IsPovNumberInPaddedText(std::string_view word, bool& wide) {
   if ((signs & ~(1u | exponent << 1)) != 0) return false;
   // The mantissa, before the exponent letter, holds the point and at least one digit.
   const std::uint32_t mantissa = exponent != 0 ? exponent - 1 : inWord;
-  // The exponent letter four or more places before the end.
-  wide = wide || (exponent & (inWord >> 3)) != 0;
+  // A nonzero exponent digit three or more places before the end: an exponent of 100
+  // or more, as MayBeWide.
+  const std::uint32_t afterExponent = exponent != 0 ? inWord & ~((exponent << 1) - 1) : 0;
+  const std::uint32_t significant = digits & ~MatchMask16<'0'>(at) & afterExponent;
+  wide = wide || (significant & (inWord >> 2)) != 0;
   return (points & ~mantissa) == 0 && (digits & mantissa) != 0;
 }
 
