@@ -322,6 +322,25 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{"ShortExponent", "1e99", true}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+// A word longer than POV-Ray takes as one token is written as the shortest text of its
+// value, in the plain form as in the mesh2 form (which writes numbers, not words).
+TEST_F(Translation, AWordTooLongForPovRayIsWrittenAsItsValue) {
+  const std::string tooLong = "2." + std::string(300, '0');
+  const std::string tiny = "5e-" + std::string(300, '0') + "1";
+  for (const bool mesh2 : {false, true}) {
+    ConversionOptions options;
+    options.mesh2 = mesh2;
+    const std::string body = TranslationFixture::Translate(
+        "solid a\r\nouter loop\r\nvertex " + tooLong + " 0 0\r\nvertex 0 1 0\r\nvertex 0 0 " +
+            tiny + "\r\nendloop\r\nendsolid a\r\n",
+        1, options);
+    EXPECT_EQ(faults, 0);
+    EXPECT_EQ(body.find("0000"), std::string::npos) << body;
+    EXPECT_NE(body.find(mesh2 ? "<2,0,0>" : "< 2 , 0 , 0 >"), std::string::npos) << body;
+    EXPECT_NE(body.find(mesh2 ? "<0,0,0.5>" : "< 0 , 0 , 0.5 >"), std::string::npos) << body;
+  }
+}
+
 // ---- Files that are no STL or whose size does not fit: one fixture each ----------
 
 struct VerdictCase {

@@ -1,5 +1,7 @@
 #include "read/facet_assembler.h"
 
+#include <charconv>
+
 namespace tesslar {
 
 FacetAssembler::FacetAssembler(FacetFanOut& listeners, RunCounters& counters, RunObserver& observer,
@@ -52,6 +54,32 @@ const InputFaults& FacetAssembler::Finish() {
     CloseSolid();
   }
   return faults_;
+}
+
+bool FacetAssembler::KeepWideWords(std::size_t first, std::string_view x, std::string_view y,
+                                   std::string_view z) {
+  std::string& text = longVertexText_[first / 3];
+  text.clear();
+  const std::string_view words[] = {x, y, z};
+  std::size_t starts[3];
+  for (std::size_t i = 0; i < 3; ++i) {
+    double value = 0.0;
+    ShortDecimal decimal;
+    if (!ReadWordNumber(words[i], value, decimal)) return false;
+    starts[i] = text.size();
+    if (words[i].size() < kPovWordLimit) {
+      text.append(words[i]);
+    } else {
+      char shortest[32];
+      text.append(shortest, std::to_chars(shortest, shortest + sizeof shortest, value).ptr);
+    }
+    text += ' ';
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::size_t end = (i < 2 ? starts[i + 1] : text.size()) - 1;
+    facet_.words[first + i] = {text.data() + starts[i], end - starts[i]};
+  }
+  return true;
 }
 
 void FacetAssembler::Fault(std::int64_t line, std::string_view what) {
