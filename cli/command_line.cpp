@@ -433,9 +433,14 @@ std::optional<std::vector<std::string>> ReadNameList(const std::string& source) 
   long long lineNumber = 1;
   bool nul = false;
   // Read by hand: a line without an end (/dev/zero) stops at the longest name instead
-  // of filling the memory.
+  // of filling the memory. A read error (a directory) throws from the buffer itself.
   for (;;) {
-    const int c = buffer.sbumpc();
+    int c = 0;
+    try {
+      c = buffer.sbumpc();
+    } catch (const std::ios_base::failure&) {
+      return std::nullopt;
+    }
     if (c == std::char_traits<char>::eof() || c == '\n') {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       if (line.size() > kLongestListedName) throw NameListError(TooLong(list, lineNumber));
@@ -462,7 +467,6 @@ std::optional<std::vector<std::string>> ReadNameList(const std::string& source) 
     if (c == 0) nul = true;
     line += static_cast<char>(c);
   }
-  if (in.bad()) return std::nullopt;
   return names;
 }
 

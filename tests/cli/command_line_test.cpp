@@ -292,6 +292,7 @@ TEST(CommandLine, NameListSkipsEmptyLinesAndCarriageReturns) {
   tesslar::testing::WriteFile(dir / "list", "a.stl\r\n\nb c.stl\n");
   EXPECT_EQ(ReadNameList(dir / "list"), (std::vector<std::string>{"a.stl", "b c.stl"}));
   EXPECT_EQ(ReadNameList(dir / "gone"), std::nullopt);
+  EXPECT_EQ(ReadNameList(dir.path()), std::nullopt);  // a directory opens, but reading fails
 }
 
 TEST(CommandLine, NameListRefusesWhatNamesNoFile) {
