@@ -311,18 +311,6 @@ std::string ScenePath(const std::string& given, std::string& problem) {
   return path;
 }
 
-// A name's key where the file system compares names: the name itself, and on Windows,
-// whose file systems ignore case, the name in lower case.
-std::string NameKey(std::string_view name) {
-  std::string key(name);
-#ifdef _WIN32
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-#endif
-  return key;
-}
-
 // Why the preview would overwrite a file of the run, or empty. A file counts as the
 // preview's when it is the same file (under whatever name or link), or when it is to
 // be written under the preview's name in the preview's directory.
@@ -331,9 +319,9 @@ std::string PreviewOverwrites(const RunRequest& request) {
   const std::string& preview = request.previewPath;
   const FileFacts previewFile = disk.Inspect(preview);
   const FileFacts previewDirectory = disk.Inspect(PathText(NativePath(preview).parent_path()));
-  const std::string previewKey = NameKey(FileNameOfPath(preview));
+  const std::string previewKey = PathKey(FileNameOfPath(preview));
   const auto overwrites = [&](const std::string& path, const FileFacts& directory) {
-    if (NameKey(FileNameOfPath(path)) == previewKey && directory.SameFileAs(previewDirectory)) {
+    if (PathKey(FileNameOfPath(path)) == previewKey && directory.SameFileAs(previewDirectory)) {
       return true;
     }
     return previewFile.Exists() && disk.Inspect(path).SameFileAs(previewFile);

@@ -27,4 +27,8 @@ std::string_view NameWithoutExtension(std::string_view path);
 // directory + separator + name, whatever the directory ends with.
 std::string JoinPath(std::string_view directory, std::string_view name);
 
+// A path's key where the file system compares names: the path itself, and on Windows,
+// whose file systems ignore case, the path with ASCII letters in lower case.
+std::string PathKey(std::string_view path);
+
 }  // namespace tesslar

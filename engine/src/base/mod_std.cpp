@@ -25,4 +25,14 @@ std::string JoinPath(std::string_view directory, std::string_view name) {
   return path;
 }
 
+std::string PathKey(std::string_view path) {
+  std::string key(path);
+#ifdef _WIN32
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+#endif
+  return key;
+}
+
 }  // namespace tesslar

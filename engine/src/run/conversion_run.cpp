@@ -22,20 +22,6 @@ namespace {
 
 constexpr std::string_view kNothingChanged = "keine Datei wurde geändert";
 
-// The key of an include path in the set of those written: the path itself, and on
-// Windows, whose file systems ignore case, the path in lower case.
-std::string WrittenKey(const std::string& includePath) {
-#ifdef _WIN32
-  std::string key = includePath;
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return key;
-#else
-  return includePath;
-#endif
-}
-
 // Every input of the run by the file it names: no output may be one of them, under
 // whatever name or link it is reached.
 class RunInputs {
@@ -107,7 +93,7 @@ class InputConversion {
       ++faults;
     }
     if (faults > 0) ++outcome_.faulty;
-    written_.insert(WrittenKey(job.includePath));
+    written_.insert(PathKey(job.includePath));
   }
 
  private:
@@ -135,7 +121,7 @@ class InputConversion {
               " enthält ein Anführungszeichen, einen Zeilenumbruch oder ein anderes " +
               "Steuerzeichen, das POV-Ray in der Szene nicht lesen kann"};
     }
-    if (written_.count(WrittenKey(job.includePath)) != 0) {
+    if (written_.count(PathKey(job.includePath)) != 0) {
       return {skipped + job.includePath + " wurde in diesem Lauf schon geschrieben"};
     }
     return {};
