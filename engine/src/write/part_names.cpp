@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "write/pov_text.h"
+
 namespace tesslar {
 
 namespace {
@@ -151,8 +153,8 @@ constexpr std::array<std::string_view, 137> kColorsInc = {"Colors_Inc_Temp",
                                                           "CRGB2HSV"};
 
 // What a fitted scene declares itself, before its includes.
-constexpr std::array<std::string_view, 3> kSceneExtents = {"Tesslar_Min", "Tesslar_Max",
-                                                           "Tesslar_Center"};
+constexpr std::array<std::string_view, 3> kSceneExtents = {kExtentsMin, kExtentsMax,
+                                                           kExtentsCenter};
 
 constexpr std::string_view kMeshPrefix = "SW_Mesh_";
 

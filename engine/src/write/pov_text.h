@@ -14,6 +14,11 @@ class TextWriter;
 
 inline constexpr std::string_view kLineEnd = "\r\n";
 
+// The identifiers a fitted scene declares for the assembly's extents.
+inline constexpr std::string_view kExtentsMin = "Tesslar_Min";
+inline constexpr std::string_view kExtentsMax = "Tesslar_Max";
+inline constexpr std::string_view kExtentsCenter = "Tesslar_Center";
+
 // The first four lines of an output file: its title line, the credit line, the
 // "// File: " line with path, and the "// Date: " line.
 void WriteFileHead(TextWriter& out, std::string_view titleLine, std::string_view path,

@@ -65,9 +65,12 @@ void WriteSceneHead(TextWriter& out, std::string_view scenePath, const Clock& cl
   for (std::size_t i = 0; i < kSceneSetup.size(); ++i) {
     if (i == kExtentsBefore) {
       out.AppendLine("// the assembly's extents as placed below, to frame it by hand");
-      out.AppendLine("#declare Tesslar_Min = " + Vector(placed->min) + ";");
-      out.AppendLine("#declare Tesslar_Max = " + Vector(placed->max) + ";");
-      out.AppendLine("#declare Tesslar_Center = " + Vector(placed->Center()) + ";");
+      const auto declare = [&](std::string_view name, const Vector3& value) {
+        out.AppendLine("#declare " + std::string(name) + " = " + Vector(value) + ";");
+      };
+      declare(kExtentsMin, placed->min);
+      declare(kExtentsMax, placed->max);
+      declare(kExtentsCenter, placed->Center());
       out.AppendLine("");
     }
     if (i == kLocationLine) {
