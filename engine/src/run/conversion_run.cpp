@@ -163,17 +163,26 @@ struct RunRequest {
 // The directories the run writes into, each locked against other runs from before the
 // first output is made until the last is in place: two runs at once would mix their
 // outputs, a scene naming meshes that another run's includes do not declare. Locked in
-// the order of their paths, so that two runs never wait for each other's second lock.
-// False, with a warning, when another run holds one.
+// the order of the directories' identities, however their paths are spelt, so that two
+// runs never wait for each other's second lock. False, with a warning, when another
+// run holds one.
 bool LockOutputDirectories(FileSystem& files, const std::string& directory,
                            const std::string& scenePath, RunObserver& observer,
                            std::vector<std::unique_ptr<DirectoryLock>>& locks) {
   const auto named = [](std::string path) { return path.empty() ? std::string(".") : path; };
   const std::string includes = named(directory);
   const std::string scene = named(DirectoryOf(scenePath));
+  const FileFacts includesFacts = files.Inspect(includes);
+  const FileFacts sceneFacts = files.Inspect(scene);
   std::vector<std::string> directories{includes};
-  if (!files.Inspect(scene).SameFileAs(files.Inspect(includes))) directories.push_back(scene);
-  std::sort(directories.begin(), directories.end());
+  if (!sceneFacts.SameFileAs(includesFacts)) {
+    const auto identity = [](const FileFacts& facts) {
+      return std::pair(facts.device, facts.inode);
+    };
+    directories.insert(
+        identity(sceneFacts) < identity(includesFacts) ? directories.begin() : directories.end(),
+        scene);
+  }
   for (const std::string& locked : directories) {
     locks.push_back(files.LockDirectory(locked));
     if (locks.back() != nullptr) continue;
