@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "facets/facet_color.h"
+#include "read/input_faults.h"
 
 namespace tesslar {
 
@@ -123,6 +124,21 @@ StlProbe ProbeStl(InputFile& input, std::string& peeked) {
   }
   if (!text) probe.form = StlProbe::Form::NotStl;
   return probe;
+}
+
+std::string SizeFault(const StlProbe& probe) {
+  if (probe.form != StlProbe::Form::Binary) return {};
+  if (probe.complete < probe.announced) {
+    return "hat " + GroupedNumber(probe.complete) +
+           (probe.complete == 1 ? " vollständige Facette" : " vollständige Facetten") +
+           (probe.announced == 1 ? ", angekündigt ist " : ", angekündigt sind ") +
+           GroupedNumber(probe.announced);
+  }
+  if (probe.extraBytes == 0) return {};
+  return "hat " + GroupedNumber(static_cast<std::int64_t>(probe.extraBytes)) +
+         (probe.extraBytes == 1 ? " Byte" : " Bytes") + " nach den " +
+         GroupedNumber(probe.announced) +
+         (probe.announced == 1 ? " angekündigten Facette" : " angekündigten Facetten");
 }
 
 std::size_t PeekedInput::Read(char* buffer, std::size_t size) {

@@ -33,10 +33,15 @@ inline constexpr std::size_t kStlProbeSize = 4096;
 
 // Reads the first bytes of the input into peeked (up to kStlProbeSize) and tells the
 // form. Binary first of all when the size is exactly that of the count (SolidWorks
-// headers start with "solid"); text when the bytes are text with "facet" or "vertex";
-// binary when they are not and 84 + 50 x count lies within half and twice the size;
-// else text, unless bytes other than text show that it is no STL file.
+// headers start with "solid"); text when the bytes hold "facet" or "vertex" and are
+// text or announce a count that does not fit (a damaged text file); binary when
+// 84 + 50 x count lies within half and twice the size; else text, unless bytes other
+// than text show that it is no STL file.
 StlProbe ProbeStl(InputFile& input, std::string& peeked);
+
+// What is wrong with the size of a binary file, for the message after "Datei PATH ";
+// empty when nothing is.
+std::string SizeFault(const StlProbe& probe);
 
 // Hands out the peeked bytes first, then the rest of the input.
 class PeekedInput : public InputFile {
@@ -53,9 +58,9 @@ class PeekedInput : public InputFile {
 // Reads the facets that follow the header as one solid. The header counts as one line
 // and every facet record as one more. A facet with a coordinate that is not a finite
 // number is not handed on (POV-Ray cannot read it) but counted as dropped.
-// input starts after the header; header: the file's first 84 bytes, where facet colours may be
-// announced; path names the file in errors. Throws FileError when the file ends early or reading
-// fails.
+// input starts after the header; header: the file's first 84 bytes, where facet colours
+// may be announced; path names the file in errors. Throws FileError when the file ends
+// early or reading fails.
 void ReadBinaryStl(InputFile& input, std::int64_t facetCount, std::string_view header,
                    const std::string& path, FacetAssembler& facets);
 

@@ -1,6 +1,5 @@
 #include "tesslar/conversion_run.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>

@@ -40,26 +40,16 @@ FileTranslation TranslateStlFile(const FileJob& job, RunContext& run) {
   FacetAssembler facets(road, run.counters, run.observer, writer->NeedsEveryNumber());
   std::string peeked;
   const StlProbe probe = ProbeStl(*input, peeked);
-  if (probe.form == StlProbe::Form::NotStl) {
+  const auto notStl = [&]() -> FileTranslation {
     run.observer.ShowWarning("Datei " + job.inputPath + " ist keine STL-Datei");
     return {1, false};
-  }
-  if (probe.form == StlProbe::Form::Binary && probe.complete < probe.announced) {
-    run.observer.ShowWarning(
-        "Datei " + job.inputPath + " hat " + GroupedNumber(probe.complete) +
-        (probe.complete == 1 ? " vollständige Facette" : " vollständige Facetten") +
-        (probe.announced == 1 ? ", angekündigt ist " : ", angekündigt sind ") +
-        GroupedNumber(probe.announced));
+  };
+  if (probe.form == StlProbe::Form::NotStl) return notStl();
+  const std::string sizeFault = SizeFault(probe);
+  if (!sizeFault.empty()) {
+    run.observer.ShowWarning("Datei " + job.inputPath + " " + sizeFault);
     if (probe.complete == 0) return {1, false};
-  } else if (probe.extraBytes > 0) {
-    run.observer.ShowWarning(
-        "Datei " + job.inputPath + " hat " +
-        GroupedNumber(static_cast<std::int64_t>(probe.extraBytes)) +
-        (probe.extraBytes == 1 ? " Byte" : " Bytes") + " nach den " +
-        GroupedNumber(probe.announced) +
-        (probe.announced == 1 ? " angekündigten Facette" : " angekündigten Facetten"));
   }
-  const bool sizeFault = probe.complete < probe.announced || probe.extraBytes > 0;
   const std::int64_t trianglesBefore = run.counters.Triangles;
   if (probe.form == StlProbe::Form::Binary) {
     PeekedInput facetRecords(peeked.substr(std::min(peeked.size(), kBinaryStlHeaderSize)), *input);
@@ -69,13 +59,10 @@ FileTranslation TranslateStlFile(const FileJob& job, RunContext& run) {
     ReadTextStl(text, facets);
   }
   const InputFaults& faults = facets.Finish();
-  FileTranslation result{faults.count() + (sizeFault ? 1 : 0),
+  FileTranslation result{faults.count() + (sizeFault.empty() ? 0 : 1),
                          run.counters.Triangles > trianglesBefore};
   if (result.written) include.Commit();
-  if (!result.written && faults.count() == 0 && !facets.AnySolid()) {
-    run.observer.ShowWarning("Datei " + job.inputPath + " ist keine STL-Datei");
-    return {1, false};
-  }
+  if (!result.written && faults.count() == 0 && !facets.AnySolid()) return notStl();
   if (faults.count() > 0) run.observer.ShowWarning(faults.Report(job.inputPath));
   return result;
 }
