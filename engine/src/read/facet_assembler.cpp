@@ -56,8 +56,12 @@ const InputFaults& FacetAssembler::Finish() {
   return faults_;
 }
 
-bool FacetAssembler::KeepWideWords(std::size_t first, std::string_view x, std::string_view y,
-                                   std::string_view z) {
+void FacetAssembler::WideVertexLine(std::string_view x, std::string_view y, std::string_view z) {
+  const auto first = static_cast<std::size_t>(3 * (facetVertices_ - 1));
+  if (strictFacet_ && !ReadStrictly(first, x, y, z)) {
+    badVertexLine_ = line_;
+    return;
+  }
   std::string& text = longVertexText_[first / 3];
   text.clear();
   const std::string_view words[] = {x, y, z};
@@ -65,7 +69,10 @@ bool FacetAssembler::KeepWideWords(std::size_t first, std::string_view x, std::s
   for (std::size_t i = 0; i < 3; ++i) {
     double value = 0.0;
     ShortDecimal decimal;
-    if (!ReadWordNumber(words[i], value, decimal)) return false;
+    if (!ReadWordNumber(words[i], value, decimal)) {
+      badVertexLine_ = line_;
+      return;
+    }
     starts[i] = text.size();
     if (words[i].size() < kPovWordLimit) {
       text.append(words[i]);
@@ -79,7 +86,6 @@ bool FacetAssembler::KeepWideWords(std::size_t first, std::string_view x, std::s
     const std::size_t end = (i < 2 ? starts[i + 1] : text.size()) - 1;
     facet_.words[first + i] = {text.data() + starts[i], end - starts[i]};
   }
-  return true;
 }
 
 void FacetAssembler::Fault(std::int64_t line, std::string_view what) {

@@ -71,12 +71,9 @@ class FacetAssembler {
       badVertexLine_ = line_;
       return;
     }
+    if (wide) [[unlikely]]
+      return WideVertexLine(x, y, z);
     const auto first = static_cast<std::size_t>(3 * (facetVertices_ - 1));
-    // Read strictly, a number beyond the range of a double is found below.
-    if (wide && !strictFacet_) {
-      if (!KeepWideWords(first, x, y, z)) badVertexLine_ = line_;
-      return;
-    }
     if (strictFacet_ && !ReadStrictly(first, x, y, z)) {
       badVertexLine_ = line_;
       return;
@@ -116,12 +113,12 @@ class FacetAssembler {
   }
   void CloseSolid();
 
-  // Keeps the words of a vertex line that may lie beyond the range of a double or be
-  // longer than POV-Ray takes (see MayBeWide): false for a number beyond the range,
-  // which POV-Ray reads as infinite, whether the numbers are read or not; a word too
-  // long is kept as the shortest text of its value. Rare, so out of line.
-  [[gnu::noinline]] bool KeepWideWords(std::size_t first, std::string_view x, std::string_view y,
-                                       std::string_view z);
+  // Reads and keeps the words of a vertex line that may lie beyond the range of a
+  // double or be longer than POV-Ray takes (see MayBeWide): false for a number beyond
+  // the range, which POV-Ray reads as infinite, in either form; a word too long is kept
+  // as the shortest text of its value. Rare, so out of line.
+  [[gnu::noinline, gnu::cold]] void WideVertexLine(std::string_view x, std::string_view y,
+                                                   std::string_view z);
   bool ReadStrictly(std::size_t first, std::string_view x, std::string_view y, std::string_view z) {
     WordNumbers& numbers = facet_.NumbersToFill();
     return ReadWordNumber(x, numbers.values[first], numbers.decimals[first]) &&
