@@ -2,13 +2,15 @@
 # Runs a program of the Windows cross build under Wine: wine-run.sh PREFIX PROGRAM [ARG...].
 # PREFIX is a Wine prefix of the build's own, made on first use (one caller makes it, the
 # others wait). No display, no input, no Wine messages, and no Mono or Gecko installers.
+# wine-run.sh --start PREFIX makes the prefix and starts a server that stays until
 # wine-run.sh --remove PREFIX ends the prefix's Wine processes and deletes it.
 set -euo pipefail
 remove=false
-if [ "${1:-}" = --remove ]; then
-  remove=true
-  shift
-fi
+start=false
+case "${1:-}" in
+  --remove) remove=true; shift ;;
+  --start) start=true; shift ;;
+esac
 prefix="$1"
 shift
 case "$prefix" in
@@ -49,11 +51,16 @@ if [ ! -e "$prefix/.tesslar-ready" ]; then
   "$wineserver" -w
   touch "$prefix/.tesslar-ready"
 fi
-if "$wineserver" -p60 </dev/null >/dev/null 2>&1; then
+# A whole test run starts one server that stays to its end, so that no program meets a
+# server on its way out; a single program keeps one alive for a minute after it.
+persist=-p60
+$start && persist=-p
+if "$wineserver" "$persist" </dev/null >/dev/null 2>&1; then
   "$wine" wineboot </dev/null >/dev/null 2>&1
 fi
 flock -u 9
 exec 9>&-
+$start && exit 0
 
 # A program that Wine failed to start leaves no output at all (seen on a busy machine,
 # when a new program meets the server as it shuts down): such a start is tried once
