@@ -61,11 +61,11 @@ TEST_F(BinaryStlTranslation, FacetsWithNonFiniteCoordinatesAreDroppedAndCounted)
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   const std::string body = Translate(BinaryStl("", {{nan, 0, 0, 0, 0, 0, 0, 0, 0},
-                                                    {1, 1, 1, 2, 2, 2, 3, 3, 3},
+                                                    {1, 1, 1, 2, 2, 2, 3, 3, 0},
                                                     {0, 0, 0, 0, 0, 0, 0, 0, -inf}}));
 
   EXPECT_EQ(body, Crlf("#declare SW_Mesh_4 = mesh {\n   triangle {\n      < 1 , 1 , 1 > ,\n"
-                       "      < 2 , 2 , 2 > ,\n      < 3 , 3 , 3 >\n   }\n}  // Ende SW_Mesh\n"));
+                       "      < 2 , 2 , 2 > ,\n      < 3 , 3 , 0 >\n   }\n}  // Ende SW_Mesh\n"));
   EXPECT_EQ(counters.Rows, 4);
   EXPECT_EQ(counters.Triangles, 1);
   EXPECT_EQ(
@@ -84,13 +84,13 @@ TEST_F(BinaryStlTranslation, NoFacetsGivesNoMesh) {
 TEST_F(BinaryStlTranslation, TextWhoseSizeLooksBinaryStaysText) {
   // 134 bytes = 84 + 50 x 1, but the count bytes 80 to 83 are text, not 1.
   std::string text =
-      "solid x\r\nouter loop\r\nvertex 1 2 3\r\nvertex 4 5 6\r\nvertex 7 8 9\r\nendloop\r\n"
+      "solid x\r\nouter loop\r\nvertex 1 2 3\r\nvertex 4 5 6\r\nvertex 7 8 0\r\nendloop\r\n"
       "endsolid x\r\n";
   text.insert(7, std::string(134 - text.size(), ' '));
   ASSERT_EQ(text.size(), 134u);
   EXPECT_EQ(Translate(text),
             Crlf("#declare SW_Mesh_4 = mesh {\n   triangle {\n      < 1 , 2 , 3 > ,\n"
-                 "      < 4 , 5 , 6 > ,\n      < 7 , 8 , 9 >\n   }\n}  // Ende SW_Mesh\n"));
+                 "      < 4 , 5 , 6 > ,\n      < 7 , 8 , 0 >\n   }\n}  // Ende SW_Mesh\n"));
   EXPECT_EQ(counters.Rows, 7);
 }
 

@@ -24,7 +24,7 @@ using testing::WriteFile;
 namespace fs = std::filesystem;
 
 const std::string kFacet =
-    "outer loop\r\nvertex 1 2 3\r\nvertex 4 5 6\r\nvertex 7 8 9\r\nendloop\r\n";
+    "outer loop\r\nvertex 1 2 3\r\nvertex 4 5 6\r\nvertex 7 8 0\r\nendloop\r\n";
 const std::string kOneSolid = "solid a\r\n" + kFacet + "endsolid a\r\n";
 
 class Run : public ::testing::Test, protected testing::RunFixture {

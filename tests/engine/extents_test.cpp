@@ -52,8 +52,8 @@ TEST_F(RunExtents, TextCoordinatesInEveryFormPerMeshAndForTheAssembly) {
                 Facet("500 500 500", "1e999 0 0", "0 0 0") +  // no finite number: left out
                 "endsolid\r\n" +
                 Facet("-900 -900 -900", "0 0 0", "1 1 1") +  // after its end
-                "solid second\r\n" + Facet("1 2 3", "1 2 3", "1 2 3") + "endsolid\r\n");
-  WriteFile(dir / "b.stl", "solid b\n" + Facet("0 0 0", "100 -7 8", "0 0 0") + "endsolid b\n");
+                "solid second\r\n" + Facet("1 2 3", "1 2 2", "1 1 3") + "endsolid\r\n");
+  WriteFile(dir / "b.stl", "solid b\n" + Facet("0 0 0", "100 -7 8", "0 0 8") + "endsolid b\n");
 
   const RunOutcome outcome = Execute({"a.stl", "b.stl"});
 
@@ -62,7 +62,7 @@ TEST_F(RunExtents, TextCoordinatesInEveryFormPerMeshAndForTheAssembly) {
   EXPECT_EQ(outcome.scene.meshes[0].identifier, "SW_Mesh_1");
   EXPECT_EQ(outcome.scene.meshes[0].extents, Box({-0.25, -0.5, -3.0}, {15.0, 1.0, 2.0}));
   EXPECT_EQ(outcome.scene.meshes[1].identifier, "SW_Mesh_1_2");
-  EXPECT_EQ(outcome.scene.meshes[1].extents, Box({1, 2, 3}, {1, 2, 3}));
+  EXPECT_EQ(outcome.scene.meshes[1].extents, Box({1, 1, 2}, {1, 2, 3}));
   EXPECT_EQ(outcome.scene.meshes[2].identifier, "SW_Mesh_2");
   EXPECT_EQ(outcome.scene.meshes[2].extents, Box({0, -7, 0}, {100, 0, 8}));
   EXPECT_EQ(outcome.scene.AssemblyExtents(), Box({-0.25, -7, -3}, {100, 2, 8}));
@@ -71,7 +71,7 @@ TEST_F(RunExtents, TextCoordinatesInEveryFormPerMeshAndForTheAssembly) {
 }
 
 TEST_F(RunExtents, NotCollectedUnlessAsked) {
-  WriteFile(dir / "b.stl", "solid b\r\n" + Facet("1 2 3", "4 5 6", "7 8 9") + "endsolid b\r\n");
+  WriteFile(dir / "b.stl", "solid b\r\n" + Facet("1 2 3", "4 5 6", "7 8 0") + "endsolid b\r\n");
   // Without the wish no mesh is recorded either: the scene's memory stays bounded.
   const RunOutcome outcome = Execute({"b.stl"}, false);
   EXPECT_EQ(outcome.status, RunOutcome::Status::Completed);
@@ -100,7 +100,7 @@ TEST_F(RunExtents, IndexedFormGivesTheSameExtents) {
   WriteFile(dir / "a.stl", Facet("900 900 900", "0 0 0", "1 1 1") + "solid first\r\n" +
                                Facet("+1.5e+001 -.5 2.", "-2.5E-1 +.75 -3e0", "1 1 1e") +
                                Facet("500 500 500", "nan 0 0", "0 0 0") + "endsolid\r\n" +
-                               "solid second\r\n" + Facet("1 2 3", "-0 2 3", "1 2 3") +
+                               "solid second\r\n" + Facet("1 2 3", "-0 2 3", "1 2 4") +
                                "endsolid\r\n");
   WriteFile(dir / "c.stl", ThreeBinaryFacets());
   const RunOutcome plain = Execute({"a.stl", "c.stl"});

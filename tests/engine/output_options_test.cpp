@@ -143,16 +143,16 @@ TEST_F(Options, Mesh2NumbersTheVerticesOfEachSolidFromZero) {
 }
 
 TEST_F(Options, Mesh2LeavesFacetsOutsideEverySolidPlainTriangles) {
-  const std::string facet = "outer loop\nvertex 1 2 3\nvertex 4 5 6\nvertex 7 8 9\nendloop\n";
+  const std::string facet = "outer loop\nvertex 1 2 3\nvertex 4 5 6\nvertex 7 8 0\nendloop\n";
   const std::string body =
       Translate(Crlf(facet + "solid a\n" + facet + "endsolid a\n" + facet), Mesh2());
   const std::string plain =
       "   triangle {\n      < 1 , 2 , 3 > ,\n      < 4 , 5 , 6 > ,\n"
-      "      < 7 , 8 , 9 >\n   }\n";
+      "      < 7 , 8 , 0 >\n   }\n";
   EXPECT_EQ(body, Crlf(plain +
                        "#declare SW_Mesh_1 = mesh2 {\n"
                        "   vertex_vectors {\n      3,\n      <1,2,3>,\n      <4,5,6>,\n"
-                       "      <7,8,9>\n   }\n"
+                       "      <7,8,0>\n   }\n"
                        "   face_indices {\n      1,\n      <0,1,2>\n   }\n"
                        "}  // Ende SW_Mesh\n" +
                        plain));

@@ -121,8 +121,8 @@ std::string Facet(const std::string& a, const std::string& b, const std::string&
 std::string Triangle(const std::string& a, const std::string& b, const std::string& c) {
   return "   triangle {\n      < " + a + " > ,\n      < " + b + " > ,\n      < " + c + " >\n   }\n";
 }
-const std::string kFacet = Facet("1 2 3", "4 5 6", "7 8 9");
-const std::string kTriangle = Triangle("1 , 2 , 3", "4 , 5 , 6", "7 , 8 , 9");
+const std::string kFacet = Facet("1 2 3", "4 5 6", "7 8 0");
+const std::string kTriangle = Triangle("1 , 2 , 3", "4 , 5 , 6", "7 , 8 , 0");
 const std::string kMesh = "#declare SW_Mesh_1 = mesh {\n" + kTriangle + "}  // Ende SW_Mesh\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"EmptyFile", "", ""},
         BodyCase{"SolidWithoutName", "solid\r\n" + kFacet + "endsolid\r\n", kMesh},
         BodyCase{"KeywordsInAnyCase",
-                 "SOLID x\r\nOuter Loop\r\nVERTEX 1 2 3\r\nVertex 4 5 6\r\nvertex 7 8 9\r\n"
+                 "SOLID x\r\nOuter Loop\r\nVERTEX 1 2 3\r\nVertex 4 5 6\r\nvertex 7 8 0\r\n"
                  "ENDLOOP\r\nEndSolid\r\n",
                  kMesh},
         BodyCase{"UnknownAndEmptyLinesWriteNothing",
@@ -144,12 +144,12 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"FacetsOutsideAnySolid", kFacet + kFacet, kTriangle + kTriangle},
         // Files written outside Windows: LF line ends, tabs and aligned numbers.
         BodyCase{"LfLineEnds",
-                 "solid a\nouter loop\nvertex 1 2 3\nvertex 4 5 6\nvertex 7 8 9\nendloop\n"
+                 "solid a\nouter loop\nvertex 1 2 3\nvertex 4 5 6\nvertex 7 8 0\nendloop\n"
                  "endsolid a\n",
                  kMesh},
         BodyCase{
             "TabsAndRunsOfBlanks",
-            "\touter loop\r\n\tvertex  1\t\t2   3 \r\n vertex 4 5 6\r\nvertex 7 8 9\r\nendloop\r\n",
+            "\touter loop\r\n\tvertex  1\t\t2   3 \r\n vertex 4 5 6\r\nvertex 7 8 0\r\nendloop\r\n",
             kTriangle},
         BodyCase{"TwoSolidsGetTwoNames",
                  "solid a\r\n" + kFacet + "endsolid a\r\nsolid b\r\n" + kFacet + "endsolid b\r\n",
