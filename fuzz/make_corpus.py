@@ -68,18 +68,34 @@ SEEDS = {
                                  + "vertex" + " " * 70 + "1 2 3\r\n"),
     "line_ends_around_windows": (15, "".join("v" * n + "\r\n" for n in range(60, 70))
                                      + "".join("x" * n + "\r" for n in range(125, 131))),
+    # flat facets: held until the solid's first facet with area, a solid of flat ones only
+    # left out, a flat one outside any solid kept; slivers whose area underflows or not
+    "flat_facets_before_area": (16, "solid a\r\nouter loop\r\nvertex 1 2 3\r\nvertex 4 5 6\r\n"
+                                    "vertex 7 8 9\r\nendloop\r\nouter loop\r\nvertex 0 0 0\r\n"
+                                    "vertex 1e-85 0 0\r\nvertex 0 1e-85 0\r\nendloop\r\n"
+                                    "outer loop\r\nvertex 0 0 0\r\nvertex 1e-80 0 0\r\n"
+                                    "vertex 0 1e-80 0\r\nendloop\r\nouter loop\r\nvertex 2 2 2\r\n"
+                                    "vertex 2 2 2\r\nvertex 2 2 2\r\nendloop\r\nendsolid a\r\n"
+                                    "solid flat\r\nouter loop\r\nvertex 0 0 0\r\nvertex 1 1 1\r\n"
+                                    "vertex 2 2 2\r\nendloop\r\nendsolid flat\r\n"
+                                    "outer loop\r\nvertex 5 5 5\r\nvertex 5 5 5\r\nvertex 6 6 6\r\n"
+                                    "endloop\r\n"),
     # long lines: longer than a read, and longer than the reader's first buffer
     "long_vertex_line": (24, "solid x\r\nvertex " + "1" * 100000 + " 2 3\r\nendsolid\r\n"),
     "line_longer_than_buffer": (11, "vertex a b " + "c" * 300000 + "\r\nendloop\r\n"),
     "long_line_without_end": (41, "solid x\n" + "vertex a b " + "c" * 70000),
 }
 
-# Binary files (read as bytes, not text): one whose header starts like a text file, and
-# one with a coordinate that is not a number.
+# Binary files (read as bytes, not text): one whose header starts like a text file, one
+# with a coordinate that is not a number, and flat facets before one with area or alone.
 BINARY_SEEDS = {
     "binary_with_solid_header": (0, binary_stl(b"solid part", [(0, 0, 0, 1, 0, 0, 0, 1, 0),
                                                                (1, 2, 3, 4, 5, 6, 7, 8, 9)])),
     "binary_with_nan": (2, binary_stl(b"", [(float("nan"), 0, 0, 1, 0, 0, 0, 1, 0)])),
+    "binary_flat_then_area": (3, binary_stl(b"", [(1, 2, 3, 4, 5, 6, 7, 8, 9),
+                                                  (0, 0, 0, 1, 0, 0, 0, 1, 0)])),
+    "binary_only_flat": (4, binary_stl(b"solid flat", [(1, 1, 1, 1, 1, 1, 1, 1, 1),
+                                                       (0, 0, 0, 1, 1, 1, 2, 2, 2)])),
 }
 
 

@@ -121,9 +121,25 @@ bool ModelCoordinate(const std::string& word) {
   return ModelNumber(word) && !std::isinf(std::strtod(word.c_str(), nullptr));
 }
 
+// Whether POV-Ray keeps the triangle in a mesh: the cross product of its edges from
+// the second corner, in doubles, is not of length 0.
+bool ModelHasArea(const std::array<std::array<double, 3>, 3>& p) {
+  double a[3];
+  double b[3];
+  for (std::size_t i = 0; i < 3; ++i) {
+    a[i] = p[0][i] - p[1][i];
+    b[i] = p[2][i] - p[1][i];
+  }
+  const double x = a[1] * b[2] - a[2] * b[1];
+  const double y = a[2] * b[0] - a[0] * b[2];
+  const double z = a[0] * b[1] - a[1] * b[0];
+  return x * x + y * y + z * z != 0.0;
+}
+
 // The translation as plainly as it can be written: a facet is written at its endloop
 // when it had exactly three vertices of three numbers, a solid is declared at its
-// first triangle, and each thing left out counts as one fault.
+// first triangle with area, the flat ones before it (up to 4096) written then, and each
+// thing left out counts as one fault (a solid without a triangle with area is one).
 class Model {
  public:
   explicit Model(Expected& expected) : e_(expected) {}
@@ -139,6 +155,7 @@ class Model {
       solidOpen_ = true;
       anySolid_ = true;
       declared_ = false;
+      held_.clear();
     } else if (keyword == "outer") {
       DropFacet();
       facetOpen_ = true;
@@ -201,17 +218,32 @@ class Model {
   }
   void WriteTriangle() {
     if (solidOpen_ && !declared_) {
+      std::array<std::array<double, 3>, 3> corners;
+      for (std::size_t v = 0; v < 3; ++v) {
+        for (std::size_t i = 0; i < 3; ++i) {
+          corners[v][i] = std::strtod(vertices_[v][i].c_str(), nullptr);
+        }
+      }
+      if (!ModelHasArea(corners)) {
+        if (held_.size() < 4096) held_.push_back(vertices_);
+        return;
+      }
       declared_ = true;
       ++solids_;
       e_.body.append("#declare SW_Mesh_").append(std::to_string(kMeshNumber));
       if (solids_ > 1) e_.body.append("_").append(std::to_string(solids_));
       e_.body.append(" = mesh {\r\n");
       e_.calls.push_back(MeshCall(solids_));
+      for (const auto& held : held_) Write(held);
+      held_.clear();
     }
+    Write(vertices_);
+  }
+  void Write(const std::vector<std::array<std::string, 3>>& vertices) {
     e_.body += "   triangle {\r\n";
     for (std::size_t v = 0; v < 3; ++v) {
-      e_.body.append("      < ").append(vertices_[v][0]).append(" , ").append(vertices_[v][1]);
-      e_.body.append(" , ").append(vertices_[v][2]).append(v == 2 ? " >\r\n" : " > ,\r\n");
+      e_.body.append("      < ").append(vertices[v][0]).append(" , ").append(vertices[v][1]);
+      e_.body.append(" , ").append(vertices[v][2]).append(v == 2 ? " >\r\n" : " > ,\r\n");
     }
     e_.body += "   }\r\n";
     ++e_.counters.Triangles;
@@ -226,6 +258,7 @@ class Model {
   bool facetOpen_ = false;
   bool badNumber_ = false;
   std::vector<std::array<std::string, 3>> vertices_;
+  std::vector<std::vector<std::array<std::string, 3>>> held_;  // flat, of a solid undeclared
 };
 
 // How the first bytes and the size make the file read: as text, as binary STL (which
@@ -278,8 +311,8 @@ Expected Modelled(std::string_view text) {
   return expected;
 }
 
-// The include body as POV-Ray parses it: mesh declarations holding one triangle or
-// more, and triangles on their own; every vector of three numbers. Gives the
+// The include body as POV-Ray parses it: mesh declarations holding one triangle with
+// area or more, and triangles on their own; every vector of three numbers. Gives the
 // identifiers declared, or nullopt when the body breaks the grammar.
 class IncludeGrammar {
  public:
@@ -289,18 +322,20 @@ class IncludeGrammar {
     std::vector<std::string> names;
     for (std::string word = Next(); !word.empty(); word = Next()) {
       if (word == "triangle") {
-        if (!Triangle()) return std::nullopt;
+        if (!Triangle().has_value()) return std::nullopt;
       } else if (word == "#declare") {
         const std::string name = Next();
         if (name.rfind("SW_Mesh_", 0) != 0 || Next() != "=" || Next() != "mesh" || Next() != "{") {
           return std::nullopt;
         }
-        int triangles = 0;
+        bool anyArea = false;
         std::string inner = Next();
-        for (; inner == "triangle"; inner = Next(), ++triangles) {
-          if (!Triangle()) return std::nullopt;
+        for (; inner == "triangle"; inner = Next()) {
+          const std::optional<bool> area = Triangle();
+          if (!area) return std::nullopt;
+          anyArea = anyArea || *area;
         }
-        if (inner != "}" || triangles == 0) return std::nullopt;
+        if (inner != "}" || !anyArea) return std::nullopt;
         names.push_back(name);
       } else {
         return std::nullopt;
@@ -310,17 +345,22 @@ class IncludeGrammar {
   }
 
  private:
-  bool Triangle() {
-    if (Next() != "{") return false;
-    for (int v = 0; v < 3; ++v) {
-      if (Next() != "<") return false;
-      for (int i = 0; i < 3; ++i) {
-        if (!ModelNumber(Next())) return false;
-        if (Next() != (i < 2 ? "," : ">")) return false;
+  // Whether the triangle has area, or nullopt when it breaks the grammar.
+  std::optional<bool> Triangle() {
+    if (Next() != "{") return std::nullopt;
+    std::array<std::array<double, 3>, 3> corners;
+    for (std::size_t v = 0; v < 3; ++v) {
+      if (Next() != "<") return std::nullopt;
+      for (std::size_t i = 0; i < 3; ++i) {
+        const std::string number = Next();
+        if (!ModelNumber(number)) return std::nullopt;
+        corners[v][i] = std::strtod(number.c_str(), nullptr);
+        if (Next() != (i < 2 ? "," : ">")) return std::nullopt;
       }
-      if (v < 2 && Next() != ",") return false;
+      if (v < 2 && Next() != ",") return std::nullopt;
     }
-    return Next() == "}";
+    if (Next() != "}") return std::nullopt;
+    return ModelHasArea(corners);
   }
 
   // The next token: a run of characters other than blanks, line ends and the single

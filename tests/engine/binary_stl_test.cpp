@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "engine_test_support.h"
+#include "facets/facet.h"
 #include "run/file_translation.h"
 
 namespace tesslar {
 namespace {
 
+using testing::BinaryFacet;
 using testing::Crlf;
 
 using testing::BinaryStl;
@@ -104,6 +106,24 @@ TEST_F(BinaryStlTranslation, CutFileGivesItsWholeFacetsAndCountsInGermanGroups) 
             std::vector<std::string>{"warning Datei " + inputPath +
                                      " hat 1.000 vollständige Facetten, angekündigt sind 1.001"});
   EXPECT_NE(body.find("#declare SW_Mesh_4 = mesh {"), std::string::npos);
+}
+
+// The floats of this facet lie on a line; the doubles POV-Ray reads from their shortest
+// texts do not, so POV-Ray takes the triangle and the solid is declared.
+TEST_F(BinaryStlTranslation, AreaIsThatOfTheTextsWritten) {
+  const BinaryFacet corners = {41.629562f, 67.98981f, 0, 0, 0, 0, 124.88869f, 203.96942f, 0};
+  std::array<double, 9> widened;
+  for (std::size_t i = 0; i < corners.size(); ++i) widened[i] = corners[i];
+  ASSERT_FALSE(HasArea(widened));
+  for (const bool mesh2 : {false, true}) {
+    ConversionOptions options;
+    options.mesh2 = mesh2;
+    const std::string body = TranslationFixture::Translate(BinaryStl("", {corners}), 4, options);
+    EXPECT_NE(body.find(mesh2 ? "<41.629562,67.98981,0>" : "< 41.629562 , 67.98981 , 0 >"),
+              std::string::npos)
+        << body;
+    EXPECT_EQ(faults, 0);
+  }
 }
 
 TEST(BinaryStlFacetCount, OnlyAnExactSizeIsBinary) {

@@ -122,14 +122,18 @@ TEST_F(Run, MeshNumbersSkipMissingFilesButNotFilesWithoutSolid) {
 TEST_F(Run, FilesWithoutATriangleAreNotConvertedAndTakeNoMeshNumber) {
   WriteFile(dir / "empty.stl", "solid e\r\nendsolid e\r\n");
   WriteFile(dir / "image.stl", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16));
+  WriteFile(dir / "flat.stl",
+            "solid f\r\nouter loop\r\nvertex 1 1 1\r\nvertex 2 2 2\r\nvertex 3 3 3\r\nendloop\r\n"
+            "endsolid f\r\n");
   WriteFile(dir / "a.stl", kOneSolid);
-  const RunOutcome outcome = Execute({"empty.stl", "image.stl", "a.stl"});
+  const RunOutcome outcome = Execute({"empty.stl", "image.stl", "flat.stl", "a.stl"});
   EXPECT_EQ(SceneBody(),
             Crlf("#include \"a.inc\"\n") + Assembly(Entry("SW_Mesh_1", dir / "a.inc")));
   EXPECT_FALSE(fs::exists(dir / "empty.inc"));
   EXPECT_FALSE(fs::exists(dir / "image.inc"));
+  EXPECT_FALSE(fs::exists(dir / "flat.inc"));
   EXPECT_EQ(outcome.converted, 1);
-  EXPECT_EQ(outcome.skipped, 2);
+  EXPECT_EQ(outcome.skipped, 3);
 
   // Nothing converted: the converter's scene stays as it was.
   const std::string scene = Scene();

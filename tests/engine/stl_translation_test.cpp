@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
             Facet("-1.234567e+002 3.274081e-033 +0", ".5 -7. 1E5", "1e 2e+ 00012"),
             Triangle("-1.234567e+002 , 3.274081e-033 , +0", ".5 , -7. , 1E5", "1e , 2e+ , 00012")},
         BodyCase{"FacetsOutsideAnySolid", kFacet + kFacet, kTriangle + kTriangle},
+        // A triangle on its own POV-Ray takes also when flat (it warns).
+        BodyCase{"FlatFacetOutsideAnySolid", Facet("1 2 3", "4 5 6", "7 8 9"),
+                 Triangle("1 , 2 , 3", "4 , 5 , 6", "7 , 8 , 9")},
         // Files written outside Windows: LF line ends, tabs and aligned numbers.
         BodyCase{"LfLineEnds",
                  "solid a\nouter loop\nvertex 1 2 3\nvertex 4 5 6\nvertex 7 8 0\nendloop\n"
@@ -261,6 +265,14 @@ INSTANTIATE_TEST_SUITE_P(
                     2},
         DamagedCase{
             "solid_without_facets.stl", kGoodMesh, {"Zeile 1: Solid ohne Dreiecke ausgelassen"}, 2},
+        DamagedCase{"solid_of_flat_facets.stl",
+                    kGoodMesh,
+                    {"Zeile 1: Solid aus lauter flachen Dreiecken ausgelassen"},
+                    2},
+        DamagedCase{"binary_only_flat_facets.stl",
+                    "",
+                    {"nur flache Facetten, es wurde kein Mesh geschrieben"},
+                    0},
         DamagedCase{"binary_without_facets.stl",
                     "",
                     {"keine lesbare Facette, es wurde kein Mesh geschrieben"},
@@ -275,6 +287,93 @@ INSTANTIATE_TEST_SUITE_P(
       const std::string name = testInfo.param.file;
       return name.substr(0, name.find('.'));
     });
+
+// ---- Flat facets: POV-Ray stops at a mesh without a triangle of area ---------------
+
+struct AreaCase {
+  const char* name;
+  friend void PrintTo(const AreaCase& c, std::ostream* os) { *os << c.name; }
+  std::string a, b, c;  // the corners' words
+  bool kept;            // as POV-Ray 3.7 parses a mesh of this one triangle
+};
+
+class FacetArea : public Translation, public ::testing::WithParamInterface<AreaCase> {};
+
+TEST_P(FacetArea, ASolidOfOneFacetIsDeclaredOnlyWhenPovRayTakesIt) {
+  const AreaCase& c = GetParam();
+  for (const bool mesh2 : {false, true}) {
+    ConversionOptions options;
+    options.mesh2 = mesh2;
+    const std::string body = TranslationFixture::Translate(
+        "solid a\r\n" + Facet(c.a, c.b, c.c) + "endsolid a\r\n", 1, options);
+    EXPECT_EQ(body.empty(), !c.kept) << (mesh2 ? "mesh2" : "plain");
+    EXPECT_EQ(faults, c.kept ? 0 : 1) << (mesh2 ? "mesh2" : "plain");
+  }
+  EXPECT_EQ(counters.Triangles, c.kept ? 2 : 0);
+  EXPECT_EQ(sink.meshes.size(), c.kept ? 2u : 0u);
+}
+
+// The corners of the two Pivot cases lie on a line; the edges from the second corner
+// give a cross product of 0 in doubles in one order and not in the other.
+INSTANTIATE_TEST_SUITE_P(
+    Table, FacetArea,
+    ::testing::Values(
+        AreaCase{"OnALine", "1 2 3", "4 5 6", "7 8 9", false},
+        AreaCase{"TwoCornersAlike", "0 0 0", "0 0 0", "1 0 0", false},
+        AreaCase{"TinyArea", "0 0 0", "1e-80 0 0", "0 1e-80 0", true},
+        AreaCase{"AreaWhoseSquareUnderflows", "0 0 0", "1e-85 0 0", "0 1e-85 0", false},
+        AreaCase{"PivotGivesNoArea", "6.370984343698494 28.500788312809767 43.1188478827731",
+                 "5.6088667940978 28.090755570314872 42.42499192668614",
+                 "7.797822656931947 29.268452601577867 44.417886676104686", false},
+        AreaCase{"OtherPivotGivesArea", "5.6088667940978 28.090755570314872 42.42499192668614",
+                 "6.370984343698494 28.500788312809767 43.1188478827731",
+                 "7.797822656931947 29.268452601577867 44.417886676104686", true},
+        AreaCase{"AreaBeyondADouble", "-1e200 0 0", "0 0 0", "0 1e200 0", true},
+        // On a line, but the cross product is infinity minus infinity: not 0.
+        AreaCase{"CrossProductNotANumber", "0 1e200 1e200", "0 0 0", "0 1e200 1e200", true}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(Translation, FlatFacetsBeforeTheFirstWithAreaAreHeldAndWrittenInOrder) {
+  const std::string flat = Facet("1 2 3", "4 5 6", "7 8 9");
+  const std::string point = Facet("0 0 0", "0 0 0", "0 0 0");
+  const std::string input = "solid a\r\n" + flat + point + kFacet + flat + "endsolid a\r\n";
+  const std::string flatTriangle = Triangle("1 , 2 , 3", "4 , 5 , 6", "7 , 8 , 9");
+  EXPECT_EQ(Translate(input), Crlf("#declare SW_Mesh_1 = mesh {\n" + flatTriangle +
+                                   Triangle("0 , 0 , 0", "0 , 0 , 0", "0 , 0 , 0") + kTriangle +
+                                   flatTriangle + "}  // Ende SW_Mesh\n"));
+  EXPECT_EQ(faults, 0);
+  EXPECT_EQ(counters.Triangles, 4);
+  // Held facets are counted only when handed on, at the endloop (line 16) of the
+  // facet with area.
+  const std::vector<std::string>& calls = observer.calls;
+  const auto at = [&](const std::string& call) {
+    return std::find(calls.begin(), calls.end(), call) - calls.begin();
+  };
+  EXPECT_GT(at("triangles 1"), at("rows 16"));
+  EXPECT_LT(at("triangles 3"), at("rows 17"));
+  EXPECT_EQ(observer.CallsStartingWith("triangles"),
+            (std::vector<std::string>{"triangles 1", "triangles 2", "triangles 3", "triangles 4"}));
+
+  // The indexed form holds them as well: five distinct vertices, four faces.
+  ConversionOptions indexed;
+  indexed.mesh2 = true;
+  const std::string body = TranslationFixture::Translate(input, 1, indexed);
+  EXPECT_NE(body.find(Crlf("   vertex_vectors {\n      5,\n")), std::string::npos) << body;
+  EXPECT_NE(body.find(Crlf("   face_indices {\n      4,\n")), std::string::npos) << body;
+}
+
+// Beyond 4096 held facets further leading flat ones are dropped: none of them adds to
+// the picture.
+TEST_F(Translation, LeadingFlatFacetsBeyondTheBoundAreDropped) {
+  std::string input = "solid a\r\n";
+  for (int i = 0; i < 4100; ++i) input += Facet(std::to_string(i) + " 0 0", "0 0 0", "1 0 0");
+  const std::string body = Translate(input + kFacet + "endsolid a\r\n");
+  EXPECT_EQ(faults, 0);
+  EXPECT_EQ(counters.Triangles, 4097);
+  const std::string kept = Crlf(Triangle("4095 , 0 , 0", "0 , 0 , 0", "1 , 0 , 0") + kTriangle);
+  EXPECT_NE(body.find(kept), std::string::npos);
+  EXPECT_EQ(body.find("< 4096 , 0 , 0 >"), std::string::npos);
+}
 
 TEST_F(Translation, ManyFaultsShowTheFirstFiveAndCountTheRest) {
   std::string input = "solid a\r\n";
@@ -383,10 +482,14 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(Translation, TextWithSolidsButNoTriangleWritesNoInclude) {
-  EXPECT_EQ(Translate("solid a\r\nendsolid a\r\n"), "");
-  EXPECT_EQ(faults, 1);
-  EXPECT_EQ(dir.Entries().size(), 1u);
-  EXPECT_TRUE(sink.meshes.empty());
+  for (const std::string& facets : {std::string(), Facet("1 2 3", "4 5 6", "7 8 9")}) {
+    EXPECT_EQ(Translate("solid a\r\n" + facets + "endsolid a\r\n"), "");
+    EXPECT_EQ(faults, 1);
+    EXPECT_EQ(dir.Entries().size(), 1u);
+    EXPECT_TRUE(sink.meshes.empty());
+  }
+  EXPECT_EQ(counters.Triangles, 0);
+  EXPECT_TRUE(observer.CallsStartingWith("triangles").empty());
 }
 
 struct CountCase {

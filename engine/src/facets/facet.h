@@ -57,6 +57,14 @@ class Facet {
   std::array<double, 9> floatValues_{};
 };
 
+// Whether POV-Ray takes the corners (x, y, z of each, as it reads them) as a triangle
+// of a mesh: it leaves out one whose cross product of the edges from the second corner
+// has length 0 in doubles, and stops at a mesh left without any. So a sliver has area
+// until the squares of that product's components all underflow. (POV-Ray 3.7 takes a
+// mesh2 of such faces; the rule holds for both forms, so that both declare one set of
+// solids.)
+bool HasArea(const std::array<double, 9>& corners);
+
 // The general reading of a word that is not short, out of line: it is rare.
 bool ReadLongWordNumber(std::string_view word, double& value);
 

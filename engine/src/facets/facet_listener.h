@@ -1,8 +1,8 @@
 #pragma once
 // What a reader's facets are handed to, solid by solid: the mesh writer, the scene,
 // the aliases. Every hook does nothing by default, so a listener implements only what
-// it needs. A solid is begun with its first whole facet, so every solid a listener
-// sees holds at least one.
+// it needs. A solid is begun with its first whole facet that has area (see HasArea), so
+// every solid a listener sees holds at least one triangle POV-Ray takes.
 
 #include <cstdint>
 #include <string_view>

@@ -20,6 +20,7 @@ void FacetAssembler::SolidBegun(std::string_view name) {
   ++solidsBegun_;
   solidOpen_ = true;
   solidDeclared_ = false;
+  flatFacets_ = 0;
   solidLine_ = line_;
   solidName_ = name;
 }
@@ -94,14 +95,48 @@ void FacetAssembler::Fault(std::int64_t line, std::string_view what) {
   faults_.Add("Zeile", line, what);
 }
 
+void FacetAssembler::HandOnBeforeArea(const Facet& facet) {
+  // The numbers of the words, which POV-Ray reads: for a binary facet the shortest texts
+  // of its floats, whose doubles are not the floats widened.
+  if (!HasArea(facet.Numbers().values)) return Hold(facet);
+  solidDeclared_ = true;
+  listener_.SolidBegun(++solidsDeclared_, solidName_);
+  for (HeldFacet& held : held_) {
+    for (std::size_t i = 0; i < held.starts.size(); ++i) {
+      held.facet.words[i] = {heldText_.data() + held.starts[i], held.facet.words[i].size()};
+    }
+    listener_.FacetRead(held.facet);
+    Counted();
+  }
+  held_.clear();
+  heldText_.clear();
+  listener_.FacetRead(facet);
+  Counted();
+}
+
+void FacetAssembler::Hold(const Facet& facet) {
+  ++flatFacets_;
+  if (held_.size() == kMostHeldFacets) return;
+  HeldFacet& held = held_.emplace_back(HeldFacet{facet, {}});
+  for (std::size_t i = 0; i < held.starts.size(); ++i) {
+    held.starts[i] = heldText_.size();
+    heldText_.append(facet.words[i]);
+  }
+}
+
 void FacetAssembler::CloseSolid() {
   solidOpen_ = false;
+  held_.clear();
+  heldText_.clear();
   if (solidDeclared_) {
     listener_.SolidEnded();
   } else if (binary_) {
-    faults_.Add("", 0, "keine lesbare Facette, es wurde kein Mesh geschrieben");
+    faults_.Add("", 0,
+                flatFacets_ > 0 ? "nur flache Facetten, es wurde kein Mesh geschrieben"
+                                : "keine lesbare Facette, es wurde kein Mesh geschrieben");
   } else {
-    Fault(solidLine_, "Solid ohne Dreiecke ausgelassen");
+    Fault(solidLine_, flatFacets_ > 0 ? "Solid aus lauter flachen Dreiecken ausgelassen"
+                                      : "Solid ohne Dreiecke ausgelassen");
   }
 }
 

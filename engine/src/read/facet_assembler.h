@@ -6,14 +6,18 @@
 //
 // Only what POV-Ray can read is handed on: a facet only when it ends with three
 // vertices of three numbers each within the range of a double; a solid only with its first such
-// facet, so that one without facets names no mesh; what is still open at the end is closed.
-// Everything left out is a fault, told once per file.
+// facet that has area (see HasArea), so that one without facets, or with flat ones only, names
+// no mesh (POV-Ray stops at a mesh without a triangle it takes). The flat facets before that
+// one are held and handed on with it, so a declared solid keeps them (up to kMostHeldFacets).
+// What is still open at the end is closed. Everything left out is a fault, told once per
+// file, but for leading flat facets beyond that bound.
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "facets/facet.h"
 #include "facets/facet_listener.h"
@@ -98,19 +102,27 @@ class FacetAssembler {
     facetOpen_ = false;
     Fault(facetLine_, "Facette ohne endloop ausgelassen");
   }
+  // A facet outside any solid is a triangle on its own, which POV-Ray takes also when it
+  // is flat (it warns): it is handed on as it is.
   void HandOn(const Facet& facet) {
     if (!solidOpen_) {
       listener_.LooseFacetRead(facet);
+    } else if (!solidDeclared_) [[unlikely]] {
+      return HandOnBeforeArea(facet);
     } else {
-      if (!solidDeclared_) {
-        solidDeclared_ = true;
-        listener_.SolidBegun(++solidsDeclared_, solidName_);
-      }
       listener_.FacetRead(facet);
     }
+    Counted();
+  }
+  // Only facets handed on count, so the count shown never holds one left out later.
+  void Counted() {
     ++counters_.Triangles;
     observer_.ShowTriangleCount(counters_.Triangles);
   }
+  // A facet of a solid not yet declared: held while it is flat, else the solid is
+  // declared with it and the facets held before it.
+  void HandOnBeforeArea(const Facet& facet);
+  void Hold(const Facet& facet);
   void CloseSolid();
 
   // Reads and keeps the words of a vertex line that may lie beyond the range of a
@@ -155,9 +167,22 @@ class FacetAssembler {
   std::int64_t solidsBegun_ = 0;
 
   bool solidOpen_ = false;
-  bool solidDeclared_ = false;
+  bool solidDeclared_ = false;  // with its first facet that has area
   std::int64_t solidLine_ = 0;
   std::string solidName_;
+  std::int64_t flatFacets_ = 0;  // of the solid before it is declared, held or not
+
+  // The flat facets that lead a solid not yet declared, in order, their words copied into
+  // heldText_ (the words' views are set anew when they are handed on). Beyond the bound
+  // further leading flat facets are dropped unseen: POV-Ray would show none of them, and
+  // the memory held stays at about 2 MB however long a solid of flat facets only is.
+  static constexpr std::size_t kMostHeldFacets = 4096;
+  struct HeldFacet {
+    Facet facet;
+    std::array<std::size_t, 9> starts;  // of the words in heldText_
+  };
+  std::vector<HeldFacet> held_;
+  std::string heldText_;
 
   bool facetOpen_ = false;
   bool strictFacet_ = false;
