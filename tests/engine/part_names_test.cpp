@@ -37,6 +37,29 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"NothingLeft", " ()-- ", "Part"}, NameCase{"Empty", "", "Part"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+struct SpellingCase {
+  const char* name;
+  friend void PrintTo(const SpellingCase& c, std::ostream* os) { *os << c.name; }
+  std::string given;
+  std::string spelt;
+};
+
+class AsciiSpelling : public ::testing::TestWithParam<SpellingCase> {};
+
+TEST_P(AsciiSpelling, SpellsLettersAsIdentifiersDoAndKeepsAscii) {
+  EXPECT_EQ(AsciiSpellingOf(GetParam().given), GetParam().spelt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AsciiSpelling,
+    ::testing::Values(SpellingCase{"AsciiKeptWhole", "4711-Flansch (2).x", "4711-Flansch (2).x"},
+                      SpellingCase{"UmlautsInUtf8", "Übergröße", "Uebergroesse"},
+                      SpellingCase{"UmlautsInASingleByteCodePage", "Geh\xE4use", "Gehaeuse"},
+                      SpellingCase{"AccentsDropped", "Pièce", "Piece"},
+                      SpellingCase{"RunsOfOthersBecomeOneUnderscore",
+                                   "a\xE2\x82\xAC\xCE\xB1 b \xC3\x97", "a_ b _"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
 TEST(PartNames, ClashesGetASuffixAndTheSceneNamesStayFree) {
   PartNames names;
   EXPECT_EQ(names.Claim("Bracket left"), "Bracket_left");

@@ -237,6 +237,23 @@ std::string PovIdentifierOf(std::string_view name) {
   return id;
 }
 
+std::string AsciiSpellingOf(std::string_view name) {
+  std::string spelt;
+  bool gap = false;  // the last character was one without a spelling
+  for (const std::uint32_t point : CodePoints(name)) {
+    const std::string_view letter = LatinLetter(point);
+    if (point < 0x80) {
+      spelt += static_cast<char>(point);
+    } else if (!letter.empty()) {
+      spelt += letter;
+    } else if (!gap) {
+      spelt += '_';
+    }
+    gap = point >= 0x80 && letter.empty();
+  }
+  return spelt;
+}
+
 std::string PartNames::Claim(std::string_view name) {
   std::string base = PovIdentifierOf(name);
   // The meshes' own identifiers are declared by later files too: keep clear of them all.

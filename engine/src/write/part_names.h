@@ -18,6 +18,11 @@ namespace tesslar {
 // not even a later one, can be met. Never empty: "Part" when nothing is left.
 std::string PovIdentifierOf(std::string_view name);
 
+// The name in ASCII, its letters spelt as PovIdentifierOf spells them (ä as ae, é as e)
+// and each run of other characters outside ASCII as one underscore; its ASCII characters
+// stay as they are. For file names, which POV-Ray 3.7 opens only in ASCII.
+std::string AsciiSpellingOf(std::string_view name);
+
 // The identifiers of one run: each name handed in gets one not given before in the
 // run, nor used by the scene (the meshes' own identifiers, those of colors.inc and the
 // extents a fitted scene declares), with "_2", "_3", ... appended where needed. None is
