@@ -30,12 +30,7 @@ bool IsSeparator(char c) { return c == '/' || c == kPathSeparator; }
 // Empty with problem set when a directory on the way cannot be looked at.
 std::string AbsolutePath(const fs::path& path, std::string& problem) {
   std::error_code error;
-  fs::path absolute = fs::absolute(path, error);
-  if (!error) {
-    const bool climbs = std::any_of(absolute.begin(), absolute.end(),
-                                    [](const fs::path& part) { return part == ".."; });
-    absolute = climbs ? fs::weakly_canonical(absolute, error) : absolute.lexically_normal();
-  }
+  const fs::path absolute = NormalAbsolutePath(path, error);
   if (error) {
     problem = UnreachableText(path, error.message());
     return {};

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace tesslar {
 
@@ -14,5 +15,10 @@ std::filesystem::path NativePath(const std::string& path);
 
 // The path text of a system path: the inverse of NativePath.
 std::string PathText(const std::filesystem::path& path);
+
+// path made absolute, without "." and "..": a ".." is taken as the system takes it,
+// from where a link on the way leads, so then the links before it are resolved.
+// Sets error when a directory on the way cannot be looked at.
+std::filesystem::path NormalAbsolutePath(const std::filesystem::path& path, std::error_code& error);
 
 }  // namespace tesslar

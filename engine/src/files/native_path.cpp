@@ -1,5 +1,7 @@
 #include "tesslar/native_path.h"
 
+#include <algorithm>
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -39,5 +41,14 @@ std::filesystem::path NativePath(const std::string& path) { return std::filesyst
 std::string PathText(const std::filesystem::path& path) { return path.native(); }
 
 #endif
+
+std::filesystem::path NormalAbsolutePath(const std::filesystem::path& path,
+                                         std::error_code& error) {
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) return {};
+  const bool climbs = std::any_of(absolute.begin(), absolute.end(),
+                                  [](const std::filesystem::path& part) { return part == ".."; });
+  return climbs ? std::filesystem::weakly_canonical(absolute, error) : absolute.lexically_normal();
+}
 
 }  // namespace tesslar
