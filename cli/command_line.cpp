@@ -333,11 +333,11 @@ std::string PreviewOverwrites(const RunRequest& request) {
     return refusal("die Szenendatei", scene);
   }
   const FileFacts runDirectory = disk.Inspect(request.directory);
-  for (const std::string& name : request.names) {
-    const std::string input = JoinPath(request.directory, name);
+  const std::vector<IncludeName> includes = IncludeNamesOf(request.names);
+  for (std::size_t i = 0; i < request.names.size(); ++i) {
+    const std::string input = JoinPath(request.directory, request.names[i]);
     if (overwrites(input, runDirectory)) return refusal("die Eingabedatei", input);
-    const std::string include =
-        JoinPath(request.directory, std::string(NameWithoutExtension(name)) + ".inc");
+    const std::string include = JoinPath(request.directory, includes[i].name);
     if (overwrites(include, runDirectory)) return refusal("die Include-Datei", include);
   }
   return {};
@@ -373,7 +373,8 @@ std::string HelpText() {
   return UsageLine() +
          "\n"
          "Wandelt ASCII- oder binäre STL-Dateien eines Verzeichnisses in POV-Ray-Include-\n"
-         "Dateien (gleicher Name mit .inc, neben jeder STL-Datei) und eine Szenendatei um.\n"
+         "Dateien (gleicher Name mit .inc, neben jeder STL-Datei; Umlaute und andere\n"
+         "Nicht-ASCII-Zeichen umschrieben) und eine Szenendatei um.\n"
          "Ein Lauf, der scheitert, ändert keine Datei.\n"
          "\n" +
          OptionHelp() +

@@ -254,17 +254,51 @@ TEST_F(Run, IncludeNameThatWouldBreakTheSceneIsRefusedAndTheRunGoesOn) {
 }
 #endif
 
-TEST_F(Run, NonAsciiIncludeNameIsConvertedWithAWarning) {
-  WriteFile(dir / "Gehäuse.stl", kOneSolid);
-  const RunOutcome outcome = Execute({"Gehäuse.stl"});
-  EXPECT_EQ(outcome.converted, 1);
-  EXPECT_EQ(outcome.faulty, 1);
-  EXPECT_EQ(observer.CallsStartingWith("warning"),
-            std::vector<std::string>{"warning Datei " + (dir / "Gehäuse.inc") +
-                                     ": POV-Ray 3.7 kann Include-Dateien, deren Namen andere als "
-                                     "ASCII-Zeichen enthalten, nicht öffnen; bitte die STL-Datei "
-                                     "umbenennen"});
-  EXPECT_NE(Scene().find("#include \"Gehäuse.inc\""), std::string::npos);
+TEST_F(Run, NonAsciiIncludeNamesAreSpeltInAsciiAndToldOnce) {
+  // The ASCII name keeps its include whatever comes first; a file that gives no include
+  // is not told of.
+  for (const char* name : {"Gehäuse.stl", "Gehaeuse.stl", "Träger.stl"}) {
+    WriteFile(dir / name, kOneSolid);
+  }
+  const RunOutcome outcome = Execute({"Gehäuse.stl", "Gehaeuse.stl", "Öse.stl", "Träger.stl"});
+
+  EXPECT_EQ(outcome.converted, 3);
+  EXPECT_EQ(outcome.faulty, 0);
+  EXPECT_EQ(observer.CallsStartingWith("output"),
+            (std::vector<std::string>{"output Gehaeuse_2.inc", "output Gehaeuse.inc",
+                                      "output Oese.inc", "output Traeger.inc"}));
+  EXPECT_EQ(observer.Messages(),
+            (std::vector<std::string>{
+                "info Datei " + (dir / "Öse.stl") + " existiert nicht",
+                "info Include-Dateien umbenannt, da POV-Ray 3.7 nur Namen aus ASCII-Zeichen "
+                "öffnen kann: Gehäuse.inc → Gehaeuse_2.inc, Träger.inc → Traeger.inc"}));
+  EXPECT_EQ(dir.Entries(),
+            (std::vector<std::string>{"Gehaeuse.inc", "Gehaeuse.stl", "Gehaeuse_2.inc",
+                                      "Gehäuse.stl", "Traeger.inc", "Träger.stl", "scene.pov"}));
+  // The include's head names the file as written, and so does the scene.
+  EXPECT_NE(
+      ReadFile(dir / "Gehaeuse_2.inc").find("\r\n// File: " + (dir / "Gehaeuse_2.inc") + "\r\n"),
+      std::string::npos);
+  EXPECT_EQ(SceneBody(), Crlf("#include \"Gehaeuse_2.inc\"\n#include \"Gehaeuse.inc\"\n"
+                              "#include \"Traeger.inc\"\n") +
+                             Assembly(Entry("SW_Mesh_1", dir / "Gehaeuse_2.inc") +
+                                      Entry("SW_Mesh_2", dir / "Gehaeuse.inc") +
+                                      Entry("SW_Mesh_3", dir / "Traeger.inc")));
+}
+
+TEST_F(Run, ManyNamesSpeltInAsciiAreToldInOneLine) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 7; ++i) {
+    names.push_back("Teil ä" + std::to_string(i) + ".stl");
+    WriteFile(dir / names.back(), kOneSolid);
+  }
+  Execute(names);
+  EXPECT_EQ(observer.Messages(),
+            std::vector<std::string>{
+                "info Include-Dateien umbenannt, da POV-Ray 3.7 nur Namen aus ASCII-Zeichen "
+                "öffnen kann: Teil ä1.inc → Teil ae1.inc, Teil ä2.inc → Teil ae2.inc, "
+                "Teil ä3.inc → Teil ae3.inc, Teil ä4.inc → Teil ae4.inc, "
+                "Teil ä5.inc → Teil ae5.inc und 2 weitere"});
 }
 
 TEST_F(Run, UnreadableInputIsSkippedAndTheRunGoesOn) {

@@ -103,15 +103,15 @@ TEST(TesslarConvertExe, NameOutsideAsciiOnTheCommandLineIsReadInTheAnsiCodePage)
 
   const Result result = Convert(dir, "-q \"" + Ansi(stem) + ".stl\"");
 
-  // Converted, and warned of as a name that POV-Ray cannot include.
-  EXPECT_EQ(result.status, 1u);
-  EXPECT_EQ(result.err.rfind("tesslar-convert: Datei " + (dir / (Ansi(stem) + ".inc")) +
-                                 ": POV-Ray 3.7 kann Include-Dateien, deren Namen andere als "
-                                 "ASCII-Zeichen enthalten, nicht ",
-                             0),
-            0u);
-  const std::string include = tesslar::testing::ReadWide(wideDirectory + L"\\" + stem + L".inc");
-  EXPECT_NE(include.find("\r\n// File: " + (dir / (Ansi(stem) + ".inc")) + "\r\n"),
+  // Converted, its include named in ASCII, and told so.
+  EXPECT_EQ(result.status, 0u);
+  EXPECT_EQ(result.err,
+            "tesslar-convert: Include-Dateien umbenannt, da POV-Ray 3.7 nur Namen aus "
+            "ASCII-Zeichen öffnen kann: " +
+                Ansi(stem) + ".inc → Strasse _.inc" + kLineEnd);
+  const std::string include = ReadFile(dir / "Strasse _.inc");
+  EXPECT_NE(include.find("\r\n// File: " + (dir / "Strasse _.inc") + "\r\n"), std::string::npos);
+  EXPECT_NE(ReadFile(dir / "tesslar_main.pov").find("#include \"Strasse _.inc\"\r\n"),
             std::string::npos);
 }
 

@@ -71,14 +71,19 @@ TEST(WindowsPaths, NamesOutsideAsciiPassInTheAnsiCodePage) {
   EXPECT_EQ(outcome.skipped, 0);
   EXPECT_EQ(observer.CallsStartingWith("input"),
             std::vector<std::string>{"input " + ansiStem + ".stl"});
-  EXPECT_EQ(observer.CallsStartingWith("info"), std::vector<std::string>{});
+  // The include's name is spelt in ASCII from the code page's letters.
+  const std::string spelt = "Wuerfel aeoess _.inc";
+  EXPECT_EQ(observer.CallsStartingWith("info"),
+            std::vector<std::string>{"info Include-Dateien umbenannt, da POV-Ray 3.7 nur Namen "
+                                     "aus ASCII-Zeichen öffnen kann: " +
+                                     ansiStem + ".inc → " + spelt});
   // Found by the wide names: the narrow names were read in the ANSI code page.
-  const std::string include = ReadWide(directory + L"\\" + stem + L".inc");
-  EXPECT_NE(include.find("\r\n// File: " + ansiDirectory + "\\" + ansiStem + ".inc\r\n"),
+  const std::string include = ReadWide(directory + L"\\Wuerfel aeoess _.inc");
+  EXPECT_NE(include.find("\r\n// File: " + ansiDirectory + "\\" + spelt + "\r\n"),
             std::string::npos);
   EXPECT_NE(include.find("#declare SW_Mesh_1 = mesh {"), std::string::npos);
   const std::string scene = ReadWide(directory + L"\\Szene f\u00fcr alle.pov");
-  EXPECT_NE(scene.find("#include \"" + ansiStem + ".inc\"\r\n"), std::string::npos);
+  EXPECT_NE(scene.find("#include \"" + spelt + "\"\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -17,6 +17,21 @@ namespace tesslar {
 inline constexpr std::string_view kSceneNameText = "tesslar_main.pov";
 inline constexpr std::string_view kSceneFilter = "POV Scenes (*.pov)|*.pov";
 
+// The include file of one input of a run, named as the run writes it.
+struct IncludeName {
+  std::string name;
+  // The name it would have had, when that holds other than ASCII characters: POV-Ray 3.7
+  // cannot open such a name, so the include is given an ASCII one. Empty otherwise.
+  std::string original;
+};
+
+// The include names of a run's inputs, in their order: the input's name with ".inc" for
+// its extension. A name that holds other than ASCII characters is spelt in ASCII as the
+// aliases are (Gehäuse.inc as Gehaeuse.inc), with "_2", "_3", ... before ".inc" where
+// another input or include of the run has that name already (in the file system's
+// comparison); an ASCII name stays as it is, and one name is always spelt the same way.
+std::vector<IncludeName> IncludeNamesOf(const std::vector<std::string>& selectedNames);
+
 // How a run ended, for callers that report it (the window shows everything already
 // through its observer and may ignore it).
 struct RunOutcome {
@@ -28,8 +43,7 @@ struct RunOutcome {
   Status status = Status::Cancelled;
   int converted = 0;  // files whose include file was written
   int skipped = 0;    // missing, refused or unreadable files
-  int faulty = 0;     // converted files with parts left out, or whose include POV-Ray 3.7
-                      // cannot open by its name
+  int faulty = 0;     // converted files with parts left out
   // The completed scene's meshes, when the run collected extents or fitted its camera.
   SceneRecord scene;
 };

@@ -56,8 +56,8 @@ class InputConversion {
   InputConversion(const RunInputs& inputs, RunContext& run, RunOutcome& outcome)
       : files_(run.environment.files), inputs_(inputs), run_(run), outcome_(outcome) {}
 
-  // Converts input i of the run, or tells why not.
-  void Convert(std::size_t i, FileJob& job) {
+  // Converts input i of the run, or tells why not; true when its include is written.
+  bool Convert(std::size_t i, FileJob& job) {
     const std::string_view includeName = FileNameOfPath(job.includePath);
     if (const Refusal refusal = RefusalOf(inputs_[i], job, includeName); !refusal.text.empty()) {
       if (refusal.cannotRead) {
@@ -66,7 +66,7 @@ class InputConversion {
         run_.observer.ShowInformation(refusal.text);
       }
       ++outcome_.skipped;
-      return;
+      return false;
     }
     std::int64_t faults = 0;
     try {
@@ -75,24 +75,18 @@ class InputConversion {
       if (!translation.written) {
         // No triangle: no include, and nothing of the file in the scene.
         ++outcome_.skipped;
-        return;
+        return false;
       }
       faults = translation.faults;
     } catch (const InputOpenError& error) {
       run_.observer.ShowWarning(error.Message());
       ++outcome_.skipped;
-      return;
+      return false;
     }
     ++outcome_.converted;
-    if (!IsAscii(includeName)) {
-      run_.observer.ShowWarning("Datei " + job.includePath +
-                                ": POV-Ray 3.7 kann Include-Dateien, " +
-                                "deren Namen andere als ASCII-Zeichen enthalten, nicht öffnen; " +
-                                "bitte die STL-Datei umbenennen");
-      ++faults;
-    }
     if (faults > 0) ++outcome_.faulty;
     written_.insert(PathKey(job.includePath));
+    return true;
   }
 
  private:
@@ -195,6 +189,20 @@ bool LockOutputDirectories(FileSystem& files, const std::string& directory,
   return true;
 }
 
+// The includes named in ASCII, shown once for the run: "Gehäuse.inc → Gehaeuse.inc".
+void ShowSpeltNames(RunObserver& observer, const std::vector<const IncludeName*>& spelt) {
+  if (spelt.empty()) return;
+  constexpr std::size_t kShown = 5;
+  std::string text =
+      "Include-Dateien umbenannt, da POV-Ray 3.7 nur Namen aus ASCII-Zeichen öffnen kann: ";
+  for (std::size_t i = 0; i < spelt.size() && i < kShown; ++i) {
+    if (i > 0) text += ", ";
+    text += spelt[i]->original + " → " + spelt[i]->name;
+  }
+  if (spelt.size() > kShown) text += " und " + std::to_string(spelt.size() - kShown) + " weitere";
+  observer.ShowInformation(text);
+}
+
 // The run itself; every error it meets ends it by an exception, caught by Execute.
 void Convert(const RunEnvironment& environment, const RunSettings& settings,
              const RunRequest& request, RunObserver& observer, RunOutcome& outcome) {
@@ -219,13 +227,15 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
   InputConversion conversion(inputs, run, outcome);
 
   scene.Create(scenePath);
+  const std::vector<IncludeName> includeNames = IncludeNamesOf(selectedNames);
+  std::vector<const IncludeName*> spelt;
   for (std::size_t i = 0; i < selectedNames.size(); ++i) {
     const std::string& name = selectedNames[i];
+    const IncludeName& include = includeNames[i];
     observer.ShowInputName(name);
-    const std::string includeName = std::string(NameWithoutExtension(name)) + ".inc";
-    observer.ShowOutputName(includeName);
-    FileJob job{JoinPath(directory, name), JoinPath(directory, includeName)};
-    conversion.Convert(i, job);
+    observer.ShowOutputName(include.name);
+    FileJob job{JoinPath(directory, name), JoinPath(directory, include.name)};
+    if (conversion.Convert(i, job) && !include.original.empty()) spelt.push_back(&include);
   }
   if (outcome.converted == 0 && !settings.sceneWithoutConvertedFile) {
     observer.ShowInformation("Keine Datei umgewandelt: die Szenendatei " + scenePath +
@@ -233,6 +243,7 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
   } else {
     scene.Finish();
     transaction.Commit();
+    ShowSpeltNames(observer, spelt);
   }
   outcome.status = RunOutcome::Status::Completed;
   outcome.scene = scene.TakeRecord();
