@@ -194,7 +194,8 @@ std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
-// A directory whose name has blanks, quotes, "#" and a non-ASCII letter, holding a part.
+// A directory whose name has blanks, quotes, "#" and a non-ASCII letter, holding a part
+// and the scene: a scene elsewhere could not include it (POV-Ray 3.7 reads no such path).
 class Preview : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -212,7 +213,7 @@ class Preview : public ::testing::Test {
   }
   Result ConvertWithPreview(const std::string& path) {
     return Convert(dir,
-                   "-q -o scene --preview " + Quoted(parts + "/pic 'x'.png") + " " +
+                   "-q -o " + Quoted(scene) + " --preview " + Quoted(parts + "/pic 'x'.png") + " " +
                        Quoted(parts + "/a b.stl"),
                    "/dev/null", "TMPDIR=" + Quoted(tmp) + " PATH=" + Quoted(path));
   }
@@ -227,6 +228,7 @@ class Preview : public ::testing::Test {
 
   TempDir dir;
   const std::string parts = dir / "it's \"a\" #1 Teil \xC3\xA4";
+  const std::string scene = parts + "/scene.pov";
   const std::string bin = dir / "bin";
   const std::string tmp = dir / "tmp";
 };
@@ -248,8 +250,7 @@ TEST_F(Preview, StandInGetsPlainArgumentsAndThePictureIsCopied) {
   EXPECT_EQ(ReadFile(bin + "/povray.cwd").rfind(tmp + "/tesslar-preview-", 0), 0u);
   // The temporary directory is gone; the run's scene keeps the fixed camera.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp), {}), 0);
-  EXPECT_NE(ReadFile(dir / "scene.pov").find("  location  <0.0 , 200.0 ,-500.0>"),
-            std::string::npos);
+  EXPECT_NE(ReadFile(scene).find("  location  <0.0 , 200.0 ,-500.0>"), std::string::npos);
 }
 
 TEST_F(Preview, FailingPovRayGivesItsFirstErrorAndStatusTwoAndTheFilesStay) {
@@ -263,8 +264,8 @@ TEST_F(Preview, FailingPovRayGivesItsFirstErrorAndStatusTwoAndTheFilesStay) {
   EXPECT_EQ(result.err,
             "tesslar-convert: Vorschau misslungen, POV-Ray meldet: File 'preview.pov' line 40: "
             "Parse Error: Expected 'object', undeclared identifier found instead\n");
-  EXPECT_EQ(PartsEntries(), (std::vector<std::string>{"a b.inc", "a b.stl"}));
-  EXPECT_NE(ReadFile(dir / "scene.pov"), "");
+  EXPECT_EQ(PartsEntries(), (std::vector<std::string>{"a b.inc", "a b.stl", "scene.pov"}));
+  EXPECT_NE(ReadFile(scene), "");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp), {}), 0);
 }
 
@@ -294,21 +295,22 @@ TEST_F(Preview, PovRayEndingWithoutAPictureIsNamed) {
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err,
               "tesslar-convert: Vorschau misslungen, POV-Ray meldet: " + c.ending + "\n");
-    EXPECT_EQ(PartsEntries(), (std::vector<std::string>{"a b.inc", "a b.stl"}));
+    EXPECT_EQ(PartsEntries(), (std::vector<std::string>{"a b.inc", "a b.stl", "scene.pov"}));
   }
 }
 
 TEST_F(Preview, PictureThatCannotBeWrittenIsNamed) {
   StandIn("for a; do case \"$a\" in +O*) printf 'PNG' >\"${a#+O}\";; esac; done\n");
-  const Result result = Convert(
-      dir,
-      "-q -o scene --preview " + Quoted(parts + "/gone/p.png") + " " + Quoted(parts + "/a b.stl"),
-      "/dev/null", "TMPDIR=" + Quoted(tmp) + " PATH=" + Quoted(bin + ":/usr/bin:/bin"));
+  const Result result =
+      Convert(dir,
+              "-q -o " + Quoted(scene) + " --preview " + Quoted(parts + "/gone/p.png") + " " +
+                  Quoted(parts + "/a b.stl"),
+              "/dev/null", "TMPDIR=" + Quoted(tmp) + " PATH=" + Quoted(bin + ":/usr/bin:/bin"));
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, "tesslar-convert: Vorschau misslungen: Datei " + parts +
                             "/gone/p.png kann nicht geschrieben werden: " + std::strerror(ENOENT) +
                             "\n");
-  EXPECT_EQ(PartsEntries(), (std::vector<std::string>{"a b.inc", "a b.stl"}));
+  EXPECT_EQ(PartsEntries(), (std::vector<std::string>{"a b.inc", "a b.stl", "scene.pov"}));
 }
 
 // POV-Ray runs below TMPDIR, which is taken as the user gave it, made absolute.
@@ -316,7 +318,8 @@ TEST_F(Preview, TemporaryDirectoryIsTheOneTmpdirNames) {
   StandIn(
       "pwd >\"$0.cwd\"\n"
       "for a; do case \"$a\" in +O*) printf 'PNG' >\"${a#+O}\";; esac; done\n");
-  const std::string arguments = "-q -o scene --preview p.png " + Quoted(parts + "/a b.stl") + " ";
+  const std::string arguments =
+      "-q -o " + Quoted(scene) + " --preview p.png " + Quoted(parts + "/a b.stl") + " ";
   const std::string path = " PATH=" + Quoted(bin + ":/usr/bin:/bin");
   const Result relative = Convert(dir, arguments, "/dev/null", "TMPDIR=tmp" + path);
   EXPECT_EQ(relative.status, 0) << relative.err;
@@ -335,7 +338,7 @@ TEST_F(Preview, MissingPovRayGivesStatusTwoAndTheFilesStay) {
   EXPECT_EQ(result.err,
             "tesslar-convert: Vorschau nicht möglich: POV-Ray (povray) ist nicht installiert oder "
             "nicht im PATH\n");
-  EXPECT_EQ(PartsEntries(), (std::vector<std::string>{"a b.inc", "a b.stl"}));
+  EXPECT_EQ(PartsEntries(), (std::vector<std::string>{"a b.inc", "a b.stl", "scene.pov"}));
 }
 
 TEST_F(Preview, PreviewOverAFileOfTheRunIsAUsageErrorAndNothingIsWritten) {

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "engine_test_support.h"
+#include "preview/preview_files.h"
 #include "tesslar/build_info.h"
+#include "tesslar/preview.h"
 
 namespace tesslar {
 namespace {
@@ -299,6 +301,96 @@ TEST_F(Run, ManyNamesSpeltInAsciiAreToldInOneLine) {
                 "öffnen kann: Teil ä1.inc → Teil ae1.inc, Teil ä2.inc → Teil ae2.inc, "
                 "Teil ä3.inc → Teil ae3.inc, Teil ä4.inc → Teil ae4.inc, "
                 "Teil ä5.inc → Teil ae5.inc und 2 weitere"});
+}
+
+// Where the scene lies elsewhere, its include lines name the way from its directory,
+// which POV-Ray takes from its working directory.
+TEST_F(Run, SceneElsewhereIncludesByTheWayFromItsDirectory) {
+  struct RouteCase {
+    std::string parts;  // below dir, "" for dir itself
+    std::string scene;  // the scene's directory below dir
+    std::string line;
+  };
+  std::vector<RouteCase> cases = {
+      {"", "", "a.inc"},
+      {"", "scenes", "../a.inc"},
+      {"", "scenes/deep", "../../a.inc"},
+      {"", "scenes/..", "a.inc"},
+      {"parts", "", "parts/a.inc"},
+      {"parts/sub", "scenes/deep", "../../parts/sub/a.inc"},
+  };
+  fs::create_directories(dir / "scenes/deep");
+  fs::create_directories(dir / "parts/sub");
+#ifndef _WIN32
+  // ".." leads up from where a link leads; a link to the parts is kept as it is spelt.
+  fs::create_directory_symlink(dir / "scenes/deep", dir / "deep-link");
+  fs::create_directory_symlink(dir.path(), dir / "self-link");
+  fs::create_directory_symlink(dir / "parts/sub", dir / "parts-link");
+  cases.push_back({"", "deep-link", "../../a.inc"});
+  cases.push_back({"", "self-link", "a.inc"});
+  cases.push_back({"parts-link", "scenes", "../parts-link/a.inc"});
+#endif
+  for (const RouteCase& c : cases) {
+    SCOPED_TRACE(c.parts + " | " + c.scene);
+    const std::string parts = c.parts.empty() ? dir.path() : dir / c.parts;
+    const std::string sceneDirectory = c.scene.empty() ? dir.path() : dir / c.scene;
+    WriteFile(JoinPath(parts, "a.stl"), kOneSolid);
+    observer.scenePath = JoinPath(sceneDirectory, "s.pov");
+    observer.calls.clear();
+    RunSettings recorded;
+    recorded.collectExtents = true;  // the record the preview needs
+    const RunOutcome outcome =
+        ConversionRun(test.environment, recorded).Execute(parts, {"a.stl"}, observer);
+
+    const std::string scene = ReadFile(observer.scenePath);
+    EXPECT_NE(scene.find("\r\n#include \"" + c.line + "\"\r\n"), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(fs::path(sceneDirectory) / c.line));
+    EXPECT_EQ(observer.Messages(), std::vector<std::string>{});
+    EXPECT_EQ(outcome.faulty, 0);
+    // Written again from its record, as the window's preview takes its camera over.
+    WriteSceneFile(observer.scenePath, outcome.scene, SceneOptions{}, test.environment);
+    EXPECT_EQ(ReadFile(observer.scenePath), scene);
+#ifndef _WIN32
+    // The preview reaches the includes through its link, by their names alone.
+    const PreviewScene preview(outcome.scene, SceneOptions{}, 64, 48, test.environment);
+    EXPECT_NE(
+        ReadFile(JoinPath(preview.directory(), preview::kSceneName)).find("#include \"a.inc\""),
+        std::string::npos);
+#endif
+  }
+}
+
+// No spelling of the way avoids a directory's name: the scene names the files alone,
+// as it would beside them, and the run warns once.
+TEST_F(Run, WayThatPovRayCannotReadIsWarnedOfAndTheNamesStandAlone) {
+  struct UnreadableCase {
+    std::string parts;
+    std::string why;
+  };
+  std::vector<UnreadableCase> cases = {{"Gehäuse", "andere als ASCII-Zeichen"}};
+#ifndef _WIN32
+  cases.push_back({"say \"x\"", "ein Anführungszeichen"});
+#endif
+  for (const UnreadableCase& c : cases) {
+    SCOPED_TRACE(c.parts);
+    const std::string parts = dir / c.parts;
+    fs::create_directory(parts);
+    WriteFile(JoinPath(parts, "a.stl"), kOneSolid);
+    WriteFile(JoinPath(parts, "b.stl"), kOneSolid);
+    observer.calls.clear();
+    const RunOutcome outcome =
+        ConversionRun(test.environment).Execute(parts, {"a.stl", "b.stl"}, observer);
+
+    EXPECT_EQ(observer.Messages(),
+              std::vector<std::string>{
+                  "warning Szene " + (dir / "scene.pov") + ": POV-Ray 3.7 kann den Pfad " +
+                  c.parts + " zu den Include-Dateien nicht öffnen, da er " + c.why +
+                  " enthält; die Szene nennt die Dateien daher ohne Verzeichnis und lässt sich "
+                  "nur rendern, wenn sie in " +
+                  parts + " liegt"});
+    EXPECT_EQ(outcome.faulty, 2);
+    EXPECT_NE(Scene().find("\r\n#include \"a.inc\"\r\n#include \"b.inc\"\r\n"), std::string::npos);
+  }
 }
 
 TEST_F(Run, UnreadableInputIsSkippedAndTheRunGoesOn) {

@@ -1,9 +1,10 @@
-// The include lines of a scene: the files' names.
+// The include lines of a scene: the files' names, and the way to them from the scene.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "files/disk_files.h"
 #include "tesslar/conversion_run.h"
 
 namespace tesslar {
@@ -61,6 +62,50 @@ TEST(IncludeNames, TellWhatTheNameWouldHaveBeen) {
   EXPECT_EQ(names[0].original, "Gehäuse.inc");
   EXPECT_EQ(names[1].original, "");
 }
+
+struct RouteCase {
+  const char* name;
+  friend void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
+  const char* from;
+  const char* to;
+  const char* route;
+};
+
+class Route : public ::testing::TestWithParam<RouteCase> {};
+
+// Directories that do not exist are taken as spelt.
+TEST_P(Route, LeadsFromOneDirectoryToTheOther) {
+  EXPECT_EQ(RouteBetween(GetParam().from, GetParam().to), GetParam().route);
+}
+
+#ifdef _WIN32
+INSTANTIATE_TEST_SUITE_P(
+    Table, Route,
+    ::testing::Values(RouteCase{"Sibling", "C:\\nowhere\\scenes", "C:\\nowhere\\parts", "../parts"},
+                      RouteCase{"CaseAsTheFileSystemSees", "C:\\NoWhere\\Scenes",
+                                "c:\\nowhere\\parts\\", "../parts"},
+                      RouteCase{"OtherDrive", "C:\\nowhere", "D:\\parts\\x", "D:/parts/x"},
+                      RouteCase{"OtherDrivesRoot", "C:\\nowhere", "D:\\", "D:/"},
+                      RouteCase{"FromTheRoot", "C:\\", "C:\\nowhere\\a", "nowhere/a"},
+                      RouteCase{"OneDirectoryTwoSpellings", "C:\\nowhere\\a\\.",
+                                "C:\\nowhere\\b\\..\\a", "."}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+#else
+INSTANTIATE_TEST_SUITE_P(
+    Table, Route,
+    ::testing::Values(RouteCase{"Sibling", "/nowhere/scenes", "/nowhere/parts", "../parts"},
+                      RouteCase{"TwoUp", "/nowhere/a/b/", "/nowhere/c", "../../c"},
+                      RouteCase{"Below", "/nowhere/a", "/nowhere/a/b/c", "b/c"},
+                      RouteCase{"OneDirectoryTwoSpellings", "/nowhere/a//b", "/nowhere/a/./b/",
+                                "."},
+                      RouteCase{"DotsTaken", "/nowhere/a/x/..", "/nowhere/b", "../b"},
+                      RouteCase{"FromTheRoot", "/", "/nowhere", "nowhere"},
+                      RouteCase{"ToTheRoot", "/nowhere", "/", ".."},
+                      RouteCase{"CaseCounts", "/nowhere/S", "/nowhere/s", "../s"},
+                      RouteCase{"BackslashIsPartOfAName", "/nowhere/x", "/nowhere/back\\slash",
+                                "../back\\slash"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+#endif
 
 }  // namespace
 }  // namespace tesslar

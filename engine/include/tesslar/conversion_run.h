@@ -43,7 +43,8 @@ struct RunOutcome {
   Status status = Status::Cancelled;
   int converted = 0;  // files whose include file was written
   int skipped = 0;    // missing, refused or unreadable files
-  int faulty = 0;     // converted files with parts left out
+  int faulty = 0;     // converted files with parts left out, or whose include line POV-Ray
+                      // 3.7 cannot open from the scene's directory
   // The completed scene's meshes, when the run collected extents or fitted its camera.
   SceneRecord scene;
 };

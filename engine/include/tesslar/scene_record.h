@@ -23,6 +23,9 @@ struct SceneMesh {
 struct SceneRecord {
   std::string path;              // the scene file as written
   std::string includeDirectory;  // where every include file of the run lies
+  // The way from the scene's directory to includeDirectory as the include lines name it
+  // before each file's name, '/' at its end ("../parts/"); empty for the name alone.
+  std::string includeRoute;
   std::vector<SceneMesh> meshes;
 
   // All meshes together, in the coordinates of the include files.

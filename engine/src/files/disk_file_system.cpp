@@ -3,6 +3,7 @@
 
 #include "tesslar/file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -17,6 +18,7 @@
 
 #include "files/disk_files.h"
 #include "files/disk_primitives.h"
+#include "tesslar/mod_std.h"
 #include "tesslar/native_path.h"
 
 namespace fs = std::filesystem;
@@ -27,6 +29,54 @@ std::string SystemReason(int error) { return std::strerror(error); }
 
 std::string DirectoryOf(const std::string& path) {
   return PathText(NativePath(path).parent_path());
+}
+
+namespace {
+
+// The path text with '/' between its parts: on Windows a backslash is never part of a
+// name, elsewhere it may be, and '/' is the separator already.
+std::string WithForwardSlashes(std::string text) {
+#ifdef _WIN32
+  std::replace(text.begin(), text.end(), '\\', '/');
+#endif
+  return text;
+}
+
+// A directory's path, absolute and normal; as given when a directory on the way cannot
+// be looked at.
+fs::path Normal(const fs::path& path, bool resolveLinks) {
+  std::error_code error;
+  fs::path normal = NormalAbsolutePath(path, error);
+  if (error) return path;
+  if (resolveLinks) {
+    fs::path resolved = fs::weakly_canonical(normal, error);
+    if (!error) normal = std::move(resolved);
+  }
+  // A trailing separator leaves an empty last part.
+  return normal.has_filename() ? normal : normal.parent_path();
+}
+
+}  // namespace
+
+std::string RouteBetween(const std::string& from, const std::string& to) {
+  const fs::path start = Normal(NativePath(from), true);
+  const fs::path target = Normal(NativePath(to), false);
+  const auto same = [](const fs::path& a, const fs::path& b) {
+    return PathKey(PathText(a)) == PathKey(PathText(b));
+  };
+  if (!same(start.root_path(), target.root_path()) || start.is_relative()) {
+    return WithForwardSlashes(PathText(target));
+  }
+  auto a = start.begin();
+  auto b = target.begin();
+  while (a != start.end() && b != target.end() && same(*a, *b)) {
+    ++a;
+    ++b;
+  }
+  fs::path route;
+  for (; a != start.end(); ++a) route /= "..";
+  for (; b != target.end(); ++b) route /= *b;
+  return route.empty() ? "." : WithForwardSlashes(PathText(route));
 }
 
 DiskFileSystem& DiskFileSystem::Instance() {

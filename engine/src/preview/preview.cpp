@@ -92,7 +92,10 @@ PreviewScene::PreviewScene(const SceneRecord& record, const SceneOptions& placem
     }
     SceneOptions fitted = placement;
     fitted.fitCamera = true;
-    WriteSceneFile(JoinPath(directory_, kSceneName), record, fitted, environment);
+    // The includes are found through the link, by their names alone.
+    SceneRecord linked = record;
+    linked.includeRoute.clear();
+    WriteSceneFile(JoinPath(directory_, kSceneName), linked, fitted, environment);
   } catch (...) {
     preview::ForgetDirectory(interruptSlot_);
     std::error_code ignored;

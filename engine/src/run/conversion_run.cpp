@@ -153,28 +153,43 @@ struct RunRequest {
   const std::vector<std::string>& selectedNames;
 };
 
-// The directories the run writes into, each locked against other runs from before the
-// first output is made until the last is in place: two runs at once would mix their
-// outputs, a scene naming meshes that another run's includes do not declare. Locked in
-// the order of the directories' identities, however their paths are spelt, so that two
-// runs never wait for each other's second lock. False, with a warning, when another
-// run holds one.
-bool LockOutputDirectories(FileSystem& files, const std::string& directory,
+// The directories the run writes into: the include files' and the scene's, which may be
+// one directory under two spellings.
+struct OutputDirectories {
+  OutputDirectories(FileSystem& files, const std::string& directory, const std::string& scenePath)
+      : includes(Named(directory)),
+        scene(Named(DirectoryOf(scenePath))),
+        includesFacts(files.Inspect(includes)),
+        sceneFacts(files.Inspect(scene)) {}
+  bool OneDirectory() const { return sceneFacts.SameFileAs(includesFacts); }
+
+  std::string includes;
+  std::string scene;
+  FileFacts includesFacts;
+  FileFacts sceneFacts;
+
+ private:
+  static std::string Named(std::string path) { return path.empty() ? std::string(".") : path; }
+};
+
+// Each output directory locked against other runs from before the first output is made
+// until the last is in place: two runs at once would mix their outputs, a scene naming
+// meshes that another run's includes do not declare. Locked in the order of the
+// directories' identities, however their paths are spelt, so that two runs never wait
+// for each other's second lock. False, with a warning, when another run holds one.
+bool LockOutputDirectories(FileSystem& files, const OutputDirectories& output,
                            const std::string& scenePath, RunObserver& observer,
                            std::vector<std::unique_ptr<DirectoryLock>>& locks) {
-  const auto named = [](std::string path) { return path.empty() ? std::string(".") : path; };
-  const std::string includes = named(directory);
-  const std::string scene = named(DirectoryOf(scenePath));
-  const FileFacts includesFacts = files.Inspect(includes);
-  const FileFacts sceneFacts = files.Inspect(scene);
+  const std::string& includes = output.includes;
   std::vector<std::string> directories{includes};
-  if (!sceneFacts.SameFileAs(includesFacts)) {
+  if (!output.OneDirectory()) {
     const auto identity = [](const FileFacts& facts) {
       return std::pair(facts.device, facts.inode);
     };
-    directories.insert(
-        identity(sceneFacts) < identity(includesFacts) ? directories.begin() : directories.end(),
-        scene);
+    directories.insert(identity(output.sceneFacts) < identity(output.includesFacts)
+                           ? directories.begin()
+                           : directories.end(),
+                       output.scene);
   }
   for (const std::string& locked : directories) {
     locks.push_back(files.LockDirectory(locked));
@@ -188,6 +203,29 @@ bool LockOutputDirectories(FileSystem& files, const std::string& directory,
   }
   return true;
 }
+
+// How the scene's include lines reach the include files. POV-Ray looks for an include
+// from its working directory, the scene's when it is started there: a scene elsewhere
+// names the way from its directory. POV-Ray 3.7 reads no other than ASCII characters
+// there, nor a double quote, and no spelling of that way avoids them (the full path
+// holds them too): then the lines name the files alone, as beside the scene, and the
+// way is kept to be warned of.
+struct IncludeRoute {
+  explicit IncludeRoute(const OutputDirectories& output) {
+    if (output.OneDirectory()) return;
+    std::string route = RouteBetween(output.scene, output.includes);
+    if (route == ".") return;
+    if (!IsAscii(route) || !FitsInIncludeLine(route)) {
+      unreadable = std::move(route);
+      return;
+    }
+    if (route.back() != '/') route += '/';
+    directory = std::move(route);
+  }
+
+  std::string directory;   // written before each name: "" or "../parts/"
+  std::string unreadable;  // the way POV-Ray 3.7 could not follow, if there is one
+};
 
 // The includes named in ASCII, shown once for the run: "Gehäuse.inc → Gehaeuse.inc".
 void ShowSpeltNames(RunObserver& observer, const std::vector<const IncludeName*>& spelt) {
@@ -216,8 +254,10 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
     observer.ShowWarning("Die Szenendatei " + scenePath + " ist eine der ausgewählten Dateien");
     return;
   }
+  const OutputDirectories output(environment.files, directory, scenePath);
   std::vector<std::unique_ptr<DirectoryLock>> locks;
-  if (!LockOutputDirectories(environment.files, directory, scenePath, observer, locks)) return;
+  if (!LockOutputDirectories(environment.files, output, scenePath, observer, locks)) return;
+  const IncludeRoute route(output);
 
   // Every output is held back until the run is complete: a run that fails changes no file.
   RunTransaction transaction(environment.files);
@@ -226,7 +266,7 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
   RunContext run{held, settings.output, observer, scene};
   InputConversion conversion(inputs, run, outcome);
 
-  scene.Create(scenePath);
+  scene.Create(scenePath, route.directory);
   const std::vector<IncludeName> includeNames = IncludeNamesOf(selectedNames);
   std::vector<const IncludeName*> spelt;
   for (std::size_t i = 0; i < selectedNames.size(); ++i) {
@@ -244,6 +284,16 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
     scene.Finish();
     transaction.Commit();
     ShowSpeltNames(observer, spelt);
+  }
+  if (outcome.converted > 0 && !route.unreadable.empty()) {
+    observer.ShowWarning(
+        "Szene " + scenePath + ": POV-Ray 3.7 kann den Pfad " + route.unreadable +
+        " zu den Include-Dateien nicht öffnen, da er " +
+        (IsAscii(route.unreadable) ? "ein Anführungszeichen" : "andere als ASCII-Zeichen") +
+        " enthält; die Szene nennt die Dateien daher ohne Verzeichnis und lässt sich nur " +
+        "rendern, wenn sie in " + directory + " liegt");
+    // Every file converted is one the scene cannot include where it lies.
+    outcome.faulty = outcome.converted;
   }
   outcome.status = RunOutcome::Status::Completed;
   outcome.scene = scene.TakeRecord();

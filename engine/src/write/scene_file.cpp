@@ -85,8 +85,9 @@ void WriteSceneHead(TextWriter& out, std::string_view scenePath, const Clock& cl
   }
 }
 
-void WriteIncludeLine(TextWriter& out, std::string_view includePath) {
+void WriteIncludeLine(TextWriter& out, std::string_view route, std::string_view includePath) {
   out.Append("#include \"");
+  out.Append(route);
   out.Append(FileNameOfPath(includePath));
   out.AppendLine("\"");
 }
@@ -142,7 +143,7 @@ void WriteWholeScene(TextWriter& out, std::string_view scenePath, const Clock& c
   const Extents placed = PlacedExtents(raw, options);
   WriteSceneHead(out, scenePath, clock, options.fitCamera && !raw.Empty() ? &placed : nullptr);
   for (const SceneMesh& mesh : record.meshes) {
-    if (mesh.firstOfFile) WriteIncludeLine(out, mesh.includePath);
+    if (mesh.firstOfFile) WriteIncludeLine(out, record.includeRoute, mesh.includePath);
   }
   std::string assembly;
   AppendAssemblyStart(assembly);
@@ -158,11 +159,12 @@ constexpr std::size_t kAssemblyInMemory = std::size_t{1} << 20;
 
 }  // namespace
 
-void SceneFile::Create(const std::string& scenePath) {
+void SceneFile::Create(const std::string& scenePath, std::string_view includeRoute) {
   scenePath_ = scenePath;
   out_.emplace(environment_.files.CreateReplacing(scenePath));
   record_ = SceneRecord{};
   record_.path = scenePath;
+  record_.includeRoute = includeRoute;
   assembly_.clear();
   if (options_.fitCamera) return;  // all is written from the record at Finish
   WriteSceneHead(*out_, scenePath, environment_.clock, nullptr);
@@ -184,7 +186,7 @@ void SceneFile::AddMesh(std::int32_t meshNumber, std::int64_t solidNumber,
     mesh.pigment = pigment;
   }
   if (options_.fitCamera) return;
-  if (solidNumber == 1) WriteIncludeLine(*out_, includePath);
+  if (solidNumber == 1) WriteIncludeLine(*out_, record_.includeRoute, includePath);
   AppendAssemblyEntry(assembly_, identifier, includePath, pigment);
   if (assembly_.size() < kAssemblyInMemory) return;
   if (!spool_) spool_ = environment_.files.CreateSpool(scenePath_);

@@ -30,8 +30,9 @@ class SceneFile : public MeshSink {
         recording_(recordMeshes || options.fitCamera),
         colors_(colors) {}
 
-  // Starts the file with its fixed head. Throws FileError.
-  void Create(const std::string& scenePath);
+  // Starts the file with its fixed head; includeRoute goes before the name in every
+  // include line (SceneRecord::includeRoute). Throws FileError.
+  void Create(const std::string& scenePath, std::string_view includeRoute = {});
 
   // Writes the include line at a file's first solid and adds the solid's assembly entry.
   void AddMesh(std::int32_t meshNumber, std::int64_t solidNumber,
