@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary DESTDIR and checks what a desktop gets.
-# Usage: check_install.sh BUILD_DIR WITH_UI(ON|OFF)
+# Usage: check_install.sh BUILD_DIR WITH_UI(ON|OFF) LICENSE_FILE
 set -euo pipefail
 build="$1"
 with_ui="$2"
+license="$3"
 root="$(mktemp -d)"
 trap 'rm -rf "$root"' EXIT
 
@@ -14,6 +15,7 @@ expect=(
   usr/share/applications/tesslar.desktop
   usr/share/icons/hicolor/32x32/apps/tesslar.png
   usr/share/man/man1/tesslar-convert.1
+  usr/share/doc/tesslar/copyright
 )
 [ "$with_ui" = ON ] && expect+=(usr/bin/tesslar)
 status=0
@@ -27,6 +29,23 @@ grep -q '^\.TH TESSLAR-CONVERT 1 .*[0-9]\.[0-9]' "$root/usr/share/man/man1/tessl
 if command -v file >/dev/null; then
   file -b "$root/usr/share/icons/hicolor/32x32/apps/tesslar.png" | grep -q '32 x 32, 8-bit/color RGB'
 fi
+# The copyright file in Debian's machine-readable form holds the license file: its
+# copyright line as the field, the text below it as the license paragraph.
+copyright="$root/usr/share/doc/tesslar/copyright"
+format='Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/'
+[ "$(head -n 1 "$copyright")" = "$format" ] || { echo "copyright is not in the machine-readable format"; exit 1; }
+holder="$(sed -n 's/^Copyright (c) //p' "$license")"
+grep -qx "Copyright: $holder" "$copyright" || { echo "copyright lacks 'Copyright: $holder'"; exit 1; }
+# Every line indented by one blank, an empty one written as " .".
+license_paragraph="$(sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 |
+  sed -e 's/^ \.$//' -e t -e 's/^ \([^ ]\)/\1/' -e t -e 's/^/(not a field line) /')"
+license_text="$(sed '1,/^Copyright (c) /d' "$license" | sed '/./,$!d')"
+if [ "$license_paragraph" != "$license_text" ]; then
+  echo "the copyright's license differs from $license:"
+  diff <(echo "$license_text") <(echo "$license_paragraph") || true
+  exit 1
+fi
+
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$root/usr/share/applications/tesslar.desktop"
 else

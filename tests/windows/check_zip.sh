@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Windows download with cpack and checks it: its name and folder, the files
 # in it, a program that needs no DLL beyond the system's, and that it runs from there.
-# Usage: check_zip.sh BUILD_DIR VERSION OBJDUMP RUNNER...
+# Usage: check_zip.sh BUILD_DIR VERSION LICENSE_FILE OBJDUMP RUNNER...
 set -euo pipefail
 build="$1"
 version="$2"
-objdump="$3"
-shift 3
+license="$3"
+objdump="$4"
+shift 4
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -17,7 +18,7 @@ zip="$work/pkg/$name.zip"
 unzip -q "$zip" -d "$work/unpacked"
 
 status=0
-for file in tesslar-convert.exe HILFE.txt; do
+for file in tesslar-convert.exe HILFE.txt LIZENZ.txt; do
   [ -f "$work/unpacked/$name/$file" ] || { echo "missing in the zip: $name/$file"; status=1; }
 done
 [ "$status" -eq 0 ] || exit 1
@@ -26,7 +27,12 @@ done
 help="$work/unpacked/$name/HILFE.txt"
 grep -q $'^RÜCKGABEWERT\r$' <(iconv -f CP1252 -t UTF-8 "$help") ||
   { echo "HILFE.txt is not the manual page in code page 1252 with CR LF"; exit 1; }
-if grep -q $'[^\r]$' "$help"; then echo "HILFE.txt has a line without CR LF"; exit 1; fi
+for text in HILFE.txt LIZENZ.txt; do
+  if grep -q $'[^\r]$' "$work/unpacked/$name/$text"; then echo "$text has a line without CR LF"; exit 1; fi
+done
+# The license as the license file has it, but for the line ends.
+cmp -s <(tr -d '\r' <"$work/unpacked/$name/LIZENZ.txt") "$license" ||
+  { echo "LIZENZ.txt is not the text of $license"; exit 1; }
 
 # Only DLLs that every Windows has: the C and C++ runtimes of the compiler are linked in.
 program="$work/unpacked/$name/tesslar-convert.exe"
