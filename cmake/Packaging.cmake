@@ -2,8 +2,15 @@
 # come from the libraries the programs link, found by dpkg-shlibdeps.
 set(CPACK_PACKAGE_NAME "tesslar")
 set(CPACK_PACKAGE_VENDOR "${TESSLAR_TITLE}")
-set(CPACK_PACKAGE_CONTACT "${TESSLAR_CONTACT_ADDRESS}")
+# The package's maintainer, reached at the address the about box names.
+set(CPACK_PACKAGE_CONTACT "The ${TESSLAR_TITLE} developers <${TESSLAR_CONTACT_ADDRESS}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Wandelt STL-Dateien in Include- und Szenendateien für POV-Ray um")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Tesslar liest ASCII- oder binäre STL-Dateien, wie CAD-Systeme sie
+exportieren, und schreibt neben jede eine Include-Datei, die ihre Körper als
+mesh deklariert, dazu eine Szenendatei mit Kamera, Licht und einer Baugruppe
+aus allen Körpern, die POV-Ray sofort rendern kann: im Fenster tesslar oder
+mit tesslar-convert auf der Kommandozeile.")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_GENERATOR "DEB")
 set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")

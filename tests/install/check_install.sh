@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary DESTDIR and checks what a desktop gets.
-# Usage: check_install.sh BUILD_DIR WITH_UI(ON|OFF) LICENSE_FILE
+# Usage: check_install.sh BUILD_DIR WITH_UI(ON|OFF) LICENSE_FILE CONTACT_ADDRESS
 set -euo pipefail
 build="$1"
 with_ui="$2"
 license="$3"
+contact="$4"
 root="$(mktemp -d)"
 trap 'rm -rf "$root"' EXIT
 
@@ -59,6 +60,10 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null && command -v d
   for file in "${expect[@]}"; do
     grep -q " \./$file\$" <<<"$contents" || { echo "package lacks /$file"; exit 1; }
   done
+  # Maintained by a name at the address the about box names, as Debian's "Name <address>".
+  maintainer="$(dpkg-deb -f "$deb" Maintainer)"
+  [[ "$maintainer" == [^\ ]*" <$contact>" ]] ||
+    { echo "package maintainer '$maintainer' is not a name with <$contact>"; exit 1; }
   if [ "$with_ui" = ON ]; then
     dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || { echo "package does not depend on Qt"; exit 1; }
   fi
