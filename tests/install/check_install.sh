@@ -15,10 +15,11 @@ expect=(
   usr/bin/tesslar-convert
   usr/share/applications/tesslar.desktop
   usr/share/icons/hicolor/32x32/apps/tesslar.png
-  usr/share/man/man1/tesslar-convert.1
+  usr/share/man/man1/tesslar-convert.1.gz
   usr/share/doc/tesslar/copyright
 )
-[ "$with_ui" = ON ] && expect+=(usr/bin/tesslar)
+pages=(tesslar-convert)
+[ "$with_ui" = ON ] && expect+=(usr/bin/tesslar usr/share/man/man1/tesslar.1.gz) && pages+=(tesslar)
 status=0
 for file in "${expect[@]}"; do
   [ -f "$root/$file" ] || { echo "missing: /$file"; status=1; }
@@ -26,7 +27,21 @@ done
 [ "$status" -eq 0 ] || exit 1
 
 "$root/usr/bin/tesslar-convert" --version | grep -q '^tesslar-convert [0-9]'
-grep -q '^\.TH TESSLAR-CONVERT 1 .*[0-9]\.[0-9]' "$root/usr/share/man/man1/tesslar-convert.1"
+# Each manual page compressed as Debian wants it: gzip's header names no file and no time
+# (gzip -n) and tells maximum compression (-9); its title line names the page and version,
+# and man renders it without a warning.
+for page in "${pages[@]}"; do
+  file="$root/usr/share/man/man1/$page.1.gz"
+  header="$(od -An -tx1 -N9 "$file" | tr -d ' \n')"
+  # ID, deflate, no flags, no time, "maximum compression".
+  [ "$header" = 1f8b08000000000002 ] || { echo "$page.1.gz is not gzip -9n: $header"; exit 1; }
+  upper="${page^^}"
+  gzip -dc "$file" | grep "^\.TH $upper 1 .*[0-9]\.[0-9]" >/dev/null || { echo "$page.1.gz lacks its .TH line"; exit 1; }
+  if command -v man >/dev/null; then
+    faults="$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$file" 2>&1 >/dev/null)"
+    [ -z "$faults" ] || { echo "man finds faults in $page.1.gz:"; echo "$faults"; exit 1; }
+  fi
+done
 if command -v file >/dev/null; then
   file -b "$root/usr/share/icons/hicolor/32x32/apps/tesslar.png" | grep -q '32 x 32, 8-bit/color RGB'
 fi
