@@ -14,10 +14,14 @@ DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
 expect=(
   usr/bin/tesslar-convert
   usr/share/applications/tesslar.desktop
-  usr/share/icons/hicolor/32x32/apps/tesslar.png
   usr/share/man/man1/tesslar-convert.1.gz
   usr/share/doc/tesslar/copyright
 )
+# The desktop entry's icon in each size of the hicolor theme, as a desktop looks it up.
+icon="$(sed -n 's/^Icon=//p' "$(dirname "$0")/../../data/tesslar.desktop")"
+icon_sizes=(32 48 64 128 256)
+expect+=("usr/share/icons/hicolor/scalable/apps/$icon.svg")
+for size in "${icon_sizes[@]}"; do expect+=("usr/share/icons/hicolor/${size}x$size/apps/$icon.png"); done
 pages=(tesslar-convert)
 [ "$with_ui" = ON ] && expect+=(usr/bin/tesslar usr/share/man/man1/tesslar.1.gz) && pages+=(tesslar)
 status=0
@@ -43,7 +47,13 @@ for page in "${pages[@]}"; do
   fi
 done
 if command -v file >/dev/null; then
-  file -b "$root/usr/share/icons/hicolor/32x32/apps/tesslar.png" | grep -q '32 x 32, 8-bit/color RGB'
+  for size in "${icon_sizes[@]}"; do
+    kind="$(file -b "$root/usr/share/icons/hicolor/${size}x$size/apps/$icon.png")"
+    [[ "$kind" == "PNG image data, $size x $size, 8-bit/color RGB"* ]] ||
+      { echo "the ${size}x$size icon is $kind"; exit 1; }
+  done
+  file -b "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" | grep -q '^SVG Scalable Vector Graphics image' ||
+    { echo "the scalable icon is no SVG"; exit 1; }
 fi
 # The copyright file in Debian's machine-readable form holds the license file: its
 # copyright line as the field, the text below it as the license paragraph.
