@@ -92,6 +92,13 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null && command -v d
   if [ "$with_ui" = ON ]; then
     dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || { echo "package does not depend on Qt"; exit 1; }
   fi
+  # Debian's own checks, where installed, but for the changelog, which the project does not keep.
+  if command -v lintian >/dev/null; then
+    findings="$(lintian --fail-on error,warning --suppress-tags no-changelog "$deb" 2>/dev/null)" ||
+      { echo "lintian finds faults in the package:"; echo "$findings"; exit 1; }
+  else
+    echo "note: lintian not installed; package not checked against Debian's rules"
+  fi
 else
   echo "note: cpack, dpkg-deb or dpkg-shlibdeps missing; package not checked"
 fi
