@@ -13,17 +13,24 @@ DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
 
 expect=(
   usr/bin/tesslar-convert
-  usr/share/applications/tesslar.desktop
   usr/share/man/man1/tesslar-convert.1.gz
   usr/share/doc/tesslar/copyright
 )
-# The desktop entry's icon in each size of the hicolor theme, as a desktop looks it up.
-icon="$(sed -n 's/^Icon=//p' "$(dirname "$0")/../../data/tesslar.desktop")"
-icon_sizes=(32 48 64 128 256)
-expect+=("usr/share/icons/hicolor/scalable/apps/$icon.svg")
-for size in "${icon_sizes[@]}"; do expect+=("usr/share/icons/hicolor/${size}x$size/apps/$icon.png"); done
 pages=(tesslar-convert)
-[ "$with_ui" = ON ] && expect+=(usr/bin/tesslar usr/share/man/man1/tesslar.1.gz) && pages+=(tesslar)
+# The window comes with its manual page, its menu entry and that entry's icon in each
+# size of the hicolor theme, as a desktop looks it up.
+icon="$(sed -n 's/^Icon=//p' "$(dirname "$0")/../../data/tesslar.desktop")"
+icon_sizes=()
+if [ "$with_ui" = ON ]; then
+  pages+=(tesslar)
+  icon_sizes=(32 48 64 128 256)
+  expect+=(usr/bin/tesslar usr/share/man/man1/tesslar.1.gz usr/share/applications/tesslar.desktop
+           "usr/share/icons/hicolor/scalable/apps/$icon.svg")
+  for size in "${icon_sizes[@]}"; do expect+=("usr/share/icons/hicolor/${size}x$size/apps/$icon.png"); done
+elif [ -e "$root/usr/share/applications/tesslar.desktop" ]; then
+  echo "a menu entry for the window, which is not built"
+  exit 1
+fi
 status=0
 for file in "${expect[@]}"; do
   [ -f "$root/$file" ] || { echo "missing: /$file"; status=1; }
@@ -46,7 +53,7 @@ for page in "${pages[@]}"; do
     [ -z "$faults" ] || { echo "man finds faults in $page.1.gz:"; echo "$faults"; exit 1; }
   fi
 done
-if command -v file >/dev/null; then
+if [ "$with_ui" = ON ] && command -v file >/dev/null; then
   for size in "${icon_sizes[@]}"; do
     kind="$(file -b "$root/usr/share/icons/hicolor/${size}x$size/apps/$icon.png")"
     [[ "$kind" == "PNG image data, $size x $size, 8-bit/color RGB"* ]] ||
@@ -72,10 +79,10 @@ if [ "$license_paragraph" != "$license_text" ]; then
   exit 1
 fi
 
-if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate "$root/usr/share/applications/tesslar.desktop"
-else
+if ! command -v desktop-file-validate >/dev/null; then
   echo "note: desktop-file-validate not installed; desktop entry not validated"
+elif [ "$with_ui" = ON ]; then
+  desktop-file-validate "$root/usr/share/applications/tesslar.desktop"
 fi
 # The Debian package holds the same files and pulls in the Qt runtime.
 if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
