@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "base/vector_math.h"
 #include "engine_test_support.h"
 #include "tesslar/conversion_run.h"
 #include "write/camera_fit.h"
@@ -44,33 +46,61 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-TEST_F(SceneOptionsRun, FittedCameraChangesOnlyCameraAndLightAndDeclaresTheExtents) {
+// "  keyword <x, y, z>" read back; the keyword must match.
+Vector3 VectorOfLine(const std::string& line, const std::string& keyword) {
+  Vector3 v{};
+  EXPECT_EQ(line.rfind("  " + keyword, 0), 0u) << line;
+  EXPECT_EQ(std::sscanf(line.c_str() + line.find('<'), "<%lf, %lf, %lf>", &v[0], &v[1], &v[2]), 3)
+      << line;
+  return v;
+}
+
+TEST_F(SceneOptionsRun, FittedSceneIsTheFixedOneWithAHeadOfItsOwn) {
   WriteFile(dir / "box.stl", kBox);
   Execute({}, {"box.stl"}, dir / "fixed.pov");
   SceneOptions fit;
   fit.fitCamera = true;
   Execute(fit, {"box.stl"}, dir / "fitted.pov");
-
-  std::vector<std::string> fixed = Lines(ReadFile(dir / "fixed.pov"));
+  const std::vector<std::string> fixed = Lines(ReadFile(dir / "fixed.pov"));
   const std::vector<std::string> fitted = Lines(ReadFile(dir / "fitted.pov"));
-  ASSERT_EQ(fitted.size(), fixed.size() + 5);
-  EXPECT_EQ(std::vector<std::string>(fitted.begin() + 8, fitted.begin() + 13),
-            (std::vector<std::string>{
-                "// the assembly's extents as placed below, to frame it by hand",
-                "#declare Tesslar_Min = <10, -2, -8>;", "#declare Tesslar_Max = <30, 6, 4>;",
-                "#declare Tesslar_Center = <20, 2, -2>;", ""}));
-  EXPECT_EQ(fitted[19], "  look_at   <20, 2, -2>");
-  EXPECT_EQ(fitted[15].rfind("  location  <20, ", 0), 0u) << fitted[15];
-  EXPECT_EQ(fitted[27].rfind("  translate <", 0), 0u) << fitted[27];
-  // Apart from those lines and the path, the fitted scene is the fixed one.
-  std::vector<std::string> rest = fitted;
-  rest.erase(rest.begin() + 8, rest.begin() + 13);
-  for (const std::size_t line :
-       {std::size_t{2}, std::size_t{10}, std::size_t{14}, std::size_t{22}}) {
-    EXPECT_NE(rest[line], fixed[line]) << line;
-    rest[line] = fixed[line] = "";
+
+  // The fixed scene changed by hand, from its end up, into what the fitted one must be;
+  // the numbers of the camera and the light are taken from the fitted scene.
+  std::vector<std::string> expected = fixed;
+  ASSERT_EQ(expected[22].rfind("  translate <-2000, ", 0), 0u) << expected[22];
+  expected[22] = fitted[26];
+  expected[14] = "  look_at   <20, 2, -2>";
+  // The commented right vector becomes one that shows the part unmirrored.
+  expected.erase(expected.begin() + 11, expected.begin() + 14);
+  expected.insert(expected.begin() + 11,
+                  {"  // STL is right-handed: this right vector shows the part as drawn, not "
+                   "mirrored",
+                   "  right     -x*image_width/image_height"});
+  expected[10] = fitted[15];
+  expected.insert(expected.begin() + 8,
+                  {"// the assembly's extents as placed below, to frame it by hand",
+                   "#declare Tesslar_Min = <10, -2, -8>;", "#declare Tesslar_Max = <30, 6, 4>;",
+                   "#declare Tesslar_Center = <20, 2, -2>;", ""});
+  expected[2] = fitted[2];  // the path
+  EXPECT_EQ(fitted, expected);
+
+  // The camera as fitted; the light mirrored across the upright plane of the line of
+  // sight, so that it stays on its side of the turned round picture.
+  const CameraFit camera = FitCamera(Extents{{10, -2, -8}, {30, 6, 4}});
+  const Vector3 location = VectorOfLine(fitted[15], "location");
+  for (std::size_t axis = 0; axis < 3; ++axis) {
+    EXPECT_NEAR(location[axis], camera.location[axis], 1e-4) << axis;
   }
-  EXPECT_EQ(rest, fixed);
+  const Vector3 light = VectorOfLine(fitted[26], "translate");
+  const Vector3 forward = Unit(Minus(camera.lookAt, camera.location));
+  const Vector3 right = Unit(Cross({0, 1, 0}, forward));  // as POV-Ray derives it
+  const Vector3 up = Cross(forward, right);
+  const Vector3 fittedOffset = Minus(camera.light, camera.lookAt);
+  const Vector3 writtenOffset = Minus(light, camera.lookAt);
+  const double tolerance = 1e-5 * Length(fittedOffset);
+  EXPECT_NEAR(Dot(writtenOffset, right), -Dot(fittedOffset, right), tolerance);
+  EXPECT_NEAR(Dot(writtenOffset, up), Dot(fittedOffset, up), tolerance);
+  EXPECT_NEAR(Dot(writtenOffset, forward), Dot(fittedOffset, forward), tolerance);
 }
 
 TEST_F(SceneOptionsRun, FittedCameraWithoutAnyVertexKeepsTheFixedScene) {

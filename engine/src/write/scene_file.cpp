@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/vector_math.h"
 #include "tesslar/mod_std.h"
 #include "write/camera_fit.h"
 #include "write/pov_text.h"
@@ -46,14 +47,37 @@ constexpr std::array<std::string_view, 29> kSceneSetup = {
 // The setup lines that a fitted camera writes anew, and where its extents go.
 constexpr std::size_t kExtentsBefore = 4;
 constexpr std::size_t kLocationLine = 6;
+constexpr std::size_t kRightLinesFirst = 7;  // the comment and the unused right vector
+constexpr std::size_t kRightLinesLast = 9;
 constexpr std::size_t kLookAtLine = 10;
 constexpr std::size_t kLightLine = 18;
+
+// STL is right-handed, POV-Ray's default camera left-handed: a right vector against the
+// one POV-Ray derives turns the picture round, so the part is seen as drawn, not in a
+// mirror. Its length keeps the picture's aspect, up and direction stay as they were.
+constexpr std::array<std::string_view, 2> kRightLines = {
+    "  // STL is right-handed: this right vector shows the part as drawn, not mirrored",
+    "  right     -x*image_width/image_height",
+};
 
 void AppendLine(std::string& text, std::string_view line) { text.append(line).append(kLineEnd); }
 
 std::string Vector(const Vector3& v) { return PovVector(v[0], v[1], v[2]); }
 
-// The head; framed by the placed extents when given, else the fixed one.
+// The light mirrored across the upright plane of the line of sight, so that it falls
+// from the same side of the turned round picture as it did from the plain one.
+Vector3 LightOfTurnedPicture(const CameraFit& fit) {
+  // The picture's right as POV-Ray derives it from look_at, with the sky up y.
+  const Vector3 across = Cross({0.0, 1.0, 0.0}, Minus(fit.lookAt, fit.location));
+  if (!(Length(across) > 0.0)) return fit.light;  // looking straight down or up
+  const Vector3 right = Unit(across);
+  const double side = 2.0 * Dot(Minus(fit.light, fit.lookAt), right);
+  return {fit.light[0] - side * right[0], fit.light[1] - side * right[1],
+          fit.light[2] - side * right[2]};
+}
+
+// The head: with placed extents given, one of our own with the camera framing them,
+// else the fixed one.
 void WriteSceneHead(TextWriter& out, std::string_view scenePath, const Clock& clock,
                     const Extents* placed) {
   WriteFileHead(out, "// POV Scene File", scenePath, clock);
@@ -75,10 +99,14 @@ void WriteSceneHead(TextWriter& out, std::string_view scenePath, const Clock& cl
     }
     if (i == kLocationLine) {
       out.AppendLine("  location  " + Vector(fit.location));
+    } else if (i >= kRightLinesFirst && i <= kRightLinesLast) {
+      if (i == kRightLinesFirst) {
+        for (const std::string_view line : kRightLines) out.AppendLine(line);
+      }
     } else if (i == kLookAtLine) {
       out.AppendLine("  look_at   " + Vector(fit.lookAt));
     } else if (i == kLightLine) {
-      out.AppendLine("  translate " + Vector(fit.light));
+      out.AppendLine("  translate " + Vector(LightOfTurnedPicture(fit)));
     } else {
       out.AppendLine(kSceneSetup[i]);
     }
@@ -141,7 +169,8 @@ void WriteWholeScene(TextWriter& out, std::string_view scenePath, const Clock& c
                      const SceneRecord& record, const SceneOptions& options) {
   const Extents raw = record.AssemblyExtents();
   const Extents placed = PlacedExtents(raw, options);
-  WriteSceneHead(out, scenePath, clock, options.fitCamera && !raw.Empty() ? &placed : nullptr);
+  const bool ownHead = options.fitCamera && !raw.Empty();
+  WriteSceneHead(out, scenePath, clock, ownHead ? &placed : nullptr);
   for (const SceneMesh& mesh : record.meshes) {
     if (mesh.firstOfFile) WriteIncludeLine(out, record.includeRoute, mesh.includePath);
   }
