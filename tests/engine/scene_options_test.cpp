@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -67,8 +68,15 @@ TEST_F(SceneOptionsRun, FittedSceneIsTheFixedOneWithAHeadOfItsOwn) {
   // The fixed scene changed by hand, from its end up, into what the fitted one must be;
   // the numbers of the camera and the light are taken from the fitted scene.
   std::vector<std::string> expected = fixed;
+  // One mesh goes without the union, which POV-Ray would warn about.
+  for (const std::string unionLine :
+       {"  } // close union", "  union { // to take control of assembly"}) {
+    const auto at = std::find(expected.begin(), expected.end(), unionLine);
+    ASSERT_NE(at, expected.end()) << unionLine;
+    expected.erase(at);
+  }
   ASSERT_EQ(expected[22].rfind("  translate <-2000, ", 0), 0u) << expected[22];
-  expected[22] = fitted[26];
+  expected[22] = fitted[29];
   expected[14] = "  look_at   <20, 2, -2>";
   // The commented right vector becomes one that shows the part unmirrored.
   expected.erase(expected.begin() + 11, expected.begin() + 14);
@@ -76,22 +84,24 @@ TEST_F(SceneOptionsRun, FittedSceneIsTheFixedOneWithAHeadOfItsOwn) {
                   {"  // STL is right-handed: this right vector shows the part as drawn, not "
                    "mirrored",
                    "  right     -x*image_width/image_height"});
-  expected[10] = fitted[15];
+  expected[10] = fitted[18];
   expected.insert(expected.begin() + 8,
                   {"// the assembly's extents as placed below, to frame it by hand",
                    "#declare Tesslar_Min = <10, -2, -8>;", "#declare Tesslar_Max = <30, 6, 4>;",
                    "#declare Tesslar_Center = <20, 2, -2>;", ""});
+  expected.insert(expected.begin() + 4,
+                  {"", "#version 3.7;", "global_settings { assumed_gamma 1.0 }"});
   expected[2] = fitted[2];  // the path
   EXPECT_EQ(fitted, expected);
 
   // The camera as fitted; the light mirrored across the upright plane of the line of
   // sight, so that it stays on its side of the turned round picture.
   const CameraFit camera = FitCamera(Extents{{10, -2, -8}, {30, 6, 4}});
-  const Vector3 location = VectorOfLine(fitted[15], "location");
+  const Vector3 location = VectorOfLine(fitted[18], "location");
   for (std::size_t axis = 0; axis < 3; ++axis) {
     EXPECT_NEAR(location[axis], camera.location[axis], 1e-4) << axis;
   }
-  const Vector3 light = VectorOfLine(fitted[26], "translate");
+  const Vector3 light = VectorOfLine(fitted[29], "translate");
   const Vector3 forward = Unit(Minus(camera.lookAt, camera.location));
   const Vector3 right = Unit(Cross({0, 1, 0}, forward));  // as POV-Ray derives it
   const Vector3 up = Cross(forward, right);

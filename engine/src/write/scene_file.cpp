@@ -52,6 +52,15 @@ constexpr std::size_t kRightLinesLast = 9;
 constexpr std::size_t kLookAtLine = 10;
 constexpr std::size_t kLightLine = 18;
 
+// What a head of our own has before the setup: POV-Ray 3.7 then neither guesses the
+// language version nor warns about the gamma. Its colours look as without the lines:
+// 3.7 already takes 1.0 when the gamma is not given.
+constexpr std::array<std::string_view, 3> kOwnHeadStart = {
+    "",
+    "#version 3.7;",
+    "global_settings { assumed_gamma 1.0 }",
+};
+
 // STL is right-handed, POV-Ray's default camera left-handed: a right vector against the
 // one POV-Ray derives turns the picture round, so the part is seen as drawn, not in a
 // mirror. Its length keeps the picture's aspect, up and direction stay as they were.
@@ -85,6 +94,7 @@ void WriteSceneHead(TextWriter& out, std::string_view scenePath, const Clock& cl
     for (const std::string_view line : kSceneSetup) out.AppendLine(line);
     return;
   }
+  for (const std::string_view line : kOwnHeadStart) out.AppendLine(line);
   const CameraFit fit = FitCamera(*placed);
   for (std::size_t i = 0; i < kSceneSetup.size(); ++i) {
     if (i == kExtentsBefore) {
@@ -120,9 +130,11 @@ void WriteIncludeLine(TextWriter& out, std::string_view route, std::string_view 
   out.AppendLine("\"");
 }
 
-void AppendAssemblyStart(std::string& assembly) {
+// asUnion false leaves the union out, for a single mesh in a head of our own: POV-Ray
+// warns about a union of one object.
+void AppendAssemblyStart(std::string& assembly, bool asUnion = true) {
   AppendLine(assembly, "object {// Assembly");
-  AppendLine(assembly, "  union { // to take control of assembly");
+  if (asUnion) AppendLine(assembly, "  union { // to take control of assembly");
 }
 
 // The pigments of the meshes with the colors option, in turn: none of them blue, cyan,
@@ -154,8 +166,8 @@ void AppendAssemblyEntry(std::string& assembly, std::string_view identifier,
 }
 
 // The closing lines, with the scale and the turn before the translate when asked.
-void AppendAssemblyEnd(std::string& assembly, const SceneOptions& options) {
-  AppendLine(assembly, "  } // close union");
+void AppendAssemblyEnd(std::string& assembly, const SceneOptions& options, bool asUnion = true) {
+  if (asUnion) AppendLine(assembly, "  } // close union");
   AppendLine(assembly, "  // sample transaltion of assembly ");
   if (options.scale) AppendLine(assembly, "  scale " + PovNumber(*options.scale));
   if (options.zUp) AppendLine(assembly, "  rotate -90*x");
@@ -174,12 +186,13 @@ void WriteWholeScene(TextWriter& out, std::string_view scenePath, const Clock& c
   for (const SceneMesh& mesh : record.meshes) {
     if (mesh.firstOfFile) WriteIncludeLine(out, record.includeRoute, mesh.includePath);
   }
+  const bool asUnion = !ownHead || record.meshes.size() != 1;
   std::string assembly;
-  AppendAssemblyStart(assembly);
+  AppendAssemblyStart(assembly, asUnion);
   for (const SceneMesh& mesh : record.meshes) {
     AppendAssemblyEntry(assembly, mesh.identifier, mesh.includePath, mesh.pigment);
   }
-  AppendAssemblyEnd(assembly, options);
+  AppendAssemblyEnd(assembly, options, asUnion);
   out.AppendLine(assembly);
 }
 
