@@ -1,106 +1,23 @@
 // Scenes with a fitted camera, a scale and a turn from Z-up, written by tesslar-convert
 // and rendered by POV-Ray: the part's red must be whole in the picture and fill it.
 
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cctype>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <vector>
 
-#include "engine_test_support.h"
+#include "render_test_support.h"
 
 namespace {
 
+using tesslar::render_testing::BoxStl;
+using tesslar::render_testing::Convert;
+using tesslar::render_testing::HavePovRay;
+using tesslar::render_testing::Picture;
+using tesslar::render_testing::PovRayWarnings;
+using tesslar::render_testing::Render;
 using tesslar::testing::ReadFile;
 using tesslar::testing::TempDir;
 using tesslar::testing::WriteFile;
-
-bool HavePovRay() { return std::system("command -v povray >/dev/null 2>&1") == 0; }
-
-// An ASCII STL file of one box, its twelve triangles written as an exporter would.
-std::string BoxStl(std::array<double, 3> lo, std::array<double, 3> hi) {
-  const auto corner = [&](int i) {
-    char text[96];
-    std::snprintf(text, sizeof text, "      vertex %e %e %e\r\n", (i & 1) ? hi[0] : lo[0],
-                  (i & 2) ? hi[1] : lo[1], (i & 4) ? hi[2] : lo[2]);
-    return std::string(text);
-  };
-  static constexpr int kFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
-                                       {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
-  std::string stl = "solid box\r\n";
-  for (const auto& face : kFaces) {
-    for (const auto& triangle :
-         {std::array{face[0], face[1], face[2]}, std::array{face[0], face[2], face[3]}}) {
-      stl += "  facet normal 0 0 0\r\n    outer loop\r\n";
-      for (const int i : triangle) stl += corner(i);
-      stl += "    endloop\r\n  endfacet\r\n";
-    }
-  }
-  return stl + "endsolid\r\n";
-}
-
-int Status(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
-
-int Convert(const TempDir& dir, const std::string& arguments) {
-  return Status(std::system(
-      ("cd '" + dir.path() + "' && '" TESSLAR_CONVERT "' -q " + arguments + " 2>convert.log")
-          .c_str()));
-}
-
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgb;
-  bool Red(int x, int y) const {
-    const auto at = static_cast<std::size_t>(3 * (y * width + x));
-    const int r = rgb[at], g = rgb[at + 1], b = rgb[at + 2];
-    return r > 60 && r > 2 * g && r > 2 * b;  // the sky is blue to white, never red
-  }
-};
-
-// Renders scene.pov of dir at 320 x 240 into a binary PPM and reads it.
-Picture Render(const TempDir& dir) {
-  const std::string command = "cd '" + dir.path() +
-                              "' && povray +W320 +H240 -D -V -GA +FP +Oshot.ppm +Iscene.pov "
-                              ">povray.log 2>&1";
-  EXPECT_EQ(Status(std::system(command.c_str())), 0) << ReadFile(dir / "povray.log");
-  const std::string ppm = ReadFile(dir / "shot.ppm");
-  // "P6", width, height and the largest value, with "#" comments between them.
-  std::size_t at = 0;
-  const auto field = [&]() {
-    for (;;) {
-      while (at < ppm.size() && std::isspace(static_cast<unsigned char>(ppm[at]))) ++at;
-      if (at < ppm.size() && ppm[at] == '#') {
-        at = ppm.find('\n', at);
-      } else {
-        break;
-      }
-    }
-    const std::size_t begin = at;
-    while (at < ppm.size() && !std::isspace(static_cast<unsigned char>(ppm[at]))) ++at;
-    return ppm.substr(begin, at - begin);
-  };
-  Picture picture;
-  const std::string magic = field();
-  picture.width = std::atoi(field().c_str());
-  picture.height = std::atoi(field().c_str());
-  const std::string maxValue = field();
-  const std::size_t size = static_cast<std::size_t>(3 * picture.width * picture.height);
-  const std::size_t start = at + 1;
-  if (magic != "P6" || maxValue != "255" || ppm.size() < start + size) {
-    ADD_FAILURE() << "no 8-bit PPM of the size it says";
-    return picture;
-  }
-  picture.rgb.assign(ppm.begin() + static_cast<std::ptrdiff_t>(start),
-                     ppm.begin() + static_cast<std::ptrdiff_t>(start + size));
-  return picture;
-}
 
 struct RedArea {
   int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
@@ -152,6 +69,8 @@ TEST_F(FramingRender, MillimetrePartOffTheOriginFillsThePicture) {
   ASSERT_EQ(Convert(dir, "--fit-camera -o scene.pov tray.stl"), 0) << ReadFile(dir / "convert.log");
   const Picture picture = Render(dir);
   ExpectFramed(picture, FindRed(picture));
+  // Not even about a union of the one part.
+  EXPECT_EQ(PovRayWarnings(ReadFile(dir / "povray.log")), "");
 }
 
 TEST_F(FramingRender, PartInMetresDrawnZUpIsScaledTurnedAndFramed) {

@@ -1,0 +1,104 @@
+#include "render_test_support.h"
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tesslar::render_testing {
+
+using testing::ReadFile;
+
+bool HavePovRay() { return std::system("command -v povray >/dev/null 2>&1") == 0; }
+
+std::string BoxStl(std::array<double, 3> lo, std::array<double, 3> hi) {
+  const auto corner = [&](int i) {
+    char text[96];
+    std::snprintf(text, sizeof text, "      vertex %e %e %e\r\n", (i & 1) ? hi[0] : lo[0],
+                  (i & 2) ? hi[1] : lo[1], (i & 4) ? hi[2] : lo[2]);
+    return std::string(text);
+  };
+  static constexpr int kFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                                       {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+  std::string stl = "solid box\r\n";
+  for (const auto& face : kFaces) {
+    for (const auto& triangle :
+         {std::array{face[0], face[1], face[2]}, std::array{face[0], face[2], face[3]}}) {
+      stl += "  facet normal 0 0 0\r\n    outer loop\r\n";
+      for (const int i : triangle) stl += corner(i);
+      stl += "    endloop\r\n  endfacet\r\n";
+    }
+  }
+  return stl + "endsolid\r\n";
+}
+
+int Status(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
+
+int Convert(const testing::TempDir& dir, const std::string& arguments,
+            const std::string& environment) {
+  return Status(std::system(("cd '" + dir.path() + "' && " + environment +
+                             " '" TESSLAR_CONVERT "' -q " + arguments + " 2>convert.log")
+                                .c_str()));
+}
+
+Picture Render(const testing::TempDir& dir, const std::string& scene, int width, int height) {
+  const std::string command = "cd '" + dir.path() + "' && povray +W" + std::to_string(width) +
+                              " +H" + std::to_string(height) + " -D -V +FP +Oshot.ppm '+I" + scene +
+                              "' >povray.log 2>&1";
+  EXPECT_EQ(Status(std::system(command.c_str())), 0) << ReadFile(dir / "povray.log");
+  return ReadPpm(dir / "shot.ppm");
+}
+
+Picture ReadPpm(const std::string& path) {
+  const std::string ppm = ReadFile(path);
+  // "P6", width, height and the largest value, with "#" comments between them.
+  std::size_t at = 0;
+  const auto field = [&]() {
+    for (;;) {
+      while (at < ppm.size() && std::isspace(static_cast<unsigned char>(ppm[at]))) ++at;
+      if (at < ppm.size() && ppm[at] == '#') {
+        at = ppm.find('\n', at);
+      } else {
+        break;
+      }
+    }
+    const std::size_t begin = at;
+    while (at < ppm.size() && !std::isspace(static_cast<unsigned char>(ppm[at]))) ++at;
+    return ppm.substr(begin, at - begin);
+  };
+  Picture picture;
+  const std::string magic = field();
+  picture.width = std::atoi(field().c_str());
+  picture.height = std::atoi(field().c_str());
+  const std::string maxValue = field();
+  const std::size_t size = static_cast<std::size_t>(3 * picture.width * picture.height);
+  const std::size_t start = at + 1;
+  if (magic != "P6" || maxValue != "255" || ppm.size() < start + size) {
+    ADD_FAILURE() << path << ": no 8-bit PPM of the size it says";
+    return Picture{};
+  }
+  picture.rgb.assign(ppm.begin() + static_cast<std::ptrdiff_t>(start),
+                     ppm.begin() + static_cast<std::ptrdiff_t>(start + size));
+  return picture;
+}
+
+std::string PovRayWarnings(const std::string& log) {
+  std::string warnings;
+  for (std::size_t at = 0; at < log.size();) {
+    std::size_t end = log.find('\n', at);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(at, end - at);
+    at = end + 1;
+    if (line.find("Warning Stream") != std::string::npos) continue;
+    if (line.find("Warning") != std::string::npos ||
+        line.find("Possible Parse Error") != std::string::npos) {
+      warnings += line + "\n";
+    }
+  }
+  return warnings;
+}
+
+}  // namespace tesslar::render_testing

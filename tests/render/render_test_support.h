@@ -1,0 +1,53 @@
+#pragma once
+// Shared by the render tests that run tesslar-convert and POV-Ray and look at the
+// picture: STL boxes, the converter's run, POV-Ray's render read back as RGB pixels and
+// the warnings it gave.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine_test_support.h"
+
+namespace tesslar::render_testing {
+
+bool HavePovRay();
+
+// An ASCII STL solid of one box, its twelve triangles written as an exporter would.
+std::string BoxStl(std::array<double, 3> lo, std::array<double, 3> hi);
+
+// The exit status of a std::system call, -1 when it did not exit.
+int Status(int raw);
+
+// Runs tesslar-convert -q with the arguments in dir, its messages to convert.log there.
+// environment: assignments put before the command ("PATH=...").
+int Convert(const testing::TempDir& dir, const std::string& arguments,
+            const std::string& environment = "");
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+  std::array<int, 3> At(int x, int y) const {
+    const auto at = static_cast<std::size_t>(3 * (y * width + x));
+    return {rgb[at], rgb[at + 1], rgb[at + 2]};
+  }
+  bool Red(int x, int y) const {
+    const auto [r, g, b] = At(x, y);
+    return r > 60 && r > 2 * g && r > 2 * b;  // the sky is blue to white, never red
+  }
+};
+
+// Renders dir's scene at width x height into a binary PPM and reads it; POV-Ray's
+// messages go to povray.log in dir.
+Picture Render(const testing::TempDir& dir, const std::string& scene = "scene.pov", int width = 320,
+               int height = 240);
+
+// A binary 8-bit PPM file read; an empty picture, with a test failure, when it is none.
+Picture ReadPpm(const std::string& path);
+
+// POV-Ray's warnings in its messages, one a line: "... Warning: ..." and "Possible
+// Parse Error", not the line that says the warning stream is on.
+std::string PovRayWarnings(const std::string& log);
+
+}  // namespace tesslar::render_testing
