@@ -6,8 +6,8 @@
 #include <direct.h>
 #include <io.h>
 #include <process.h>
+#include <windows.h>
 #else
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,8 +48,8 @@ struct ChildEnd {
 
 #ifdef _WIN32
 // Windows starts programs in the working directory and with the output handles of its
-// caller: both are set for the child and put back afterwards. The arguments hold no
-// blank, so Windows joining them into one command line needs no quoting.
+// caller: both are set for the child and put back once it has started. The arguments
+// hold no blank, so Windows joining them into one command line needs no quoting.
 ChildEnd Start(std::vector<char*>& argv, const std::string& directory, const std::string& log) {
   ChildEnd end;
   char previous[4096];
@@ -67,19 +67,27 @@ ChildEnd Start(std::vector<char*>& argv, const std::string& directory, const std
     _dup2(file, 2);
     _close(file);
   }
-  const intptr_t status = _spawnvp(_P_WAIT, argv[0], argv.data());
+  InterruptEndsProcess running;
+  const intptr_t process = _spawnvp(_P_NOWAIT, argv[0], argv.data());
   const int spawnError = errno;
   _dup2(out, 1);
   _dup2(err, 2);
   _close(out);
   _close(err);
   _chdir(previous);
-  if (status < 0) {
+  running.Started(process == -1 ? 0 : process);
+  if (process == -1) {
     end.startError = spawnError;
-  } else {
-    end.exited = true;
-    end.status = static_cast<int>(status);
+    return end;
   }
+  const HANDLE handle = reinterpret_cast<HANDLE>(process);
+  DWORD status = 0;
+  WaitForSingleObject(handle, INFINITE);
+  GetExitCodeProcess(handle, &status);
+  running.Forget();  // while the handle still names this process
+  CloseHandle(handle);
+  end.exited = true;
+  end.status = static_cast<int>(status);
   return end;
 }
 #else
@@ -91,24 +99,12 @@ ChildEnd Start(std::vector<char*>& argv, const std::string& directory, const std
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  // An interrupt waits until the child is known to the cleanup, which then ends it;
-  // the child starts with the signals as they were.
-  sigset_t interrupts;
-  sigset_t before;
-  sigemptyset(&interrupts);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&interrupts, signal);
-  sigprocmask(SIG_BLOCK, &interrupts, &before);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setsigmask(&attributes, &before);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
   pid_t child = 0;
   ChildEnd end;
-  end.startError = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
+  InterruptEndsProcess running;
+  end.startError = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  InterruptEndsProcess running(end.startError == 0 ? child : 0);
-  sigprocmask(SIG_SETMASK, &before, nullptr);
+  running.Started(end.startError == 0 ? child : 0);
   if (end.startError != 0) return end;
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {

@@ -1,15 +1,24 @@
 // A run interrupted by a signal in the middle leaves no temporary file and changes no
 // file, and the process ends by that signal, as shells expect. Killed outright, a run
-// that has anonymous temporary files leaves nothing behind either.
+// that has anonymous temporary files leaves nothing behind either. With a preview's
+// directory and its POV-Ray besides, the signal ends the process and removes the
+// directory too; one that comes while a process starts waits until it is known.
 
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 
 #include "fault_run.h"
+#include "files/temporary_names.h"
 #include "tesslar/interrupt_cleanup.h"
+#include "tesslar/preview.h"
+
+extern char** environ;
 
 namespace tesslar::faults {
 namespace {
@@ -35,10 +44,24 @@ class StoppingObserver : public RecordingObserver {
   bool third_ = false;
 };
 
+// A process that sleeps until it is ended, as POV-Ray renders; 0 when it did not start.
+pid_t StartSleeper() {
+  char sleep[] = "sleep";
+  char seconds[] = "60";
+  char* argv[] = {sleep, seconds, nullptr};
+  pid_t id = 0;
+  return posix_spawnp(&id, sleep, nullptr, nullptr, argv, environ) == 0 ? id : 0;
+}
+
+bool Gone(pid_t id) { return kill(id, 0) != 0 && errno == ESRCH; }
+
+bool Empty(const testing::TempDir& dir) { return dir.Entries().empty(); }
+
 struct InterruptCase {
   const char* name;
   int signal;
   Temporaries temporaries;
+  bool preview = false;  // a preview's directory and a POV-Ray in it besides
 };
 
 void PrintTo(const InterruptCase& c, std::ostream* out) { *out << c.name; }
@@ -49,6 +72,8 @@ const InterruptCase kCases[] = {
     {"TermWithNamedFiles", SIGTERM, Temporaries::Named},
     {"HangupWithNamedFiles", SIGHUP, Temporaries::Named},
     {"KillWithAnonymousFiles", SIGKILL, Temporaries::AnonymousWherePossible},
+    {"TermWithPreviewAndNamedFiles", SIGTERM, Temporaries::Named, true},
+    {"CtrlCWithPreviewAndAnonymousFiles", SIGINT, Temporaries::AnonymousWherePossible, true},
 };
 
 class Interrupt : public ::testing::TestWithParam<InterruptCase> {};
@@ -57,6 +82,7 @@ TEST_P(Interrupt, LeavesNoTemporaryFileAndChangesNoFile) {
   const InterruptCase& c = GetParam();
   const RunDirectory dir(4000);
   dir.WriteOlderOutputs();
+  const testing::TempDir tmp;
 
   int channel[2];
   ASSERT_EQ(pipe(channel), 0);
@@ -65,15 +91,36 @@ TEST_P(Interrupt, LeavesNoTemporaryFileAndChangesNoFile) {
   if (child == 0) {
     close(channel[0]);
     InstallInterruptCleanup();
+    std::unique_ptr<PreviewScene> preview;
+    std::unique_ptr<InterruptEndsProcess> povRay;
+    pid_t sleeper = 0;
+    if (c.preview) {
+      setenv("TMPDIR", tmp.path().c_str(), 1);
+      SceneRecord nothing;
+      nothing.includeDirectory = dir.path();
+      preview = std::make_unique<PreviewScene>(nothing, SceneOptions{}, 64, 48);
+      // What POV-Ray leaves beside its scene.
+      testing::WriteFile(JoinPath(preview->directory(), "preview.pov-state"), "x");
+      povRay = std::make_unique<InterruptEndsProcess>();
+      sleeper = StartSleeper();
+      povRay->Started(sleeper);
+    }
+    if (write(channel[1], &sleeper, sizeof sleeper) != sizeof sleeper) _exit(5);
     DiskFileSystem files(c.temporaries);
     StoppingObserver observer(dir / "scene.pov", channel[1]);
     dir.Convert(files, observer);
     _exit(6);  // not reached: the run waits for the signal
   }
   close(channel[1]);
+  pid_t sleeper = 0;
   char ready = 0;
-  const bool stopped = read(channel[0], &ready, 1) == 1;
+  const bool stopped = read(channel[0], &sleeper, sizeof sleeper) == sizeof sleeper &&
+                       read(channel[0], &ready, 1) == 1;
   close(channel[0]);
+  if (stopped && c.preview) {
+    EXPECT_GT(sleeper, 0) << "the sleeper must have started";
+    EXPECT_FALSE(Empty(tmp)) << "the preview must have its directory";
+  }
   if (stopped && c.temporaries == Temporaries::Named) {
     EXPECT_FALSE(dir.HiddenEntries().empty()) << "the run must have named temporary files";
   }
@@ -85,10 +132,76 @@ TEST_P(Interrupt, LeavesNoTemporaryFileAndChangesNoFile) {
   ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
   EXPECT_EQ(WTERMSIG(status), c.signal);
   dir.ExpectOlderOutputsOnly();
+  if (c.preview) {
+    EXPECT_TRUE(Empty(tmp)) << tmp.Entries().front();
+    // Ended and waited for: its number names no process any more.
+    EXPECT_TRUE(sleeper > 0 && Gone(sleeper));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(MidRun, Interrupt, ::testing::ValuesIn(kCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// A signal between the moment a process is about to start and its registration waits
+// for the registration, and then ends the process it would have left running.
+TEST(InterruptWhileAProcessStarts, EndsTheProcessOnceItIsKnown) {
+  int channel[2];
+  ASSERT_EQ(pipe(channel), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(channel[0]);
+    InstallInterruptCleanup();
+    InterruptEndsProcess povRay;
+    raise(SIGTERM);
+    const pid_t sleeper = StartSleeper();
+    if (write(channel[1], &sleeper, sizeof sleeper) != sizeof sleeper) _exit(5);
+    povRay.Started(sleeper);
+    _exit(6);  // not reached: the signal takes effect at Started
+  }
+  close(channel[1]);
+  pid_t sleeper = 0;
+  const bool started = read(channel[0], &sleeper, sizeof sleeper) == sizeof sleeper;
+  close(channel[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(started && sleeper > 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(Gone(sleeper));
+}
+
+// Names far beyond what a first block of entries holds, some forgotten and their
+// entries taken again: the signal removes every name still registered, and only those.
+TEST(InterruptWithManyNames, RemovesEveryRegisteredOneAndNoOther) {
+  const testing::TempDir dir;
+  const auto entry = [](int i) {
+    std::string text = "n";
+    return text += std::to_string(i);
+  };
+  const auto name = [&](int i) { return dir / entry(i); };
+  constexpr int kFirst = 1000;
+  constexpr int kMore = 300;
+  for (int i = 0; i < kFirst + kMore; ++i) testing::WriteFile(name(i), "x");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    InstallInterruptCleanup();
+    std::vector<cleanup::RegisteredName> names;
+    for (int i = 0; i < kFirst; ++i) names.emplace_back(name(i));
+    for (int i = 0; i < kFirst; i += 3) names[static_cast<std::size_t>(i)].Forget();
+    for (int i = kFirst; i < kFirst + kMore; ++i) names.emplace_back(name(i));
+    raise(SIGTERM);
+    _exit(6);  // not reached
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  std::vector<std::string> expected;
+  for (int i = 0; i < kFirst; i += 3) expected.push_back(entry(i));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(dir.Entries(), expected);
+}
 
 }  // namespace
 }  // namespace tesslar::faults

@@ -102,10 +102,14 @@ void frmVorschau::ShowRun(const tesslar::SceneRecord& record) {
     if (error == QProcess::FailedToStart) process_Finished();
   });
   ShowStatus(tr("POV-Ray liest die Szene …"));
-  process_->start(program, arguments);
-  if (process_->processId() > 0) {
-    running_ = std::make_unique<tesslar::InterruptEndsProcess>(process_->processId());
-  }
+  // An interrupt waits from before the start until POV-Ray is known to it: one that
+  // came in between would leave it running. A start that fails at once has already
+  // ended the render when start returns.
+  QProcess* const process = process_;
+  auto running = std::make_unique<tesslar::InterruptEndsProcess>();
+  process->start(program, arguments);
+  running->Started(process->processId());
+  if (process_ == process) running_ = std::move(running);
 }
 
 void frmVorschau::StopRender() {

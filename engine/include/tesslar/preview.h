@@ -15,6 +15,10 @@
 
 namespace tesslar {
 
+namespace cleanup {
+class RegisteredName;
+}
+
 inline constexpr std::string_view kPovRayProgram = "povray";
 inline constexpr int kDefaultPreviewWidth = 640;
 inline constexpr int kDefaultPreviewHeight = 480;
@@ -43,8 +47,10 @@ class PreviewScene {
   std::string LogPath() const;
 
  private:
+  void RemoveDirectory() noexcept;
+
   std::string directory_;
-  int interruptSlot_;  // its entry in what an interrupt removes
+  std::vector<cleanup::RegisteredName> removedByInterrupt_;  // the directory and its files
   int width_;
   int height_;
 };

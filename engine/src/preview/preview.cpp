@@ -8,7 +8,7 @@
 #include <random>
 #include <system_error>
 
-#include "preview/preview_files.h"
+#include "files/temporary_names.h"
 #include "tesslar/mod_std.h"
 #include "tesslar/native_path.h"
 
@@ -18,9 +18,13 @@ namespace tesslar {
 
 namespace {
 
-using preview::kImageName;
-using preview::kIncludeLink;
-using preview::kSceneName;
+// The names in a preview's temporary directory.
+constexpr std::string_view kSceneName = "preview.pov";
+constexpr std::string_view kImageName = "preview.png";
+constexpr std::string_view kIncludeLink = "includes";
+constexpr std::string_view kLogName = "povray.log";
+// What POV-Ray keeps of a render in progress beside its scene.
+constexpr std::string_view kStateName = "preview.pov-state";
 
 // The system's directory for temporary files, made absolute: POV-Ray runs in a
 // directory below it, where a relative one would no longer be found. On POSIX it is
@@ -74,14 +78,35 @@ std::string MakeTemporaryDirectory() {
   }
 }
 
+// What an interrupt removes of a preview: all it leaves in its directory, the include
+// link as a link, never what it names, and then the directory.
+std::vector<cleanup::RegisteredName> RemovedByInterrupt(const std::string& directory) {
+  std::vector<cleanup::RegisteredName> names;
+  names.reserve(6);
+  for (const std::string_view name : {kSceneName, kImageName, kIncludeLink, kLogName, kStateName}) {
+    names.emplace_back(JoinPath(directory, name));
+  }
+  names.emplace_back(directory, cleanup::RegisteredName::Kind::Directory);
+  return names;
+}
+
 }  // namespace
 
 PreviewScene::PreviewScene(const SceneRecord& record, const SceneOptions& placement, int width,
                            int height, const RunEnvironment& environment)
-    : directory_(MakeTemporaryDirectory()),
-      interruptSlot_(preview::RegisterDirectory(directory_)),
-      width_(width),
-      height_(height) {
+    : width_(width), height_(height) {
+  {
+    // The directory is known to the cleanup before an interrupt takes effect.
+    const cleanup::DeferInterrupts untilRegistered;
+    directory_ = MakeTemporaryDirectory();
+    try {
+      removedByInterrupt_ = RemovedByInterrupt(directory_);
+    } catch (...) {
+      std::error_code ignored;
+      fs::remove(directory_, ignored);
+      throw;
+    }
+  }
   try {
     std::error_code error;
     fs::create_directory_symlink(record.includeDirectory, fs::path(directory_) / kIncludeLink,
@@ -97,17 +122,19 @@ PreviewScene::PreviewScene(const SceneRecord& record, const SceneOptions& placem
     linked.includeRoute.clear();
     WriteSceneFile(JoinPath(directory_, kSceneName), linked, fitted, environment);
   } catch (...) {
-    preview::ForgetDirectory(interruptSlot_);
-    std::error_code ignored;
-    fs::remove_all(directory_, ignored);
+    RemoveDirectory();
     throw;
   }
 }
 
-PreviewScene::~PreviewScene() {
-  preview::ForgetDirectory(interruptSlot_);
+PreviewScene::~PreviewScene() { RemoveDirectory(); }
+
+// Removed while an interrupt would still remove it too: a signal in between leaves
+// nothing.
+void PreviewScene::RemoveDirectory() noexcept {
   std::error_code ignored;
   fs::remove_all(directory_, ignored);
+  removedByInterrupt_.clear();
 }
 
 std::vector<std::string> PreviewScene::PovRayArguments() const {
@@ -124,7 +151,7 @@ std::vector<std::string> PreviewScene::PovRayArguments() const {
 
 std::string PreviewScene::ImagePath() const { return JoinPath(directory_, kImageName); }
 
-std::string PreviewScene::LogPath() const { return JoinPath(directory_, preview::kLogName); }
+std::string PreviewScene::LogPath() const { return JoinPath(directory_, kLogName); }
 
 void CopyFileReplacing(const std::string& source, const std::string& target, FileSystem& files) {
   const auto input = files.OpenForReading(source);
