@@ -39,11 +39,10 @@ std::string ReadWhole(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// How the child ended: started (or the errno why not), exited with a status, or killed.
+// How the child ended, or the errno why it did not start.
 struct ChildEnd {
   int startError = 0;
-  bool exited = false;
-  int status = 0;  // exit status, or the signal that ended it
+  PovRayEnd end;  // all but the picture
 };
 
 #ifdef _WIN32
@@ -86,8 +85,7 @@ ChildEnd Start(std::vector<char*>& argv, const std::string& directory, const std
   GetExitCodeProcess(handle, &status);
   running.Forget();  // while the handle still names this process
   CloseHandle(handle);
-  end.exited = true;
-  end.status = static_cast<int>(status);
+  end.end.status = static_cast<int>(status);
   return end;
 }
 #else
@@ -106,16 +104,20 @@ ChildEnd Start(std::vector<char*>& argv, const std::string& directory, const std
   posix_spawn_file_actions_destroy(&actions);
   running.Started(end.startError == 0 ? child : 0);
   if (end.startError != 0) return end;
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
+  // Waited for without reaping first: until the entry is gone, the number stays the
+  // child's, so an interrupt cannot end another process by it.
+  siginfo_t info{};
+  while (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) != 0) {
     if (errno != EINTR) {
       end.startError = errno;
       return end;
     }
   }
   running.Forget();
-  end.exited = WIFEXITED(status);
-  end.status = end.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  end.end.signalled = info.si_code != CLD_EXITED;
+  end.end.status = info.si_status;
   return end;
 }
 #endif
@@ -138,9 +140,8 @@ RenderResult RenderPreview(const PreviewScene& preview) {
     result.problem = std::strerror(end.startError);
   } else {
     std::error_code noPicture;
-    const PovRayEnd povRay{.signalled = !end.exited,
-                           .status = end.status,
-                           .picture = fs::is_regular_file(preview.ImagePath(), noPicture)};
+    PovRayEnd povRay = end.end;
+    povRay.picture = fs::is_regular_file(preview.ImagePath(), noPicture);
     if (povRay.Rendered()) {
       result.status = RenderResult::Status::Rendered;
     } else {
