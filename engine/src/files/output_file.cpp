@@ -87,6 +87,8 @@ class DiskOutputFile : public OutputFile {
 
   void Commit() override {
     Sync();
+    // Each name it makes is known to the cleanup before an interrupt takes effect.
+    const cleanup::DeferInterrupts whileNaming;
     if (file_.path.empty()) {
       Check(disk::GiveName(file_, directory_));
       fileName_ = cleanup::RegisteredName(file_.path);
@@ -170,6 +172,7 @@ std::unique_ptr<OutputFile> DiskFileSystem::CreateReplacing(const std::string& p
   if (older.writeProtected) throw fail(EACCES);
 
   disk::Temporary file;
+  const cleanup::DeferInterrupts untilRegistered;  // a named file is known to the cleanup
   const bool budgeted =
       temporaries_ == Temporaries::AnonymousWherePossible && AnonymousBudget::Take();
   if (const int error = disk::CreateTemporary(DirectoryOf(path), budgeted, file); error != 0) {

@@ -76,6 +76,7 @@ std::unique_ptr<SpoolFile> FileSystem::CreateSpool(const std::string&) {
 std::unique_ptr<SpoolFile> DiskFileSystem::CreateSpool(const std::string& besidePath) {
   disk::Temporary file;
   const bool anonymous = temporaries_ == Temporaries::AnonymousWherePossible;
+  const cleanup::DeferInterrupts untilRegistered;  // a named file is known to the cleanup
   if (const int error = disk::CreateTemporary(DirectoryOf(besidePath), anonymous, file);
       error != 0) {
     throw FileError(FileError::Access::Write, besidePath, SystemReason(error));
