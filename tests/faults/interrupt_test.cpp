@@ -2,7 +2,8 @@
 // file, and the process ends by that signal, as shells expect. Killed outright, a run
 // that has anonymous temporary files leaves nothing behind either. With a preview's
 // directory and its POV-Ray besides, the signal ends the process and removes the
-// directory too; one that comes while a process starts waits until it is known.
+// directory too; one that comes while a process starts, or while the run puts its
+// outputs in place, waits until that is done.
 
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -141,6 +142,65 @@ TEST_P(Interrupt, LeavesNoTemporaryFileAndChangesNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(MidRun, Interrupt, ::testing::ValuesIn(kCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// The disk, except that the commit of b.inc, the second of the run's outputs to be put
+// in place, first sends the process a SIGTERM.
+class SignalAtCommit : public DiskFileSystem {
+ public:
+  SignalAtCommit() : DiskFileSystem(Temporaries::Named) {}
+  std::unique_ptr<OutputFile> CreateReplacing(const std::string& path) override {
+    auto disk = DiskFileSystem::CreateReplacing(path);
+    if (FileNameOfPath(path) != "b.inc") return disk;
+    return std::make_unique<Output>(std::move(disk));
+  }
+
+ private:
+  class Output : public OutputFile {
+   public:
+    explicit Output(std::unique_ptr<OutputFile> disk) : disk_(std::move(disk)) {}
+    void Write(const char* data, std::size_t size) override { disk_->Write(data, size); }
+    void Complete() override { disk_->Complete(); }
+    void Sync() override { disk_->Sync(); }
+    void Commit() override {
+      raise(SIGTERM);
+      disk_->Commit();
+    }
+    void Revert() noexcept override { disk_->Revert(); }
+    void Release() noexcept override { disk_->Release(); }
+
+   private:
+    std::unique_ptr<OutputFile> disk_;
+  };
+};
+
+// The signal waits until every output is in place, and then ends the process: the
+// run's files are all new, none is left aside, and the status says the signal.
+TEST(InterruptDuringCommit, TakesEffectOnceTheOutputsAreInPlace) {
+  const RunDirectory dir(4000);
+  dir.WriteOlderOutputs();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    InstallInterruptCleanup();
+    SignalAtCommit files;
+    RecordingObserver observer(dir / "scene.pov");
+    dir.Convert(files, observer);
+    _exit(6);  // not reached: the signal takes effect at the end of the commit
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(dir.HiddenEntries(), std::vector<std::string>{});
+  // The same run again, without signal, writes the same files.
+  const std::map<std::string, std::string> interrupted = dir.ReadOutputs();
+  DiskFileSystem files;
+  RecordingObserver observer(dir / "scene.pov");
+  dir.Convert(files, observer);
+  for (const auto& [name, content] : dir.ReadOutputs()) {
+    EXPECT_TRUE(interrupted.at(name) == content) << name << " is not the run's";
+  }
+}
 
 // A signal between the moment a process is about to start and its registration waits
 // for the registration, and then ends the process it would have left running.
