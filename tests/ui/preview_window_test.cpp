@@ -1,7 +1,7 @@
 // frmVorschau with a stand-in povray on PATH: progress, the picture, stopping by closing
-// and by a new run, POV-Ray's first error or how it ended, a preview scene that cannot be
-// written, a directory with blanks and quotes, taking the camera over; and one render by
-// the real POV-Ray.
+// and by a new run, POV-Ray's first error or how it ended, one that cannot start, a
+// preview scene that cannot be written, a directory with blanks and quotes, taking the
+// camera over, the window ended by a signal; and one render by the real POV-Ray.
 
 #include <signal.h>
 
@@ -61,6 +61,7 @@ class PreviewWindowTest : public QObject {
   void closingStopsTheRender();
   void failureIsShown_data();
   void failureIsShown();
+  void povRayThatCannotStartIsNamed();
   void sceneThatCannotBeWrittenIsNamed();
   void takeCameraWritesTheFittedScene();
   void mainWindowOpensAndStopsThePreview();
@@ -207,7 +208,7 @@ void PreviewWindowTest::failureIsShown_data() {
   QTest::newRow("no picture") << QByteArray("exit 0\n")
                               << QString("POV-Ray endete mit Status 0 ohne Bild");
   QTest::newRow("killed") << QByteArray("kill -9 $$\n")
-                          << QString("POV-Ray konnte nicht gestartet werden oder wurde beendet");
+                          << QString("POV-Ray wurde mit Signal 9 beendet");
 }
 
 void PreviewWindowTest::failureIsShown() {
@@ -220,6 +221,18 @@ void PreviewWindowTest::failureIsShown() {
   QCOMPARE(Find<QLabel>(window_.get(), "lblStatus")->text(), status);
   QVERIFY(Find<PreviewPicture>(window_.get(), "picVorschau")->image().isNull());
   QVERIFY(!Find<QPushButton>(window_.get(), "cmdSavePng")->isEnabled());
+}
+
+void PreviewWindowTest::povRayThatCannotStartIsNamed() {
+  const QString path = dir_->path() + "/bin/povray";
+  QVERIFY(WriteFile(path, "#!/no/such/shell\n"));
+  QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  QSignalSpy ended(window_.get(), &frmVorschau::RenderEnded);
+  window_->ShowRun(Convert());
+  QVERIFY(ended.count() > 0 || ended.wait(10000));
+  QCOMPARE(Find<QLabel>(window_.get(), "lblStatus")->text(),
+           QString("POV-Ray konnte nicht gestartet werden"));
+  QCOMPARE(LeftInTmp(), QStringList());
 }
 
 void PreviewWindowTest::sceneThatCannotBeWrittenIsNamed() {

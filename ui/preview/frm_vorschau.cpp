@@ -160,11 +160,14 @@ void frmVorschau::process_Finished() {
   process->deleteLater();
   output_ += process->readAll();
 
-  const bool exited =
-      process->error() != QProcess::FailedToStart && process->exitStatus() == QProcess::NormalExit;
-  tesslar::PovRayEnd end{.status = process->exitCode()};
+  const bool started = process->error() != QProcess::FailedToStart;
+  // Ended by a signal, its exit code is the signal's number.
+  tesslar::PovRayEnd end{.signalled = process->exitStatus() == QProcess::CrashExit,
+                         .status = process->exitCode()};
   QImage image;
-  if (exited && end.status == 0) image.load(ShownPath(scene_->ImagePath()), "PNG");
+  if (started && !end.signalled && end.status == 0) {
+    image.load(ShownPath(scene_->ImagePath()), "PNG");
+  }
   end.picture = !image.isNull();
   scene_.reset();
   if (end.Rendered()) {
@@ -172,15 +175,13 @@ void frmVorschau::process_Finished() {
     proRender->setValue(100);
     cmdSavePng->setEnabled(true);
     ShowStatus(tr("Fertig"));
+  } else if (const std::string error = tesslar::FirstPovRayError(output_.toStdString());
+             !error.empty()) {
+    ShowStatus(tr("POV-Ray meldet: ") + FromUtf8(error));
+  } else if (!started) {
+    ShowStatus(tr("POV-Ray konnte nicht gestartet werden"));
   } else {
-    const std::string error = tesslar::FirstPovRayError(output_.toStdString());
-    if (!error.empty()) {
-      ShowStatus(tr("POV-Ray meldet: ") + FromUtf8(error));
-    } else if (!exited) {
-      ShowStatus(tr("POV-Ray konnte nicht gestartet werden oder wurde beendet"));
-    } else {
-      ShowStatus(FromUtf8(tesslar::RenderEndText(end)));
-    }
+    ShowStatus(FromUtf8(tesslar::RenderEndText(end)));
   }
   emit RenderEnded();
 }
