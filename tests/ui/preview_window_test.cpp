@@ -66,6 +66,7 @@ class PreviewWindowTest : public QObject {
   void takeCameraWritesTheFittedScene();
   void mainWindowOpensAndStopsThePreview();
   void noPovRayNoPreview();
+  void signalEndsPovRayAndRemovesTheDirectory_data();
   void signalEndsPovRayAndRemovesTheDirectory();
   void realRender();
 
@@ -353,9 +354,17 @@ void PreviewWindowTest::realRender() {
   QCOMPARE(LeftInTmp(), QStringList());
 }
 
-// The window ended by SIGTERM while it renders: a process of its own runs it (see main),
+// The window ended by a signal while it renders: a process of its own runs it (see main),
 // as the program does, with the cleanup installed at its start.
+void PreviewWindowTest::signalEndsPovRayAndRemovesTheDirectory_data() {
+  QTest::addColumn<int>("signal");
+  QTest::newRow("SIGTERM") << SIGTERM;
+  QTest::newRow("SIGINT") << SIGINT;
+  QTest::newRow("SIGHUP") << SIGHUP;
+}
+
 void PreviewWindowTest::signalEndsPovRayAndRemovesTheDirectory() {
+  QFETCH(int, signal);
   StandIn(
       "printf x >preview.pov-state\necho $$ >\"$0.pid.new\"\nmv \"$0.pid.new\" \"$0.pid\"\n"
       "exec sleep 60\n");
@@ -371,9 +380,10 @@ void PreviewWindowTest::signalEndsPovRayAndRemovesTheDirectory() {
   QVERIFY2(LeftInTmp().filter(QStringLiteral("tesslar-preview-")).size() == 1,
            qPrintable(LeftInTmp().join(' ')));
 
-  QCOMPARE(::kill(static_cast<pid_t>(window.processId()), SIGTERM), 0);
+  QCOMPARE(::kill(static_cast<pid_t>(window.processId()), signal), 0);
   QVERIFY(window.waitForFinished(10000));
   QCOMPARE(window.exitStatus(), QProcess::CrashExit);
+  QCOMPARE(window.exitCode(), signal);
   QVERIFY(!Alive(pid));
   // Qt's runtime directory of the window's process stays.
   QVERIFY2(LeftInTmp().filter(QStringLiteral("tesslar-preview-")).isEmpty(),
