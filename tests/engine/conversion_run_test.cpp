@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine_test_support.h"
-#include "preview/preview_files.h"
 #include "tesslar/build_info.h"
 #include "tesslar/preview.h"
 
@@ -353,9 +352,7 @@ TEST_F(Run, SceneElsewhereIncludesByTheWayFromItsDirectory) {
 #ifndef _WIN32
     // The preview reaches the includes through its link, by their names alone.
     const PreviewScene preview(outcome.scene, SceneOptions{}, 64, 48, test.environment);
-    EXPECT_NE(
-        ReadFile(JoinPath(preview.directory(), preview::kSceneName)).find("#include \"a.inc\""),
-        std::string::npos);
+    EXPECT_NE(ReadFile(preview.ScenePath()).find("#include \"a.inc\""), std::string::npos);
 #endif
   }
 }

@@ -41,6 +41,8 @@ class PreviewScene {
   // link in the temporary directory, and the picture is written there too.
   const std::string& directory() const { return directory_; }
   std::vector<std::string> PovRayArguments() const;
+  // The scene POV-Ray renders.
+  std::string ScenePath() const;
   // The rendered picture, once POV-Ray has finished.
   std::string ImagePath() const;
   // Where a front end keeps POV-Ray's output, in the directory.

@@ -149,6 +149,8 @@ std::vector<std::string> PreviewScene::PovRayArguments() const {
           "+V"};  // progress lines
 }
 
+std::string PreviewScene::ScenePath() const { return JoinPath(directory_, kSceneName); }
+
 std::string PreviewScene::ImagePath() const { return JoinPath(directory_, kImageName); }
 
 std::string PreviewScene::LogPath() const { return JoinPath(directory_, kLogName); }
