@@ -32,7 +32,7 @@ std::string AbsolutePath(const fs::path& path, std::string& problem) {
   std::error_code error;
   const fs::path absolute = NormalAbsolutePath(path, error);
   if (error) {
-    problem = UnreachableText(path, error.message());
+    problem = UnreachableText(path, SystemReason(error));
     return {};
   }
   std::string text = PathText(absolute);
@@ -460,7 +460,7 @@ Command ParseCommandLine(const std::vector<std::string>& arguments,
   std::error_code noCwd;
   const fs::path cwd = fs::current_path(noCwd);
   if (noCwd || cwd.empty()) {
-    return UsageError{UnreachableText({}, noCwd.message())};
+    return UsageError{UnreachableText({}, SystemReason(noCwd))};
   }
 
   RunRequest request;

@@ -16,6 +16,7 @@
 #include "progress_terminal.h"
 #include "tesslar/build_info.h"
 #include "tesslar/conversion_run.h"
+#include "tesslar/file_system.h"
 #include "tesslar/interrupt_cleanup.h"
 #include "tesslar/native_path.h"
 #include "tesslar/preview.h"
@@ -77,7 +78,7 @@ int Run(const cli::RunRequest& request) {
 // What went wrong outside a run (the run reports its own errors), in one line.
 std::string Problem(const std::exception& error) {
   if (const auto* path = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
-    return cli::UnreachableText(path->path1(), path->code().message());
+    return cli::UnreachableText(path->path1(), SystemReason(path->code()));
   }
   if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Nicht genug Arbeitsspeicher";
   return std::string("Unerwarteter Fehler: ") + error.what();

@@ -21,6 +21,7 @@
 #include <iterator>
 #include <vector>
 
+#include "tesslar/file_system.h"
 #include "tesslar/interrupt_cleanup.h"
 #include "tesslar/mod_std.h"
 
@@ -137,7 +138,7 @@ RenderResult RenderPreview(const PreviewScene& preview) {
   if (end.startError == ENOENT) {
     result.status = RenderResult::Status::NotFound;
   } else if (end.startError != 0) {
-    result.problem = std::strerror(end.startError);
+    result.problem = SystemReason(end.startError);
   } else {
     std::error_code noPicture;
     PovRayEnd povRay = end.end;

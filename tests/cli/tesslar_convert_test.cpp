@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -169,11 +168,11 @@ TEST(TesslarConvert, FileBehindADirectoryThatCannotBeEnteredIsNotCalledMissing) 
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 1);
-  EXPECT_EQ(
-      ReadFile(errPath).rfind("tesslar-convert: Datei " + (dir / "locked/a.stl") +
-                                  " kann nicht gelesen werden: " + std::strerror(EACCES) + "\n",
-                              0),
-      0u);
+  EXPECT_EQ(ReadFile(errPath).rfind(
+                "tesslar-convert: Datei " + (dir / "locked/a.stl") +
+                    " kann nicht gelesen werden: die Zugriffsrechte reichen nicht aus\n",
+                0),
+            0u);
 }
 
 TEST(TesslarConvert, ControlCharactersInNamesAreNotPrintedRaw) {
@@ -308,8 +307,9 @@ TEST_F(Preview, PictureThatCannotBeWrittenIsNamed) {
               "/dev/null", "TMPDIR=" + Quoted(tmp) + " PATH=" + Quoted(bin + ":/usr/bin:/bin"));
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, "tesslar-convert: Vorschau misslungen: Datei " + parts +
-                            "/gone/p.png kann nicht geschrieben werden: " + std::strerror(ENOENT) +
-                            "\n");
+                            "/gone/p.png kann nicht geschrieben werden: die Datei oder ein "
+                            "Verzeichnis im Pfad fehlt
+");
   EXPECT_EQ(PartsEntries(), (std::vector<std::string>{"a b.inc", "a b.stl", "scene.pov"}));
 }
 
@@ -329,7 +329,8 @@ TEST_F(Preview, TemporaryDirectoryIsTheOneTmpdirNames) {
   const Result missing = Convert(dir, arguments, "/dev/null", "TMPDIR=gone" + path);
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err, "tesslar-convert: Vorschau misslungen: Datei " + (dir / "gone") +
-                             " kann nicht geschrieben werden: " + std::strerror(ENOENT) + "\n");
+                             " kann nicht geschrieben werden: die Datei oder ein Verzeichnis "
+                             "im Pfad fehlt\n");
 }
 
 TEST_F(Preview, MissingPovRayGivesStatusTwoAndTheFilesStay) {

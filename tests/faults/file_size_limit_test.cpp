@@ -8,9 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <set>
 #include <sstream>
 
@@ -95,7 +93,8 @@ TEST_P(FileSizeLimit, StopsTheRunAndLosesNothing) {
   const ChildRun run = ConvertUnderFileSizeLimit(dir, limit);
   ASSERT_TRUE(run.exited);
   EXPECT_EQ(run.status, std::to_string(static_cast<int>(RunOutcome::Status::Failed)));
-  const std::string warning = CannotWriteMessage(dir / c.failingFile, std::strerror(EFBIG));
+  const std::string warning = CannotWriteMessage(
+      dir / c.failingFile, "die Datei würde größer, als das Dateisystem erlaubt");
   EXPECT_EQ(run.messages, std::vector<std::string>{"warning " + warning});
   dir.ExpectOlderOutputsOnly();
 }

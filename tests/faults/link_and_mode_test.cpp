@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 #include "fault_run.h"
@@ -89,9 +87,10 @@ TEST(ReplacedOutput, WriteProtectedTargetIsRefusedLikeAWriteError) {
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     RecordingObserver observer(dir / "scene.pov");
     EXPECT_EQ(dir.Convert(DiskFileSystem::Instance(), observer).status, RunOutcome::Status::Failed);
-    EXPECT_EQ(observer.Messages(),
-              std::vector<std::string>{"warning " +
-                                       CannotWriteMessage(dir / name, std::strerror(EACCES))});
+    EXPECT_EQ(
+        observer.Messages(),
+        std::vector<std::string>{
+            "warning " + CannotWriteMessage(dir / name, "die Zugriffsrechte reichen nicht aus")});
     dir.ExpectOlderOutputsOnly();
   }
 }

@@ -5,8 +5,6 @@
 
 #include <signal.h>
 
-#include <cerrno>
-#include <cstring>
 #include <memory>
 
 #include <QApplication>
@@ -246,7 +244,7 @@ void PreviewWindowTest::sceneThatCannotBeWrittenIsNamed() {
   const QString status = Find<QLabel>(window_.get(), "lblStatus")->text();
   QVERIFY2(status.startsWith("Vorschau nicht möglich: Datei ") &&
                status.endsWith(" kann nicht geschrieben werden: " +
-                               QString::fromLocal8Bit(std::strerror(ENOTDIR))),
+                               QString("ein Teil des Pfads ist kein Verzeichnis")),
            qPrintable(status));
   QVERIFY(window_->findChild<QProcess*>() == nullptr);
 }

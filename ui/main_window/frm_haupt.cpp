@@ -22,6 +22,7 @@
 #include "qt_glue.h"
 #include "run_input_filter.h"
 #include "tesslar/conversion_run.h"
+#include "tesslar/file_system.h"
 #include "tesslar/selection.h"
 
 namespace {
@@ -211,7 +212,8 @@ void frmHaupt::dirIn_Change() {
 }
 
 void frmHaupt::dirIn_Refused(const std::string& path, const std::error_code& error) {
-  ShowWarning("Verzeichnis " + path + " kann nicht geöffnet werden: " + error.message());
+  ShowWarning("Verzeichnis " + path +
+              " kann nicht geöffnet werden: " + tesslar::SystemReason(error));
 }
 
 void frmHaupt::optInFilter_Click(std::size_t index) { filIn->SetPattern(kFilterPatterns[index]); }

@@ -9,10 +9,16 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace tesslar {
 
-// A file that could not be read or written; reason is the system's own wording.
+// Why a file operation failed, as the user reads it: German for the errors files and
+// programs commonly meet, the system's own text for the others.
+std::string SystemReason(int error);  // an errno value
+std::string SystemReason(const std::error_code& error);
+
+// A file that could not be read or written; reason as SystemReason words it.
 class FileError : public std::runtime_error {
  public:
   enum class Access { Read, Write };

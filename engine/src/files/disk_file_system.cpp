@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -24,8 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace tesslar {
-
-std::string SystemReason(int error) { return std::strerror(error); }
 
 std::string DirectoryOf(const std::string& path) {
   return PathText(NativePath(path).parent_path());
@@ -93,7 +90,7 @@ FileFacts DiskFileSystem::Inspect(const std::string& path) const {
   const fs::file_status status = fs::status(native, error);
   if (error && status.type() != fs::file_type::not_found) {
     facts.kind = FileFacts::Kind::Unreachable;
-    facts.reason = error.message();
+    facts.reason = SystemReason(error);
     return facts;
   }
   facts.kind = !fs::exists(status)           ? FileFacts::Kind::Missing

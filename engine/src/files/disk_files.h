@@ -5,9 +5,6 @@
 
 namespace tesslar {
 
-// The system's wording of an error number.
-std::string SystemReason(int error);
-
 // The parent directory of path as a text, "" for a bare name.
 std::string DirectoryOf(const std::string& path);
 

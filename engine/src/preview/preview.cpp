@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -35,7 +34,8 @@ fs::path TemporaryBase() {
   fs::path base = fs::temp_directory_path(error);
   if (error) {
     const char* const named = std::getenv("TEMP");
-    throw FileError(FileError::Access::Write, named != nullptr ? named : "%TEMP%", error.message());
+    throw FileError(FileError::Access::Write, named != nullptr ? named : "%TEMP%",
+                    SystemReason(error));
   }
 #else
   fs::path base = "/tmp";
@@ -48,7 +48,7 @@ fs::path TemporaryBase() {
   }
 #endif
   const fs::path absolute = fs::absolute(base, error);
-  if (error) throw FileError(FileError::Access::Write, PathText(base), error.message());
+  if (error) throw FileError(FileError::Access::Write, PathText(base), SystemReason(error));
   return absolute;
 }
 
@@ -62,7 +62,7 @@ std::string MakeTemporaryDirectory() {
     error = std::make_error_code(fs::exists(status) ? std::errc::not_a_directory
                                                     : std::errc::no_such_file_or_directory);
   }
-  if (error) throw FileError(FileError::Access::Write, PathText(base), error.message());
+  if (error) throw FileError(FileError::Access::Write, PathText(base), SystemReason(error));
   std::random_device seed;
   std::mt19937_64 random(seed());
   for (int attempt = 0;; ++attempt) {
@@ -73,7 +73,7 @@ std::string MakeTemporaryDirectory() {
     }
     if (error || attempt == 100) {
       throw FileError(FileError::Access::Write, candidate.string(),
-                      error ? error.message() : std::strerror(EEXIST));
+                      error ? SystemReason(error) : SystemReason(EEXIST));
     }
   }
 }
@@ -113,7 +113,7 @@ PreviewScene::PreviewScene(const SceneRecord& record, const SceneOptions& placem
                                  error);
     if (error) {
       throw FileError(FileError::Access::Write, JoinPath(directory_, kIncludeLink),
-                      error.message());
+                      SystemReason(error));
     }
     SceneOptions fitted = placement;
     fitted.fitCamera = true;
