@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -63,6 +64,9 @@ struct Option {
   Takes takes = Takes::Nothing;
   std::string_view valueName = {};     // the value as the usage and the help name it: "LISTE"
   std::string_view missingValue = {};  // the complaint when the value is missing or empty
+  // The value is a number: a next word like "-1" is a value the option refuses as it
+  // refuses any other wrong number, not a forgotten value before an option.
+  bool numeric = false;
   Applied (*apply)(RunRequest& request, const std::string& value) = nullptr;
   // The usage line shows the option inside the brackets of this one.
   std::string_view within = {};
@@ -143,6 +147,7 @@ constexpr auto kOptions = std::to_array<Option>({
      .takes = Takes::Value,
      .valueName = "FAKTOR",
      .missingValue = "Option --scale braucht einen Faktor",
+     .numeric = true,
      .apply = [](RunRequest& request, const std::string& value) -> Applied {
        const std::optional<double> factor = WholeNumber<double>(value);
        if (!factor || !std::isfinite(*factor) || *factor <= 0.0) {
@@ -170,6 +175,7 @@ constexpr auto kOptions = std::to_array<Option>({
      .takes = Takes::Value,
      .valueName = "BxH",
      .missingValue = "Option --preview-size braucht eine Größe wie 640x480",
+     .numeric = true,
      .apply = [](RunRequest& request, const std::string& value) -> Applied {
        const std::size_t x = value.find('x');
        const auto width = PositiveInt(std::string_view(value).substr(0, x));
@@ -230,6 +236,12 @@ constexpr auto kOptions = std::to_array<Option>({
      .apply = [](RunRequest&, const std::string&) -> Applied { return VersionRequest{}; },
      .help = "Version zeigen und beenden"},
 });
+
+// "-1", "-.5": no option starts so.
+bool LooksNegative(std::string_view word) {
+  return word.size() > 1 && word[0] == '-' &&
+         (std::isdigit(static_cast<unsigned char>(word[1])) != 0 || word[1] == '.');
+}
 
 const Option* FindOption(std::string_view name) {
   for (const Option& option : kOptions) {
@@ -510,7 +522,9 @@ Command ParseCommandLine(const std::vector<std::string>& arguments,
         value = arguments[++i];
       }
       // A value that looks like an option is a forgotten value: "-o -q".
-      if (value.empty() || (equals == std::string::npos && value[0] == '-' && value != "-")) {
+      const bool looksLikeOption =
+          value.size() > 1 && value[0] == '-' && !(option->numeric && LooksNegative(value));
+      if (value.empty() || (equals == std::string::npos && looksLikeOption)) {
         return UsageError{std::string(option->missingValue)};
       }
     } else if (equals != std::string::npos) {
