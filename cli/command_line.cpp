@@ -127,7 +127,8 @@ constexpr auto kOptions = std::to_array<Option>({
     {.shortName = "-q",
      .longName = "--quiet",
      .apply = TurnOn<[](RunRequest& r) -> bool& { return r.quiet; }>,
-     .help = "keine Fortschrittsanzeige"},
+     .help = "keine Fortschrittsanzeige und keine Zeile, die den Lauf\n"
+             "zusammenfasst; Warnungen und Fehler bleiben"},
     {.longName = "--files-from",
      .takes = Takes::Value,
      .valueName = "LISTE",

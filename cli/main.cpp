@@ -14,6 +14,7 @@
 #include "povray_process.h"
 #include "printable_text.h"
 #include "progress_terminal.h"
+#include "run_summary.h"
 #include "tesslar/build_info.h"
 #include "tesslar/conversion_run.h"
 #include "tesslar/file_system.h"
@@ -68,6 +69,9 @@ int Run(const cli::RunRequest& request) {
   const RunOutcome outcome = ConversionRun(RunEnvironment::System(), settings)
                                  .Execute(request.directory, request.names, observer);
   observer.EndProgress();
+  if (const std::string summary = cli::RunSummary(outcome); !request.quiet && !summary.empty()) {
+    cli::PrintMessage(stderr, summary);
+  }
   if (outcome.status != RunOutcome::Status::Completed) return kUsageOrSceneFailed;
   if (!request.previewPath.empty() && !WritePreview(request, outcome.scene)) {
     return kUsageOrSceneFailed;

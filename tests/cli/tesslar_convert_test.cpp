@@ -52,7 +52,8 @@ TEST(TesslarConvert, ConvertsTheExampleLikeTheEngine) {
   const Result result = Convert(dir, "part.stl -o scene");
 
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err,
+            "tesslar-convert: 1 Datei konvertiert, 1 Dreieck, Szene " + (dir / "scene.pov") + "\n");
   auto expected = [&](const std::string& name) {
     return WithoutDate(tesslar::testing::GoldenFile(name, dir.path()));
   };
@@ -67,7 +68,10 @@ TEST(TesslarConvert, MissingFileGivesStatusOneAndAMessageLine) {
   WriteFile(dir / "a.stl", kOneFacetSolid);
   const Result result = Convert(dir, "a.stl gone.stl");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "tesslar-convert: Datei " + (dir / "gone.stl") + " existiert nicht\n");
+  EXPECT_EQ(result.err, "tesslar-convert: Datei " + (dir / "gone.stl") +
+                            " existiert nicht\ntesslar-convert: 1 von 2 Dateien konvertiert, 1 "
+                            "Dreieck, Szene " +
+                            (dir / "tesslar_main.pov") + "\n");
   EXPECT_NE(ReadFile(dir / "tesslar_main.pov").find("#include \"a.inc\"\r\n"), std::string::npos);
 }
 
@@ -79,10 +83,34 @@ TEST(TesslarConvert, DamagedFileIsConvertedWithAWarningAndStatusOne) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "tesslar-convert: Datei " + (dir / "b.stl") +
                             " ist fehlerhaft:\nZeile 2: Facette mit 1 Eckpunkt ausgelassen\n" +
-                            "Zeile 1: Solid ohne Dreiecke ausgelassen\n");
+                            "Zeile 1: Solid ohne Dreiecke ausgelassen\n" +
+                            "tesslar-convert: 1 von 2 Dateien konvertiert, 1 Dreieck, Szene " +
+                            (dir / "tesslar_main.pov") + "\n");
   const std::string scene = ReadFile(dir / "tesslar_main.pov");
   EXPECT_NE(scene.find("#include \"a.inc\"\r\n"), std::string::npos);
   EXPECT_EQ(scene.find("b.inc"), std::string::npos);  // nothing of b to name
+}
+
+// The last line counts the files given, converted and converted with faults, and the
+// triangles of all; -q leaves it out.
+TEST(TesslarConvert, RunEndsWithItsSummaryUnlessQuiet) {
+  TempDir dir;
+  WriteFile(dir / "a.stl", kOneFacetSolid);
+  WriteFile(dir / "b.stl", tesslar::testing::StlText({"b"}, 2) +
+                               "solid c\r\nouter loop\r\nvertex 1 2 3\r\nendloop\r\n");
+  const Result result = Convert(dir, "a.stl b.stl gone.stl");
+  EXPECT_EQ(result.status, 1);
+  const std::string last =
+      "tesslar-convert: 2 von 3 Dateien konvertiert, davon 1 fehlerhaft, 3 "
+      "Dreiecke, Szene " +
+      (dir / "tesslar_main.pov") + "\n";
+  ASSERT_GE(result.err.size(), last.size());
+  EXPECT_EQ(result.err.substr(result.err.size() - last.size()), last);
+
+  const Result quiet = Convert(dir, "-q a.stl b.stl gone.stl");
+  EXPECT_EQ(quiet.status, 1);
+  EXPECT_EQ(quiet.err.find("konvertiert"), std::string::npos) << quiet.err;
+  EXPECT_NE(quiet.err.find("existiert nicht"), std::string::npos);  // warnings stay
 }
 
 TEST(TesslarConvert, MistypedNameLeavesTheSceneAsItWas) {
@@ -180,8 +208,11 @@ TEST(TesslarConvert, ControlCharactersInNamesAreNotPrintedRaw) {
   WriteFile(dir / "a.stl", kOneFacetSolid);
   const Result result = Convert(dir, "a.stl \"$(printf 'gone\\033[2J\\r.stl')\"");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err,
-            "tesslar-convert: Datei " + (dir / "gone\\x1B[2J\\x0D.stl") + " existiert nicht\n");
+  EXPECT_EQ(
+      result.err,
+      "tesslar-convert: Datei " + (dir / "gone\\x1B[2J\\x0D.stl") +
+          " existiert nicht\ntesslar-convert: 1 von 2 Dateien konvertiert, 1 Dreieck, Szene " +
+          (dir / "tesslar_main.pov") + "\n");
 }
 
 // ---- --preview ---------------------------------------------------------------------

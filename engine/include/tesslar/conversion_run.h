@@ -2,6 +2,7 @@
 // One execution of the GO command: asks for the scene path, converts every selected
 // STL file into its include file and writes the scene that assembles them all.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,10 @@ struct RunOutcome {
   int skipped = 0;    // missing, refused or unreadable files
   int faulty = 0;     // converted files with parts left out, or whose include line POV-Ray
                       // 3.7 cannot open from the scene's directory
+  // The triangles written into the include files of the converted files.
+  std::int64_t triangles = 0;
+  // The scene file chosen, completed with ".pov".
+  std::string scenePath;
   // The completed scene's meshes, when the run collected extents or fitted its camera.
   SceneRecord scene;
 };

@@ -248,6 +248,7 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
   const std::vector<std::string>& selectedNames = request.selectedNames;
   const std::string scenePath = ChosenScenePath(observer, directory, outcome);
   if (scenePath.empty()) return;
+  outcome.scenePath = scenePath;
 
   const RunInputs inputs(environment.files, directory, selectedNames);
   if (inputs.Holds(environment.files.Inspect(scenePath))) {
@@ -296,6 +297,7 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
     outcome.faulty = outcome.converted;
   }
   outcome.status = RunOutcome::Status::Completed;
+  outcome.triangles = run.counters.Triangles;
   outcome.scene = scene.TakeRecord();
   outcome.scene.includeDirectory = directory;
 }
