@@ -1,6 +1,7 @@
 #include "console_observer.h"
 
 #include "printable_text.h"
+#include "progress_terminal.h"
 #include "tesslar/mod_std.h"
 
 namespace tesslar::cli {
@@ -18,18 +19,15 @@ std::string ConsoleObserver::AskScenePath(const std::string& startDirectory,
 
 void ConsoleObserver::Draw() {
   const long long percent = bytes_ >= totalBytes_ ? 100 : bytes_ * 100 / totalBytes_;
-  // \r and "erase to end of line" keep the display on one line.
-  std::fprintf(messages_, "\r%s: %lld Zeilen, %lld Dreiecke, %lld %%\x1b[K",
-               Printable(inputName_).c_str(), static_cast<long long>(rows_),
-               static_cast<long long>(triangles_), percent);
-  std::fflush(messages_);
+  DrawProgressLine(messages_, Printable(inputName_) + ": " + std::to_string(rows_) + " Zeilen, " +
+                                  std::to_string(triangles_) + " Dreiecke, " +
+                                  std::to_string(percent) + " %");
   lineShown_ = true;
 }
 
 void ConsoleObserver::EndProgress() {
   if (!lineShown_) return;
-  std::fputs("\r\x1b[K", messages_);
-  std::fflush(messages_);
+  ClearProgressLine(messages_);
   lineShown_ = false;
 }
 

@@ -34,9 +34,12 @@ void Complain(const std::string& text) { cli::PrintMessage(stderr, text); }
 // Renders the fitted view of the run's scene into the requested PNG file; the run's
 // files stay as they are whatever happens here.
 bool WritePreview(const cli::RunRequest& request, const SceneRecord& scene) {
+  if (!request.quiet) cli::PrintMessage(stderr, "Vorschau wird gerendert …");
+  // POV-Ray's progress, on a terminal only; a log or a script gets the line above.
+  std::FILE* const terminal = !request.quiet && cli::StderrShowsProgressLine() ? stderr : nullptr;
   try {
     const PreviewScene preview(scene, request.scene, request.previewWidth, request.previewHeight);
-    const cli::RenderResult result = cli::RenderPreview(preview);
+    const cli::RenderResult result = cli::RenderPreview(preview, terminal);
     switch (result.status) {
       case cli::RenderResult::Status::NotFound:
         Complain(

@@ -3,6 +3,7 @@
 // argument list (never through a shell) in the preview's directory, its output kept in
 // a file there for the message when it fails.
 
+#include <cstdio>
 #include <string>
 
 #include "tesslar/preview.h"
@@ -15,6 +16,8 @@ struct RenderResult {
   std::string problem;  // for Failed: POV-Ray's first error line or how it ended
 };
 
-RenderResult RenderPreview(const PreviewScene& preview);
+// terminal: the stream that shows how far POV-Ray is, as the progress line, or null for
+// none. (Windows keeps POV-Ray's output in the file only.)
+RenderResult RenderPreview(const PreviewScene& preview, std::FILE* terminal);
 
 }  // namespace tesslar::cli

@@ -25,4 +25,15 @@ bool StderrShowsProgressLine() { return isatty(STDERR_FILENO) == 1; }
 
 #endif
 
+// \r and "erase to end of line" keep the display on one line.
+void DrawProgressLine(std::FILE* stream, std::string_view text) {
+  std::fprintf(stream, "\r%.*s\x1b[K", static_cast<int>(text.size()), text.data());
+  std::fflush(stream);
+}
+
+void ClearProgressLine(std::FILE* stream) {
+  std::fputs("\r\x1b[K", stream);
+  std::fflush(stream);
+}
+
 }  // namespace tesslar::cli

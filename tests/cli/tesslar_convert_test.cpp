@@ -300,6 +300,60 @@ TEST_F(Preview, FailingPovRayGivesItsFirstErrorAndStatusTwoAndTheFilesStay) {
 }
 
 // Without an error in its output, how POV-Ray ended is the message.
+// Not quiet, the converter says that the preview renders; on a terminal (script(1)
+// gives it one) a progress line follows POV-Ray's, and its output is still read for
+// the error when it fails.
+TEST_F(Preview, TellsThatItRendersAndOnATerminalHowFar) {
+  const std::string progress =
+      "printf 'Rendered 1024 of 307200 pixels (0%%)\\rRendered 153600 of 307200 pixels "
+      "(50%%)\\r' >&2\n";
+  const std::string picture =
+      "for a; do case \"$a\" in +O*) printf 'PNG' >\"${a#+O}\";; esac; done\n";
+  const std::string arguments =
+      "-o scene --preview p.png " + Quoted(parts + "/a b.stl") + " </dev/null";
+  const std::string environment =
+      "TMPDIR=" + Quoted(tmp) + " PATH=" + Quoted(bin + ":/usr/bin:/bin");
+  const std::string summary =
+      "tesslar-convert: 1 Datei konvertiert, 1 Dreieck, Szene " + (dir / "scene.pov");
+  const std::string announced = "tesslar-convert: Vorschau wird gerendert …";
+  StandIn(progress + picture);
+
+  const Result plain = Convert(dir, arguments, "/dev/null", environment);
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.err, summary + "\n" + announced + "\n");
+
+  if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
+  // The terminal turns every line end into CR LF.
+  const auto onTerminal = [&](int& status) {
+    const std::string out = dir / ".terminal";
+    const std::string command = "cd " + Quoted(dir.path()) + " && " + environment +
+                                " script -qec " + Quoted("'" TESSLAR_CONVERT "' " + arguments) +
+                                " /dev/null </dev/null >" + Quoted(out);
+    const int raw = std::system(command.c_str());
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return ReadFile(out);
+  };
+  int status = -1;
+  const std::string shown = onTerminal(status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(shown.find(summary + "\r\n" + announced + "\r\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\rPOV-Ray rendert: 0 %\x1b[K\rPOV-Ray rendert: 50 %\x1b[K\r\x1b[K"),
+            std::string::npos)
+      << shown;
+  EXPECT_EQ(shown.find("Rendered"), std::string::npos);  // POV-Ray's own lines stay unseen
+  EXPECT_EQ(ReadFile(dir / "p.png"), "PNG");
+
+  StandIn(progress +
+          "echo \"File 'preview.pov' line 40: Parse Error: Expected 'object'\" >&2\n"
+          "exit 1\n");
+  const std::string failed = onTerminal(status);
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(failed.find("\r\x1b[Ktesslar-convert: Vorschau misslungen, POV-Ray meldet: File "
+                        "'preview.pov' line 40: Parse Error: Expected 'object'\r\n"),
+            std::string::npos)
+      << failed;
+}
+
 TEST_F(Preview, PovRayEndingWithoutAPictureIsNamed) {
   const std::string picture =
       "for a; do case \"$a\" in +O*) printf 'PNG' >\"${a#+O}\";; esac; done\n";
