@@ -1,5 +1,6 @@
 # "cpack -G DEB" builds tesslar_<version>_<arch>.deb; its dependencies (the Qt runtime)
-# come from the libraries the programs link, found by dpkg-shlibdeps.
+# come from the libraries the programs link, found by dpkg-shlibdeps, and Qt's
+# translations.
 set(CPACK_PACKAGE_NAME "tesslar")
 set(CPACK_PACKAGE_VENDOR "${TESSLAR_TITLE}")
 # The package's maintainer, reached at the address the about box names.
@@ -16,6 +17,10 @@ set(CPACK_GENERATOR "DEB")
 set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
 set(CPACK_DEBIAN_PACKAGE_SECTION "graphics")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window loads Qt's German texts (its dialogs' buttons), which no library brings.
+if(TESSLAR_BUILD_UI)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
+endif()
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "povray")
 set(CPACK_STRIP_FILES ON)
 # On Windows, "cpack" (ZIP) builds tesslar-convert-<version>-win64.zip with one folder of

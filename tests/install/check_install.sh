@@ -84,7 +84,7 @@ if ! command -v desktop-file-validate >/dev/null; then
 elif [ "$with_ui" = ON ]; then
   desktop-file-validate "$root/usr/share/applications/tesslar.desktop"
 fi
-# The Debian package holds the same files and pulls in the Qt runtime.
+# The Debian package holds the same files and pulls in the Qt runtime and its translations.
 if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
   (cd "$root" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$root/pkg" >/dev/null)
   deb="$(ls "$root"/pkg/tesslar_*.deb)"
@@ -98,6 +98,8 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null && command -v d
     { echo "package maintainer '$maintainer' is not a name with <$contact>"; exit 1; }
   if [ "$with_ui" = ON ]; then
     dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || { echo "package does not depend on Qt"; exit 1; }
+    dpkg-deb -f "$deb" Depends | grep -q 'qt6-translations-l10n' ||
+      { echo "package does not depend on Qt's translations"; exit 1; }
   fi
   # Debian's own checks, where installed, but for the changelog, which the project does not keep.
   if command -v lintian >/dev/null; then

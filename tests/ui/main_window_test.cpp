@@ -9,10 +9,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProcess>
@@ -32,11 +34,13 @@
 #include "modal_answerer.h"
 #include "progress_bar.h"
 #include "qt_files.h"
+#include "qt_glue.h"
 
 using tesslar::ui::DirectoryList;
 using tesslar::ui::DriveList;
 using tesslar::ui::FileList;
 using tesslar::ui::ProgressBar;
+using tesslar::ui::testing::ChooseFile;
 using tesslar::ui::testing::ModalAnswerer;
 using tesslar::ui::testing::ReadFile;
 using tesslar::ui::testing::WriteFile;
@@ -114,6 +118,7 @@ class MainWindowTest : public QObject {
   void inputDuringRunDropped();
 
   void infoAndExit();
+  void qtDialogsSpeakGerman();
 
  private:
   void OpenWindow();
@@ -124,6 +129,7 @@ class MainWindowTest : public QObject {
   void ChooseScene(QWidget* modal) const;
 
   QTemporaryDir configHome_;  // where Qt would keep its settings
+  bool germanQt_ = false;     // Qt's German translation is installed
   std::unique_ptr<QTemporaryDir> dir_;
   QString base_;  // the temporary directory, as the window shows it
   std::unique_ptr<frmHaupt> window_;
@@ -132,6 +138,7 @@ class MainWindowTest : public QObject {
 void MainWindowTest::initTestCase() {
   QVERIFY(configHome_.isValid());
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome_.path()));
+  germanQt_ = tesslar::ui::InstallQtGermanTexts();
 }
 
 void MainWindowTest::init() {
@@ -165,8 +172,7 @@ Control* MainWindowTest::Find(const char* name) const {
 void MainWindowTest::ChooseScene(QWidget* modal) const {
   auto* cdlIn = qobject_cast<QFileDialog*>(modal);
   if (cdlIn == nullptr) return modal->close(), void();
-  cdlIn->selectFile(Path("scene.pov"));
-  static_cast<QDialog*>(cdlIn)->accept();
+  ChooseFile(cdlIn, Path("scene.pov"));
 }
 
 void MainWindowTest::startState() {
@@ -511,8 +517,7 @@ void MainWindowTest::goConvertsLikeTheCommandLine() {
     if (cdlIn == nullptr) return modal->close(), void();
     dialog = {cdlIn->directory().absolutePath(), cdlIn->nameFilters(), cdlIn->selectedFiles(),
               cdlIn->acceptMode(), cdlIn->windowModality()};
-    cdlIn->selectFile(Path("scene"));  // the run adds ".pov"
-    static_cast<QDialog*>(cdlIn)->accept();
+    ChooseFile(cdlIn, Path("scene"));  // the run adds ".pov"
   });
   QTest::mouseClick(Find<QPushButton>("cmdGo"), Qt::LeftButton);
 
@@ -721,6 +726,51 @@ void MainWindowTest::infoAndExit() {
   QVERIFY(window_->isVisible());
   QVERIFY(about->isVisible());
   about->close();
+}
+
+// Qt's own dialog and its question before a file is replaced speak German, as the
+// program does.
+void MainWindowTest::qtDialogsSpeakGerman() {
+  if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_de.qm")) {
+    QSKIP("Qt's German translation (qt6-translations-l10n) is not installed");
+  }
+  QVERIFY(germanQt_);
+  QVERIFY(WriteFile(Path("a.stl"), StlText({"a"}, 1)));
+  QVERIFY(WriteFile(Path("scene.pov"), "older\r\n"));
+  OpenWindow();
+  ClickEntry(Find<FileList>("filIn"), 0);
+
+  QStringList buttons, questionButtons;
+  QString nameLabel, question;
+  ModalAnswerer answerer([&](QWidget* modal, int earlier) {
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      question = box->text();
+      for (QAbstractButton* button : box->buttons()) questionButtons << button->text();
+      return box->button(QMessageBox::No)->click();
+    }
+    auto* cdlIn = qobject_cast<QFileDialog*>(modal);
+    if (cdlIn == nullptr) return modal->close(), void();
+    if (earlier > 0) return cdlIn->reject();  // back after the question: cancelled
+    for (QAbstractButton* button : cdlIn->findChild<QDialogButtonBox*>()->buttons()) {
+      buttons << button->text();
+    }
+    nameLabel = cdlIn->findChild<QLabel*>("fileNameLabel")->text();
+    ChooseFile(cdlIn, Path("scene.pov"));
+  });
+  QTest::mouseClick(Find<QPushButton>("cmdGo"), Qt::LeftButton);
+
+  // Their words as Qt's translation has them, without the marks of the access keys.
+  const auto plain = [](QStringList texts) {
+    texts.replaceInStrings(QStringLiteral("&"), QString());
+    texts.sort();
+    return texts;
+  };
+  QCOMPARE(answerer.Answered(), 3);
+  QCOMPARE(plain(buttons), QStringList({"Abbrechen", "Speichern"}));
+  QCOMPARE(plain({nameLabel}), QStringList({"Dateiname:"}));
+  QVERIFY2(question.contains("scene.pov existiert bereits"), qPrintable(question));
+  QCOMPARE(plain(questionButtons), QStringList({"Ja", "Nein"}));
+  QCOMPARE(ReadFile(Path("scene.pov")), QByteArray("older\r\n"));
 }
 
 QTEST_MAIN(MainWindowTest)

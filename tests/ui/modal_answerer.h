@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTimer>
 
+class QFileDialog;
 class QWidget;
 
 namespace tesslar::ui::testing {
@@ -26,5 +27,11 @@ class ModalAnswerer : public QObject {
   QTimer timer_;
   int answered_ = 0;
 };
+
+// Types path (absolute, or relative to the dialog's directory) into the file dialog's
+// name field and accepts it as the user would, once the answer that calls it has
+// returned: a question the dialog asks then is answered like any modal. (selectFile
+// leaves the name field alone once it has the focus.)
+void ChooseFile(QFileDialog* dialog, const QString& path);
 
 }  // namespace tesslar::ui::testing

@@ -1,6 +1,9 @@
 #include "qt_glue.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "tesslar/build_info.h"
 
@@ -17,6 +20,17 @@ QString FromUtf8(std::string_view text) {
 QString ShownPath(const std::string& bytes) { return QFile::decodeName(bytes.c_str()); }
 
 std::string PathBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
+
+bool InstallQtGermanTexts() {
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (!translator->load(QStringLiteral("qtbase_de"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+      !QCoreApplication::installTranslator(translator)) {
+    delete translator;
+    return false;
+  }
+  return true;
+}
 
 QString ProgramTitle() { return FromUtf8(build::kTitle); }
 

@@ -1,6 +1,7 @@
 #pragma once
-// What both windows need between their own texts and Qt: UTF-8 text as QString, the
-// program's title and icon, and the one kind of message box the program shows.
+// What both windows need between their own texts and Qt: UTF-8 text as QString, Qt's
+// own texts in German, the program's title and icon, and the one kind of message box
+// the program shows.
 
 #include <string>
 #include <string_view>
@@ -19,6 +20,11 @@ QString FromUtf8(std::string_view text);
 // File names are bytes in the system's encoding: as Qt shows them, and back.
 QString ShownPath(const std::string& bytes);
 std::string PathBytes(const QString& text);
+
+// Qt's own texts (the buttons and labels of its dialogs, the question before a file is
+// replaced) in German like the program's, whatever the system's language. Call it
+// before the first window; false when Qt's German translation is not installed.
+bool InstallQtGermanTexts();
 
 // The program title of the build, as the captions show it.
 QString ProgramTitle();
