@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -30,6 +31,7 @@
 #include "tesslar/interrupt_cleanup.h"
 
 using tesslar::ui::PreviewPicture;
+using tesslar::ui::testing::ChooseFile;
 using tesslar::ui::testing::ModalAnswerer;
 using tesslar::ui::testing::ReadFile;
 using tesslar::ui::testing::WriteFile;
@@ -63,7 +65,12 @@ class PreviewWindowTest : public QObject {
   void sceneThatCannotBeWrittenIsNamed();
   void takeCameraWritesTheFittedScene();
   void mainWindowOpensAndStopsThePreview();
+  void newRunClearsThePreview_data();
+  void newRunClearsThePreview();
   void noPovRayNoPreview();
+  void savePngBesideTheScene_data();
+  void savePngBesideTheScene();
+  void savePngAsksBeforeReplacingWhatTheDialogDidNotName();
   void signalEndsPovRayAndRemovesTheDirectory_data();
   void signalEndsPovRayAndRemovesTheDirectory();
   void realRender();
@@ -71,6 +78,7 @@ class PreviewWindowTest : public QObject {
  private:
   // A stand-in povray on PATH that runs script with sh in the preview's directory.
   void StandIn(const QByteArray& script);
+  void ShowPicture();
   tesslar::SceneRecord Convert(tesslar::RunSettings options = {});
   QString Parts(const QString& name = {}) const {
     return dir_->path() + "/it's \"a\" #1 Ä/" + name;
@@ -288,8 +296,7 @@ void PreviewWindowTest::mainWindowOpensAndStopsThePreview() {
   ModalAnswerer answerer([&](QWidget* modal, int earlier) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     if (dialog == nullptr) return modal->close(), void();
-    dialog->selectFile(Plain(earlier == 0 ? "scene.pov" : "second.pov"));
-    static_cast<QDialog*>(dialog)->accept();
+    ChooseFile(dialog, Plain(earlier == 0 ? "scene.pov" : "second.pov"));
   });
   const QString pids = dir_->path() + "/bin/povray.pids";
 
@@ -325,12 +332,142 @@ void PreviewWindowTest::noPovRayNoPreview() {
   ModalAnswerer answerer([&](QWidget* modal, int) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     if (dialog == nullptr) return modal->close(), void();
-    dialog->selectFile(Plain("scene.pov"));
-    static_cast<QDialog*>(dialog)->accept();
+    ChooseFile(dialog, Plain("scene.pov"));
   });
   QTest::mouseClick(Find<QPushButton>(&main, "cmdGo"), Qt::LeftButton);
   QVERIFY(!ReadFile(Plain("scene.pov")).isEmpty());
   QVERIFY(main.findChild<frmVorschau*>() == nullptr);
+}
+
+void PreviewWindowTest::newRunClearsThePreview_data() {
+  QTest::addColumn<QByteArray>("script");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("picture")
+      << QByteArray(
+             "for a; do case \"$a\" in +O*) cp \"$TESSLAR_TEST_PICTURE\" \"${a#+O}\";; "
+             "esac; done\n")
+      << QString("Fertig");
+  QTest::newRow("error") << QByteArray("exit 3\n")
+                         << QString("POV-Ray endete mit Status 3 ohne Bild");
+}
+
+// What the preview shows of the last run goes as the next run starts: while its scene is
+// asked for, and after it is cancelled.
+void PreviewWindowTest::newRunClearsThePreview() {
+  QFETCH(QByteArray, script);
+  QFETCH(QString, shown);
+  StandIn(script);
+  const QString previous = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(Plain()));
+  frmHaupt main;
+  QDir::setCurrent(previous);
+  main.show();
+  auto* filIn = Find<tesslar::ui::FileList>(&main, "filIn");
+  filIn->setFocus();
+  QTest::keyClick(filIn, Qt::Key_A, Qt::ControlModifier);
+  frmVorschau* preview = nullptr;
+  struct {
+    bool picture = true;
+    QString status = "not asked";
+  } during;
+  ModalAnswerer answerer([&](QWidget* modal, int earlier) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog == nullptr) return modal->close(), void();
+    if (earlier == 0) {
+      return ChooseFile(dialog, Plain("scene.pov"));
+    }
+    during = {!Find<PreviewPicture>(preview, "picVorschau")->image().isNull(),
+              Find<QLabel>(preview, "lblStatus")->text()};
+    dialog->reject();
+  });
+
+  QTest::mouseClick(Find<QPushButton>(&main, "cmdGo"), Qt::LeftButton);
+  preview = main.findChild<frmVorschau*>();
+  QVERIFY(preview != nullptr);
+  QSignalSpy ended(preview, &frmVorschau::RenderEnded);
+  QVERIFY(ended.wait(10000));
+  auto* lblStatus = Find<QLabel>(preview, "lblStatus");
+  auto* picVorschau = Find<PreviewPicture>(preview, "picVorschau");
+  QCOMPARE(lblStatus->text(), shown);
+  QCOMPARE(!picVorschau->image().isNull(), shown == "Fertig");
+
+  QTest::mouseClick(Find<QPushButton>(&main, "cmdGo"), Qt::LeftButton);
+  QCOMPARE(answerer.Answered(), 2);
+  QVERIFY(!during.picture);
+  QCOMPARE(during.status, QString());
+  QVERIFY(picVorschau->image().isNull());
+  QCOMPARE(lblStatus->text(), QString());
+  QCOMPARE(Find<QProgressBar>(preview, "proRender")->value(), 0);
+  QVERIFY(!Find<QPushButton>(preview, "cmdSavePng")->isEnabled());
+}
+
+// Renders the red stand-in picture into the preview and waits for it.
+void PreviewWindowTest::ShowPicture() {
+  StandIn("for a; do case \"$a\" in +O*) cp \"$TESSLAR_TEST_PICTURE\" \"${a#+O}\";; esac; done\n");
+  QSignalSpy ended(window_.get(), &frmVorschau::RenderEnded);
+  window_->ShowRun(Convert());
+  QVERIFY(ended.wait(10000));
+  QVERIFY(Find<QPushButton>(window_.get(), "cmdSavePng")->isEnabled());
+}
+
+void PreviewWindowTest::savePngBesideTheScene_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("saved");
+  QTest::newRow("no ending") << "bild"
+                             << "bild.png";
+  QTest::newRow("another ending") << "bild.v2"
+                                  << "bild.v2.png";
+  QTest::newRow("in capitals") << "Bild.PNG"
+                               << "Bild.PNG";
+}
+
+// The dialog proposes the scene's name with .png in the scene's directory; a name
+// without .png gets it; the status line names the file written.
+void PreviewWindowTest::savePngBesideTheScene() {
+  QFETCH(QString, typed);
+  QFETCH(QString, saved);
+  ShowPicture();
+  struct {
+    QString directory;
+    QStringList proposed;
+  } dialog;
+  ModalAnswerer answerer([&](QWidget* modal, int) {
+    auto* cdlSavePng = qobject_cast<QFileDialog*>(modal);
+    if (cdlSavePng == nullptr) return modal->close(), void();
+    dialog = {cdlSavePng->directory().absolutePath(), cdlSavePng->selectedFiles()};
+    ChooseFile(cdlSavePng, Plain(typed));
+  });
+  QTest::mouseClick(Find<QPushButton>(window_.get(), "cmdSavePng"), Qt::LeftButton);
+
+  QCOMPARE(answerer.Answered(), 1);
+  QCOMPARE(dialog.directory, Parts().chopped(1));
+  QCOMPARE(dialog.proposed, QStringList({Parts("scene.png")}));
+  const QImage written(Plain(saved), "PNG");
+  QCOMPARE(written.size(), QSize(64, 48));
+  QCOMPARE(written.pixelColor(10, 10), QColor(Qt::red));
+  QCOMPARE(Find<QLabel>(window_.get(), "lblStatus")->text(), "Bild gespeichert: " + Plain(saved));
+}
+
+// The dialog asks about the name it was given; the one with .png added is asked here.
+void PreviewWindowTest::savePngAsksBeforeReplacingWhatTheDialogDidNotName() {
+  ShowPicture();
+  QVERIFY(WriteFile(Plain("bild.v2.png"), "older"));
+  QString question;
+  ModalAnswerer answerer([&](QWidget* modal, int) {
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      question = box->text();
+      return box->button(QMessageBox::No)->click();
+    }
+    auto* cdlSavePng = qobject_cast<QFileDialog*>(modal);
+    if (cdlSavePng == nullptr) return modal->close(), void();
+    ChooseFile(cdlSavePng, Plain("bild.v2"));
+  });
+  QTest::mouseClick(Find<QPushButton>(window_.get(), "cmdSavePng"), Qt::LeftButton);
+
+  QCOMPARE(answerer.Answered(), 2);
+  QCOMPARE(question, "Datei " + Plain("bild.v2.png") + " gibt es schon. Soll sie ersetzt werden?");
+  QCOMPARE(ReadFile(Plain("bild.v2.png")), QByteArray("older"));
+  QCOMPARE(Find<QLabel>(window_.get(), "lblStatus")->text(), QString("Fertig"));
 }
 
 void PreviewWindowTest::realRender() {

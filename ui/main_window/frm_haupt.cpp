@@ -232,9 +232,10 @@ void frmHaupt::cmdGo_Click() {
   const std::string directory = dirIn->Path();
   const std::vector<std::string> names = filIn->SelectedNames();
 
-  // A new run stops the preview's render; where POV-Ray is found, the run collects the
-  // extents that the preview's camera needs, and the preview shows the completed run.
-  if (vorschau_ != nullptr) vorschau_->StopRender();
+  // A new run stops the preview's render and clears its last picture; where POV-Ray is
+  // found, the run collects the extents that the preview's camera needs, and the
+  // preview shows the completed run.
+  if (vorschau_ != nullptr) vorschau_->ClearForNewRun();
   const bool preview = !frmVorschau::PovRayProgram().isEmpty();
   tesslar::RunSettings options;
   options.collectExtents = preview;

@@ -2,9 +2,11 @@
 
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -68,14 +70,11 @@ QString frmVorschau::PovRayProgram() {
 }
 
 void frmVorschau::ShowRun(const tesslar::SceneRecord& record) {
-  StopRender();
+  ClearForNewRun();
   record_ = record;
   setWindowTitle(tr("Vorschau") + QStringLiteral(" – ") +
                  ShownPath(std::string(tesslar::FileNameOfPath(record.path))));
-  picVorschau->SetImage({});
-  cmdSavePng->setEnabled(false);
   cmdTakeCamera->setEnabled(!record.AssemblyExtents().Empty());
-  proRender->setValue(0);
   show();
   raise();
 
@@ -123,6 +122,15 @@ void frmVorschau::StopRender() {
   process->deleteLater();
   scene_.reset();
   ShowStatus(tr("Rendern abgebrochen"));
+}
+
+void frmVorschau::ClearForNewRun() {
+  StopRender();
+  picVorschau->SetImage({});
+  lblStatus->clear();
+  proRender->setValue(0);
+  cmdSavePng->setEnabled(false);
+  cmdTakeCamera->setEnabled(false);
 }
 
 void frmVorschau::closeEvent(QCloseEvent* event) {
@@ -187,9 +195,24 @@ void frmVorschau::process_Finished() {
 }
 
 void frmVorschau::cmdSavePng_Click() {
-  const QString path =
-      QFileDialog::getSaveFileName(this, tr("Als PNG speichern"), QString(), tr("PNG (*.png)"));
-  if (path.isEmpty()) return;
+  // The scene's name with .png, beside the scene.
+  const QFileInfo scene(ShownPath(record_.path));
+  QFileDialog cdlSavePng(this, tr("Als PNG speichern"));
+  cdlSavePng.setObjectName(QStringLiteral("cdlSavePng"));
+  cdlSavePng.setAcceptMode(QFileDialog::AcceptSave);
+  cdlSavePng.setFileMode(QFileDialog::AnyFile);
+  cdlSavePng.setNameFilter(tr("PNG-Bilder (*.png)"));
+  // Added by the dialog before it asks whether to replace a file: to a name without
+  // any ending only.
+  cdlSavePng.setDefaultSuffix(QStringLiteral("png"));
+  cdlSavePng.setDirectory(scene.absolutePath());
+  cdlSavePng.selectFile(scene.completeBaseName() + QStringLiteral(".png"));
+  if (cdlSavePng.exec() != QDialog::Accepted || cdlSavePng.selectedFiles().isEmpty()) return;
+  QString path = cdlSavePng.selectedFiles().first();
+  if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
+    path += QStringLiteral(".png");
+    if (QFileInfo::exists(path) && !AskReplace(path)) return;
+  }
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || !picVorschau->image().save(&file, "PNG") ||
       !file.commit()) {
@@ -197,7 +220,19 @@ void frmVorschau::cmdSavePng_Click() {
         this, QMessageBox::Warning,
         (tr("Datei %1 kann nicht geschrieben werden: %2").arg(path, file.errorString()))
             .toStdString());
+    return;
   }
+  ShowStatus(tr("Bild gespeichert: %1").arg(path));
+}
+
+bool frmVorschau::AskReplace(const QString& path) {
+  QMessageBox box(QMessageBox::Question, tesslar::ui::ProgramTitle(),
+                  tr("Datei %1 gibt es schon. Soll sie ersetzt werden?").arg(path),
+                  QMessageBox::Yes | QMessageBox::No, this);
+  box.setObjectName(QStringLiteral("msgReplacePng"));
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
 }
 
 void frmVorschau::cmdTakeCamera_Click() {

@@ -40,6 +40,8 @@ class frmVorschau : public QWidget {
   void ShowRun(const tesslar::SceneRecord& record);
   // Stops the render, if one is going on; the window keeps what it shows.
   void StopRender();
+  // A new run starts: stops the render and clears the last picture and message.
+  void ClearForNewRun();
 
  signals:
   // The render ended: the picture is shown, or the failure is.
@@ -56,6 +58,8 @@ class frmVorschau : public QWidget {
 
  private:
   void ShowStatus(const QString& text);
+  // Whether the picture may replace the file at path, which the save dialog did not ask.
+  bool AskReplace(const QString& path);
 
   tesslar::SceneRecord record_;
   std::unique_ptr<tesslar::PreviewScene> scene_;
