@@ -129,6 +129,7 @@ class MainWindowTest : public QObject {
   void ChooseScene(QWidget* modal) const;
 
   QTemporaryDir configHome_;  // where Qt would keep its settings
+  QTemporaryDir bin_;         // the stand-in povray
   bool germanQt_ = false;     // Qt's German translation is installed
   std::unique_ptr<QTemporaryDir> dir_;
   QString base_;  // the temporary directory, as the window shows it
@@ -139,6 +140,13 @@ void MainWindowTest::initTestCase() {
   QVERIFY(configHome_.isValid());
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome_.path()));
   germanQt_ = tesslar::ui::InstallQtGermanTexts();
+  // A POV-Ray that fails at once, found wherever the tests run: each completed run opens
+  // the preview and shows no message about it.
+  QVERIFY(bin_.isValid());
+  const QString povRay = bin_.path() + "/povray";
+  QVERIFY(WriteFile(povRay, "#!/bin/sh\nexit 1\n"));
+  QVERIFY(QFile::setPermissions(povRay, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  qputenv("PATH", QFile::encodeName(bin_.path()) + ":" + qgetenv("PATH"));
 }
 
 void MainWindowTest::init() {

@@ -318,6 +318,7 @@ void PreviewWindowTest::mainWindowOpensAndStopsThePreview() {
   QVERIFY(Alive(started[1].toLongLong()));
 }
 
+// Without POV-Ray no preview opens; the first completed run says why, once.
 void PreviewWindowTest::noPovRayNoPreview() {
   qputenv("PATH", QFile::encodeName(dir_->path() + "/bin"));  // which holds no povray
   QVERIFY(frmVorschau::PovRayProgram().isEmpty());
@@ -329,13 +330,29 @@ void PreviewWindowTest::noPovRayNoPreview() {
   auto* filIn = Find<tesslar::ui::FileList>(&main, "filIn");
   filIn->setFocus();
   QTest::keyClick(filIn, Qt::Key_A, Qt::ControlModifier);
+  QStringList messages;
+  int dialogs = 0;
   ModalAnswerer answerer([&](QWidget* modal, int) {
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) messages << box->text();
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     if (dialog == nullptr) return modal->close(), void();
-    ChooseFile(dialog, Plain("scene.pov"));
+    // Cancelled first, then two runs with names of their own.
+    if (dialogs++ == 0) return dialog->reject();
+    ChooseFile(dialog, Plain(dialogs == 2 ? "scene.pov" : "second.pov"));
   });
-  QTest::mouseClick(Find<QPushButton>(&main, "cmdGo"), Qt::LeftButton);
+  auto* cmdGo = Find<QPushButton>(&main, "cmdGo");
+  QTest::mouseClick(cmdGo, Qt::LeftButton);
+  QCOMPARE(messages, QStringList());
+
+  const QStringList told{
+      "Keine Vorschau: POV-Ray (das Programm povray) ist nicht installiert oder wird im "
+      "Suchpfad (PATH) nicht gefunden."};
+  QTest::mouseClick(cmdGo, Qt::LeftButton);
   QVERIFY(!ReadFile(Plain("scene.pov")).isEmpty());
+  QCOMPARE(messages, told);
+  QTest::mouseClick(cmdGo, Qt::LeftButton);
+  QVERIFY(!ReadFile(Plain("second.pov")).isEmpty());
+  QCOMPARE(messages, told);
   QVERIFY(main.findChild<frmVorschau*>() == nullptr);
 }
 

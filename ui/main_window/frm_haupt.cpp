@@ -249,7 +249,17 @@ void frmHaupt::cmdGo_Click() {
   ShowRunFigures();
   dropInput.DiscardPendingInput();
 
-  if (!preview || outcome.status != tesslar::RunOutcome::Status::Completed) return;
+  if (outcome.status != tesslar::RunOutcome::Status::Completed) return;
+  if (!preview) {
+    // Once: the user knows it after the first run, and has the answer to any other.
+    if (!toldNoPovRay_) {
+      toldNoPovRay_ = true;
+      ShowInformation(
+          "Keine Vorschau: POV-Ray (das Programm povray) ist nicht installiert oder wird im "
+          "Suchpfad (PATH) nicht gefunden.");
+    }
+    return;
+  }
   if (vorschau_ == nullptr) {
     vorschau_ = new frmVorschau(this);
     vorschau_->move(frameGeometry().topRight() + QPoint(8, 0));

@@ -95,4 +95,6 @@ class frmHaupt : public QWidget, private tesslar::RunObserver {
   tesslar::ui::RunInputFilter* inputFilter_ = nullptr;
   // Opened after the first completed run where POV-Ray is found, then reused.
   frmVorschau* vorschau_ = nullptr;
+  // Where POV-Ray is missing, the first completed run says why no preview opens.
+  bool toldNoPovRay_ = false;
 };
