@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "engine_test_support.h"
 #include "tesslar/conversion_run.h"
 #include "write/camera_fit.h"
+#include "write/pov_text.h"
 
 namespace tesslar {
 namespace {
@@ -56,6 +60,14 @@ Vector3 VectorOfLine(const std::string& line, const std::string& keyword) {
   return v;
 }
 
+// The first line that begins with start.
+std::string LineStarting(const std::vector<std::string>& lines, const std::string& start) {
+  const auto at = std::find_if(lines.begin(), lines.end(),
+                               [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+  EXPECT_NE(at, lines.end()) << start;
+  return at == lines.end() ? std::string() : *at;
+}
+
 TEST_F(SceneOptionsRun, FittedSceneIsTheFixedOneWithAHeadOfItsOwn) {
   WriteFile(dir / "box.stl", kBox);
   Execute({}, {"box.stl"}, dir / "fixed.pov");
@@ -64,6 +76,9 @@ TEST_F(SceneOptionsRun, FittedSceneIsTheFixedOneWithAHeadOfItsOwn) {
   Execute(fit, {"box.stl"}, dir / "fitted.pov");
   const std::vector<std::string> fixed = Lines(ReadFile(dir / "fixed.pov"));
   const std::vector<std::string> fitted = Lines(ReadFile(dir / "fitted.pov"));
+  const std::string location = LineStarting(fitted, "  location  ");
+  const std::string lookAt = LineStarting(fitted, "  look_at   ");
+  const std::string light = LineStarting(fitted, "  translate <");
 
   // The fixed scene changed by hand, from its end up, into what the fitted one must be;
   // the numbers of the camera and the light are taken from the fitted scene.
@@ -75,16 +90,21 @@ TEST_F(SceneOptionsRun, FittedSceneIsTheFixedOneWithAHeadOfItsOwn) {
     ASSERT_NE(at, expected.end()) << unionLine;
     expected.erase(at);
   }
+  // The sky runs once from white below to blue above, without the band at the horizon.
+  ASSERT_EQ(expected[29], "    color_map { [0.0 color blue 0.6] [1.0 color rgb 1] }");
+  expected[29] = "    color_map { [0.0 color rgb 1] [1.0 color blue 0.6] }";
+  expected.insert(expected.begin() + 30, "    scale 2.2 translate -1.1*y");
   ASSERT_EQ(expected[22].rfind("  translate <-2000, ", 0), 0u) << expected[22];
-  expected[22] = fitted[29];
-  expected[14] = "  look_at   <20, 2, -2>";
+  expected[22] = light;
+  expected[14] = lookAt;
+  expected.insert(expected.begin() + 15, "  angle     40");
   // The commented right vector becomes one that shows the part unmirrored.
   expected.erase(expected.begin() + 11, expected.begin() + 14);
   expected.insert(expected.begin() + 11,
                   {"  // STL is right-handed: this right vector shows the part as drawn, not "
                    "mirrored",
                    "  right     -x*image_width/image_height"});
-  expected[10] = fitted[18];
+  expected[10] = location;
   expected.insert(expected.begin() + 8,
                   {"// the assembly's extents as placed below, to frame it by hand",
                    "#declare Tesslar_Min = <10, -2, -8>;", "#declare Tesslar_Max = <30, 6, 4>;",
@@ -94,23 +114,18 @@ TEST_F(SceneOptionsRun, FittedSceneIsTheFixedOneWithAHeadOfItsOwn) {
   expected[2] = fitted[2];  // the path
   EXPECT_EQ(fitted, expected);
 
-  // The camera as fitted; the light mirrored across the upright plane of the line of
-  // sight, so that it stays on its side of the turned round picture.
+  // Camera and light as fitted.
   const CameraFit camera = FitCamera(Extents{{10, -2, -8}, {30, 6, 4}});
-  const Vector3 location = VectorOfLine(fitted[18], "location");
-  for (std::size_t axis = 0; axis < 3; ++axis) {
-    EXPECT_NEAR(location[axis], camera.location[axis], 1e-4) << axis;
+  const Vector3 written[] = {VectorOfLine(location, "location"), VectorOfLine(lookAt, "look_at"),
+                             VectorOfLine(light, "translate")};
+  const Vector3 fit[] = {camera.location, camera.lookAt, camera.light};
+  for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      EXPECT_NEAR(written[i][axis], fit[i][axis],
+                  1e-4 * Length(Minus(fit[i], camera.lookAt)) + 1e-9)
+          << i << " " << axis;
+    }
   }
-  const Vector3 light = VectorOfLine(fitted[29], "translate");
-  const Vector3 forward = Unit(Minus(camera.lookAt, camera.location));
-  const Vector3 right = Unit(Cross({0, 1, 0}, forward));  // as POV-Ray derives it
-  const Vector3 up = Cross(forward, right);
-  const Vector3 fittedOffset = Minus(camera.light, camera.lookAt);
-  const Vector3 writtenOffset = Minus(light, camera.lookAt);
-  const double tolerance = 1e-5 * Length(fittedOffset);
-  EXPECT_NEAR(Dot(writtenOffset, right), -Dot(fittedOffset, right), tolerance);
-  EXPECT_NEAR(Dot(writtenOffset, up), Dot(fittedOffset, up), tolerance);
-  EXPECT_NEAR(Dot(writtenOffset, forward), Dot(fittedOffset, forward), tolerance);
 }
 
 TEST_F(SceneOptionsRun, FittedCameraWithoutAnyVertexKeepsTheFixedScene) {
@@ -123,6 +138,20 @@ TEST_F(SceneOptionsRun, FittedCameraWithoutAnyVertexKeepsTheFixedScene) {
   // Only the "// File: " line differs.
   const std::string fixed = ReadFile(dir / "fixed.pov");
   EXPECT_EQ(fitted.replace(fitted.find(".fitted.pov"), 11, ""), fixed);
+}
+
+TEST_F(SceneOptionsRun, FittedCameraOfAnAssemblyScaledBeyondTheDoublesKeepsTheFixedCamera) {
+  WriteFile(dir / "far.stl",
+            "solid far\r\nouter loop\r\nvertex 1e300 0 0\r\nvertex 0 1 0\r\nvertex 0 0 1\r\n"
+            "endloop\r\nendsolid\r\n");
+  SceneOptions options;
+  options.fitCamera = true;
+  options.scale = 1e10;
+  Execute(options, {"far.stl"}, dir / "scene.pov");
+  const std::string scene = ReadFile(dir / "scene.pov");
+  EXPECT_NE(scene.find("  location  <0.0 , 200.0 ,-500.0>"), std::string::npos);
+  EXPECT_EQ(scene.find("Tesslar_Min"), std::string::npos);
+  EXPECT_NE(scene.find("  scale 1e+10\r\n"), std::string::npos);
 }
 
 TEST_F(SceneOptionsRun, ScaleAndZUpStandBeforeTheTranslate) {
@@ -171,58 +200,137 @@ TEST_F(SceneOptionsRun, WritingTheRecordAgainGivesTheFittedRunsFile) {
 
 // ---- the fitted view ---------------------------------------------------------------
 
-// Where a point lands in POV-Ray's default picture seen from fit: x and y as shares of
-// the half width and half height from the centre (1 at the edge).
-std::array<double, 2> InPicture(const CameraFit& fit, const Vector3& point) {
-  auto minus = [](Vector3 a, Vector3 b) { return Vector3{a[0] - b[0], a[1] - b[1], a[2] - b[2]}; };
-  auto dot = [](Vector3 a, Vector3 b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
-  const Vector3 f = minus(fit.lookAt, fit.location);
-  const double length = std::sqrt(dot(f, f));
-  const Vector3 forward = {f[0] / length, f[1] / length, f[2] / length};
-  // The sky is y: right is level, up is the rest.
-  const double level = std::hypot(forward[0], forward[2]);
-  const Vector3 right = {forward[2] / level, 0.0, -forward[0] / level};
-  const Vector3 up = {forward[1] * right[2] - forward[2] * right[1],
-                      forward[2] * right[0] - forward[0] * right[2],
-                      forward[0] * right[1] - forward[1] * right[0]};
-  const Vector3 q = minus(point, fit.location);
-  const double depth = dot(q, forward);
-  return {dot(q, right) / depth / kHalfWidthPerDistance,
-          dot(q, up) / depth / kHalfHeightPerDistance};
+struct FitCase {
+  const char* name;
+  Extents box;
+  bool framed = true;  // the camera can stand outside the box
+  bool tight = true;   // the box reaches the margin: it has a size POV-Ray can show
+  bool fromFrontRightAbove = true;
+  // How far a corner may stray beyond the margin: the doubles near a million place a
+  // camera a thousandth away from a micron part only to a ten-thousandth of its view.
+  long double slack = 1e-9L;
+  friend void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+using Point = std::array<long double, 3>;
+
+Point Difference(const Vector3& a, const Vector3& b) {
+  return {static_cast<long double>(a[0]) - b[0], static_cast<long double>(a[1]) - b[1],
+          static_cast<long double>(a[2]) - b[2]};
+}
+long double Dot(const Point& a, const Point& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Point Cross(const Point& a, const Point& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+Point Unit(const Point& a) {
+  const long double length = std::sqrt(Dot(a, a));
+  return {a[0] / length, a[1] / length, a[2] / length};
 }
 
-class FittedView : public ::testing::TestWithParam<Extents> {};
+// Where a corner lands in the picture POV-Ray renders from fit (x and y as shares of
+// the half width and half height from the centre, 1 at the edge) and its depth, with
+// the camera's axes derived as POV-Ray derives them from look_at and angle.
+struct Seen {
+  long double x, y, depth;
+};
+Seen InPicture(const CameraFit& fit, const Vector3& corner) {
+  const Point forward = Unit(Difference(fit.lookAt, fit.location));
+  const Point right = Unit(Cross({0, 1, 0}, forward));
+  const Point up = Cross(forward, right);
+  const long double halfWidth =
+      std::tan(static_cast<long double>(fit.angle) / 2 * std::numbers::pi_v<long double> / 180);
+  const Point q = Difference(corner, fit.location);
+  const long double depth = Dot(q, forward);
+  return {Dot(q, right) / depth / halfWidth, Dot(q, up) / depth / (halfWidth / 1.33L), depth};
+}
 
-TEST_P(FittedView, EveryCornerInsideTheMarginAndOneOnIt) {
-  const Extents box = GetParam();
-  const CameraFit fit = FitCamera(box);
-  double reach = 0.0;
-  for (int corner = 0; corner < 8; ++corner) {
-    const Vector3 point = {(corner & 1) ? box.max[0] : box.min[0],
-                           (corner & 2) ? box.max[1] : box.min[1],
-                           (corner & 4) ? box.max[2] : box.min[2]};
-    const auto [x, y] = InPicture(fit, point);
-    EXPECT_LE(std::fabs(x), kFill + 1e-9) << corner;
-    EXPECT_LE(std::fabs(y), kFill + 1e-9) << corner;
-    reach = std::max({reach, std::fabs(x), std::fabs(y)});
+class FittedView : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FittedView, CornersInsideTheMarginFiniteAndApartAsWritten) {
+  const FitCase& c = GetParam();
+  const CameraFit fit = FitCamera(c.box);
+  for (const Vector3& v : {fit.location, fit.lookAt, fit.light}) {
+    for (const double coordinate : v) ASSERT_TRUE(std::isfinite(coordinate));
   }
-  EXPECT_NEAR(reach, kFill, 1e-9);
-  // The camera looks from the fixed camera's side: above and in front.
-  EXPECT_GT(fit.location[1], fit.lookAt[1]);
-  EXPECT_LT(fit.location[2], fit.lookAt[2]);
+  EXPECT_GT(fit.angle, 0.0);
+  EXPECT_LE(fit.angle, kViewAngle);
+  // POV-Ray reads the numbers as written: they must keep the camera off its target.
+  const auto written = [](const Vector3& v) { return PovVector(v[0], v[1], v[2]); };
+  EXPECT_NE(written(fit.location), written(fit.lookAt));
+  const Point back = Difference(fit.location, fit.lookAt);
+  EXPECT_GE(std::sqrt(Dot(back, back)), 1e-3L * (1 - 1e-9L));
+  if (c.fromFrontRightAbove) {
+    for (const long double towards : back) EXPECT_GT(towards, 0);
+    EXPECT_GT(fit.light[1] - fit.lookAt[1], fit.location[1] - fit.lookAt[1]);
+  }
+  if (!c.framed) return;
+
+  long double left = 0, right = 0, bottom = 0, top = 0;
+  for (int corner = 0; corner < 8; ++corner) {
+    const Vector3 point = {(corner & 1) ? c.box.max[0] : c.box.min[0],
+                           (corner & 2) ? c.box.max[1] : c.box.min[1],
+                           (corner & 4) ? c.box.max[2] : c.box.min[2]};
+    const Seen seen = InPicture(fit, point);
+    EXPECT_GE(seen.depth, 1e-3L * (1 - 1e-6L)) << corner;  // POV-Ray sees nothing closer
+    left = std::min(left, seen.x);
+    right = std::max(right, seen.x);
+    bottom = std::min(bottom, seen.y);
+    top = std::max(top, seen.y);
+  }
+  const long double slack = c.slack;
+  EXPECT_LE(std::max({-left, right, -bottom, top}), kFill + slack);
+  if (c.tight) {
+    // Both edges of the tighter axis touch the margin.
+    const bool across = std::fabs(-left - kFill) < slack && std::fabs(right - kFill) < slack;
+    const bool upright = std::fabs(-bottom - kFill) < slack && std::fabs(top - kFill) < slack;
+    EXPECT_TRUE(across || upright) << left << " " << right << " " << bottom << " " << top;
+  }
 }
+
+constexpr double kLargest = std::numeric_limits<double>::max();
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, FittedView,
-    ::testing::Values(Extents{{-177, 0, -170}, {177, 3, 170}},            // a flat tray
-                      Extents{{0, 0, 0}, {0.04, 0.02, 0.01}},             // metres
-                      Extents{{-1, -1, -100}, {1, 1, 100}},               // a rod along the view
-                      Extents{{5000, 5000, 5000}, {5001, 5020, 5001}}));  // tall, far out
+    ::testing::Values(
+        FitCase{"FlatTray", {{-177, 0, -170}, {177, 3, 170}}},
+        FitCase{"Metres", {{0, 0, 0}, {0.04, 0.02, 0.01}}},
+        FitCase{"RodAlongZ", {{-1, -1, -100}, {1, 1, 100}}},
+        FitCase{"TallFarOut", {{5000, 5000, 5000}, {5001, 5020, 5001}}},
+        FitCase{"FlatInX", {{0, -50, -50}, {0, 50, 50}}},
+        FitCase{"FlatInY", {{-50, 0, -50}, {50, 0, 50}}},
+        FitCase{"FlatInZ", {{-50, -50, 0}, {50, 50, 0}}},
+        FitCase{"MicronAtTheOrigin", {{0, 0, 0}, {1e-6, 1e-6, 1e-6}}},
+        FitCase{"MicronAtAMillion",
+                {{1e6, 1e6, 1e6}, {1000000.000001, 1000000.000001, 1000000.000001}},
+                true,
+                true,
+                true,
+                1e-4L},
+        FitCase{"SmallerThanADenormal", {{0, 0, 0}, {1e-310, 1e-310, 1e-310}}, true, false},
+        FitCase{"SinglePoint", {{1, 2, 3}, {1, 2, 3}}, true, false},
+        FitCase{
+            "PointNearTheLargest", {{1e308, -1e308, 1e308}, {1e308, -1e308, 1e308}}, true, false},
+        FitCase{"NearTheLargestNegative",
+                {{-1.79e308, -1.79e308, -1.79e308}, {-1e308, -1e308, -1e308}}},
+        // The camera would leave the doubles on the near side: it looks from the far one.
+        FitCase{"NearTheLargestPositive",
+                {{1e308, 1e308, 1e308}, {1.79e308, 1.79e308, 1.79e308}},
+                true,
+                true,
+                false},
+        // No double lies outside: the camera stands within the box, its numbers finite.
+        FitCase{"AcrossAllDoubles",
+                {{-kLargest, -kLargest, -kLargest}, {kLargest, kLargest, kLargest}},
+                false}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-TEST(FittedView, SinglePointIsLookedAtFromADistance) {
-  const CameraFit fit = FitCamera(Extents{{1, 2, 3}, {1, 2, 3}});
-  EXPECT_EQ(fit.lookAt, (Vector3{1, 2, 3}));
-  EXPECT_GT(std::fabs(fit.location[2] - 3), 0.5);
+TEST(FittedView, ThreeQuarterViewFacesEveryAxisPlaneAndAzimuthZeroIsTheFront) {
+  // At least some 30 degrees between the line of sight and each axis plane.
+  for (const double towards : ViewDirection(kThreeQuarterView)) EXPECT_GE(towards, 0.5 - 1e-12);
+  const CameraFit front = FitCamera(Extents{{-1, -1, -1}, {1, 1, 1}}, ViewAngles{0, 0});
+  EXPECT_NEAR(front.location[0] - front.lookAt[0], 0, 1e-12);
+  EXPECT_NEAR(front.location[1] - front.lookAt[1], 0, 1e-12);
+  EXPECT_GT(front.location[2] - front.lookAt[2], 1);
 }
 
 }  // namespace

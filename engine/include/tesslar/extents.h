@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 
 namespace tesslar {
@@ -32,8 +33,14 @@ struct Extents {
       max[axis] = std::max(max[axis], other.max[axis]);
     }
   }
+  // Halved after the sum where the sum is finite, else before it: the middle of extents
+  // near the largest double overflows the first way.
   Vector3 Center() const {
-    return {(min[0] + max[0]) / 2, (min[1] + max[1]) / 2, (min[2] + max[2]) / 2};
+    const auto middle = [](double low, double high) {
+      const double sum = low + high;
+      return std::isfinite(sum) ? sum / 2 : low / 2 + high / 2;
+    };
+    return {middle(min[0], max[0]), middle(min[1], max[1]), middle(min[2], max[2])};
   }
 
   friend bool operator==(const Extents&, const Extents&) = default;

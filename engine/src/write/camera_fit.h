@@ -1,36 +1,55 @@
 #pragma once
-// The fitted view of an assembly: where the camera stands, what it looks at and where
-// the light goes, so that the whole assembly fills most of POV-Ray's default 4:3
-// picture, seen from the direction of the fixed camera.
+// The fitted view of an assembly: where the camera stands, what it looks at, how wide
+// it sees and where the light goes, so that the assembly's box fills most of POV-Ray's
+// default 4:3 picture, seen from a chosen side.
 
 #include "tesslar/extents.h"
 #include "tesslar/scene_options.h"
 
 namespace tesslar {
 
-// The fixed scene's camera, its target and its light, which the fitted view follows.
-inline constexpr Vector3 kFixedCamera = {0.0, 200.0, -500.0};
-inline constexpr Vector3 kFixedLookAt = {0.0, 0.0, 0.0};
-inline constexpr Vector3 kFixedLight = {-2000.0, 4000.0, -2000.0};
+// The fitted camera's horizontal viewing angle in degrees, narrower than POV-Ray's
+// default 67 so that the perspective does not swell the nearest corner; its picture
+// keeps POV-Ray's default width to height, right 1.33 to up 1.
+inline constexpr double kViewAngle = 40.0;
+inline constexpr double kWidthPerHeight = 1.33;
+// The share of the half picture that the assembly's box may reach: the rest is margin.
+inline constexpr double kFill = 0.9;
 
-// How far the picture's half width and half height reach per unit of distance from the
-// camera, with POV-Ray's default camera (right 1.33, up 1, direction 1).
-inline constexpr double kHalfWidthPerDistance = 1.33 / 2;
-inline constexpr double kHalfHeightPerDistance = 1.0 / 2;
-// The share of the half picture that the assembly may reach: the rest is margin.
-inline constexpr double kFill = 0.8;
+// A side to look from, in degrees, in the placed coordinates (Y up, the front on +z):
+// azimuth 0 is the front, positive turns towards +x (the right); elevation 0 is level,
+// positive looks from above. The elevation must lie strictly between -90 and 90.
+struct ViewAngles {
+  double azimuth = 0.0;
+  double elevation = 0.0;
+};
+
+// The fitted scene's view: from front, right and above, high enough that a part lying
+// in any axis plane shows its face, not its edge.
+inline constexpr ViewAngles kThreeQuarterView = {45.0, 30.0};
+
+// The unit vector from the target towards a camera on that side.
+Vector3 ViewDirection(const ViewAngles& view);
 
 struct CameraFit {
   Vector3 location;
   Vector3 lookAt;
   Vector3 light;
+  // The horizontal viewing angle in degrees: kViewAngle, narrower for a part too small
+  // to be seen from close by, which is seen from further back.
+  double angle = kViewAngle;
 };
 
 // The extents of the assembly as the scene places it: scaled, then turned from Z-up
 // to Y-up (rotate -90*x takes <x, y, z> to <x, z, -y>).
 Extents PlacedExtents(const Extents& raw, const SceneOptions& options);
 
-// The view of placed, which must not be empty.
-CameraFit FitCamera(const Extents& placed);
+// Whether a camera can be fitted to placed: not empty and finite on every axis.
+bool CanFit(const Extents& placed);
+
+// The view of placed (CanFit must hold) from the given side: every corner of its box
+// inside the margin, the box centred on the tighter of the picture's two axes, and
+// every number finite however large or small the box.
+CameraFit FitCamera(const Extents& placed, const ViewAngles& view = kThreeQuarterView);
 
 }  // namespace tesslar

@@ -55,9 +55,15 @@ std::string_view MeshIdentifier(std::int32_t meshNumber, std::int64_t solidNumbe
 std::string PovNumber(double value) {
   if (value == 0.0) return "0";
   char buffer[32];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7);
-  return {buffer, result.ptr};
+  char* end = buffer;
+  for (int digits = 7; digits <= 17; ++digits) {
+    end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits)
+              .ptr;
+    double back = 0.0;
+    std::from_chars(buffer, end, back);
+    if (back == value) break;
+  }
+  return {buffer, end};
 }
 
 std::string PovVector(double x, double y, double z) {

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "base/vector_math.h"
 #include "tesslar/mod_std.h"
 #include "write/camera_fit.h"
 #include "write/pov_text.h"
@@ -73,18 +72,6 @@ void AppendLine(std::string& text, std::string_view line) { text.append(line).ap
 
 std::string Vector(const Vector3& v) { return PovVector(v[0], v[1], v[2]); }
 
-// The light mirrored across the upright plane of the line of sight, so that it falls
-// from the same side of the turned round picture as it did from the plain one.
-Vector3 LightOfTurnedPicture(const CameraFit& fit) {
-  // The picture's right as POV-Ray derives it from look_at, with the sky up y.
-  const Vector3 across = Cross({0.0, 1.0, 0.0}, Minus(fit.lookAt, fit.location));
-  if (!(Length(across) > 0.0)) return fit.light;  // looking straight down or up
-  const Vector3 right = Unit(across);
-  const double side = 2.0 * Dot(Minus(fit.light, fit.lookAt), right);
-  return {fit.light[0] - side * right[0], fit.light[1] - side * right[1],
-          fit.light[2] - side * right[2]};
-}
-
 // The head: with placed extents given, one of our own with the camera framing them,
 // else the fixed one.
 void WriteSceneHead(TextWriter& out, std::string_view scenePath, const Clock& clock,
@@ -115,8 +102,9 @@ void WriteSceneHead(TextWriter& out, std::string_view scenePath, const Clock& cl
       }
     } else if (i == kLookAtLine) {
       out.AppendLine("  look_at   " + Vector(fit.lookAt));
+      out.AppendLine("  angle     " + PovNumber(fit.angle));
     } else if (i == kLightLine) {
-      out.AppendLine("  translate " + Vector(LightOfTurnedPicture(fit)));
+      out.AppendLine("  translate " + Vector(fit.light));
     } else {
       out.AppendLine(kSceneSetup[i]);
     }
@@ -176,12 +164,13 @@ void AppendAssemblyEnd(std::string& assembly, const SceneOptions& options, bool 
 }
 
 // The whole file at once from a record, as a fitted camera needs it. An assembly
-// without a single known vertex keeps the fixed camera.
+// without a single known vertex keeps the fixed camera, and so does one that its
+// scale takes beyond the doubles.
 void WriteWholeScene(TextWriter& out, std::string_view scenePath, const Clock& clock,
                      const SceneRecord& record, const SceneOptions& options) {
   const Extents raw = record.AssemblyExtents();
   const Extents placed = PlacedExtents(raw, options);
-  const bool ownHead = options.fitCamera && !raw.Empty();
+  const bool ownHead = options.fitCamera && CanFit(placed);
   WriteSceneHead(out, scenePath, clock, ownHead ? &placed : nullptr);
   for (const SceneMesh& mesh : record.meshes) {
     if (mesh.firstOfFile) WriteIncludeLine(out, record.includeRoute, mesh.includePath);
