@@ -55,6 +55,23 @@ void ExpectFramed(const Picture& picture, const RedArea& red) {
   EXPECT_GE(std::max(width, height), 0.35) << width << " x " << height;
 }
 
+// The largest change from row to row in the picture's first and last column, which
+// show only sky in the tests that ask.
+int LargestSkyStep(const Picture& picture) {
+  int largest = 0;
+  for (const int x : {0, picture.width - 1}) {
+    for (int y = 1; y < picture.height; ++y) {
+      for (int channel = 0; channel < 3; ++channel) {
+        const auto at = [&](int row) {
+          return picture.rgb[static_cast<std::size_t>(3 * (row * picture.width + x) + channel)];
+        };
+        largest = std::max(largest, std::abs(at(y) - at(y - 1)));
+      }
+    }
+  }
+  return largest;
+}
+
 class FramingRender : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -95,6 +112,28 @@ TEST_F(FramingRender, TwoFileAssemblyShowsBothParts) {
   const RedArea red = FindRed(picture);
   ExpectFramed(picture, red);
   EXPECT_EQ(red.columnRuns, 2);
+}
+
+// Seen level, the fixed scene's sky wraps from white to blue in a hard band just below
+// the horizon; the fitted scene's sky has no seam, wherever a camera looks.
+TEST_F(FramingRender, FittedSkyHasNoSeamAtTheHorizon) {
+  WriteFile(dir / "behind.stl", BoxStl({0, 0, -20}, {10, 10, -10}));
+  for (const bool fitted : {false, true}) {
+    ASSERT_EQ(Convert(dir, std::string(fitted ? "--fit-camera " : "") + "-o scene.pov behind.stl"),
+              0);
+    std::string scene = ReadFile(dir / "scene.pov");
+    const std::size_t camera = scene.find("camera {");
+    ASSERT_NE(camera, std::string::npos);
+    scene.replace(camera, scene.find('}', camera) + 1 - camera,
+                  "camera { location <0, 0, 0> look_at <0, 0, 1> }");
+    WriteFile(dir / "scene.pov", scene);
+    const int step = LargestSkyStep(Render(dir));
+    if (fitted) {
+      EXPECT_LE(step, 8);
+    } else {
+      EXPECT_GT(step, 60);
+    }
+  }
 }
 
 // The fixed camera shows the same tray cut off: what the fitted one is for.

@@ -50,6 +50,15 @@ constexpr std::size_t kRightLinesFirst = 7;  // the comment and the unused right
 constexpr std::size_t kRightLinesLast = 9;
 constexpr std::size_t kLookAtLine = 10;
 constexpr std::size_t kLightLine = 18;
+constexpr std::size_t kSkyColorsLine = 25;
+
+// The fitted camera looks down on the part, into the sky below the horizon, where
+// gradient y wraps from white to blue in a hard band. Its sky runs once from white
+// below to blue above instead, stretched so that no direction reaches the wrap.
+constexpr std::array<std::string_view, 2> kSeamlessSkyColors = {
+    "    color_map { [0.0 color rgb 1] [1.0 color blue 0.6] }",
+    "    scale 2.2 translate -1.1*y",
+};
 
 // What a head of our own has before the setup: POV-Ray 3.7 then neither guesses the
 // language version nor warns about the gamma. Its colours look as without the lines:
@@ -105,6 +114,8 @@ void WriteSceneHead(TextWriter& out, std::string_view scenePath, const Clock& cl
       out.AppendLine("  angle     " + PovNumber(fit.angle));
     } else if (i == kLightLine) {
       out.AppendLine("  translate " + Vector(fit.light));
+    } else if (i == kSkyColorsLine) {
+      for (const std::string_view line : kSeamlessSkyColors) out.AppendLine(line);
     } else {
       out.AppendLine(kSceneSetup[i]);
     }
