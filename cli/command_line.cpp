@@ -108,6 +108,12 @@ std::optional<double> CreaseAngle(std::string_view text) {
 // 16384 takes about 4 GB.
 constexpr int kLargestPreviewSide = 16384;
 
+// The factors that take every coordinate a binary STL file holds (a float, 1.2e-38 to
+// 3.4e38 in magnitude) to a finite double that is no denormal: beyond them the placed
+// assembly overflows or collapses and no camera can be fitted to it.
+constexpr std::string_view kLeastScale = "1e-269";
+constexpr std::string_view kMostScale = "1e269";
+
 constexpr std::string_view kAngleComplaint = "--smooth braucht einen Winkel von 0 bis 180 Grad";
 
 constexpr auto kOptions = std::to_array<Option>({
@@ -153,6 +159,11 @@ constexpr auto kOptions = std::to_array<Option>({
        const std::optional<double> factor = WholeNumber<double>(value);
        if (!factor || !std::isfinite(*factor) || *factor <= 0.0) {
          return UsageError{"Option --scale braucht eine positive Zahl, nicht " + value};
+       }
+       if (*factor < *WholeNumber<double>(kLeastScale) ||
+           *factor > *WholeNumber<double>(kMostScale)) {
+         return UsageError{"Option --scale braucht einen Faktor von " + std::string(kLeastScale) +
+                           " bis " + std::string(kMostScale) + ", nicht " + value};
        }
        request.scene.scale = *factor;
        return std::nullopt;

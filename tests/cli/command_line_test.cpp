@@ -87,6 +87,11 @@ TEST(CommandLine, FramingAndPreviewOptions) {
   EXPECT_EQ(request->previewWidth, 320);
   EXPECT_EQ(request->previewHeight, 200);
 
+  for (const char* bound : {"1e-269", "1e269"}) {
+    const Command scaled = ParseCommandLine({"--scale", bound, "a.stl"});
+    ASSERT_TRUE(std::holds_alternative<RunRequest>(scaled)) << bound;
+  }
+
   const Command largest = ParseCommandLine({"--preview-size", "16384x16384", "a.stl"});
   ASSERT_TRUE(std::holds_alternative<RunRequest>(largest));
   EXPECT_EQ(std::get<RunRequest>(largest).previewWidth, 16384);
@@ -437,6 +442,13 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SizeNegativeWord",
                   {"--preview-size", "-640x480", "a.stl"},
                   "Option --preview-size braucht eine Größe wie 640x480, nicht -640x480"},
+        // Placed by these, a part overflows the doubles or collapses into denormals.
+        UsageCase{"ScaleTooLarge",
+                  {"--scale", "1e308", "a.stl"},
+                  "Option --scale braucht einen Faktor von 1e-269 bis 1e269, nicht 1e308"},
+        UsageCase{"ScaleTooSmall",
+                  {"--scale=1e-300", "a.stl"},
+                  "Option --scale braucht einen Faktor von 1e-269 bis 1e269, nicht 1e-300"},
         UsageCase{"PreviewMissing",
                   {"a.stl", "--preview"},
                   "Option --preview braucht den Namen der PNG-Datei"},
