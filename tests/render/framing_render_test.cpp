@@ -22,6 +22,7 @@ using tesslar::testing::WriteFile;
 struct RedArea {
   int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
   int columnRuns = 0;  // runs of columns that hold red: one per part seen apart
+  int pixels = 0;
 };
 
 RedArea FindRed(const Picture& picture) {
@@ -32,6 +33,7 @@ RedArea FindRed(const Picture& picture) {
     for (int y = 0; y < picture.height; ++y) {
       if (!picture.Red(x, y)) continue;
       any = true;
+      ++area.pixels;
       area.left = std::min(area.left, x);
       area.right = std::max(area.right, x);
       area.top = std::min(area.top, y);
@@ -112,6 +114,22 @@ TEST_F(FramingRender, TwoFileAssemblyShowsBothParts) {
   const RedArea red = FindRed(picture);
   ExpectFramed(picture, red);
   EXPECT_EQ(red.columnRuns, 2);
+}
+
+// A plate in each axis plane, without thickness: seen from front, right and above, none
+// shows its edge only, and each covers a fair share of the picture.
+TEST_F(FramingRender, PlateInEveryAxisPlaneShowsItsFace) {
+  for (std::size_t flat = 0; flat < 3; ++flat) {
+    std::array<double, 3> lo = {10, 20, 30}, hi = {110, 120, 130};
+    hi[flat] = lo[flat];
+    WriteFile(dir / "plate.stl", BoxStl(lo, hi));
+    ASSERT_EQ(Convert(dir, "--fit-camera -o scene.pov plate.stl"), 0)
+        << ReadFile(dir / "convert.log");
+    const Picture picture = Render(dir);
+    const RedArea red = FindRed(picture);
+    ExpectFramed(picture, red);
+    EXPECT_GE(red.pixels, picture.width * picture.height / 5) << "flat on axis " << flat;
+  }
 }
 
 // Seen level, the fixed scene's sky wraps from white to blue in a hard band just below
