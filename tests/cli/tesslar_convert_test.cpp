@@ -310,11 +310,10 @@ TEST_F(Preview, TellsThatItRendersAndOnATerminalHowFar) {
   const std::string picture =
       "for a; do case \"$a\" in +O*) printf 'PNG' >\"${a#+O}\";; esac; done\n";
   const std::string arguments =
-      "-o scene --preview p.png " + Quoted(parts + "/a b.stl") + " </dev/null";
+      "-o " + Quoted(scene) + " --preview p.png " + Quoted(parts + "/a b.stl") + " </dev/null";
   const std::string environment =
       "TMPDIR=" + Quoted(tmp) + " PATH=" + Quoted(bin + ":/usr/bin:/bin");
-  const std::string summary =
-      "tesslar-convert: 1 Datei konvertiert, 1 Dreieck, Szene " + (dir / "scene.pov");
+  const std::string summary = "tesslar-convert: 1 Datei konvertiert, 1 Dreieck, Szene " + scene;
   const std::string announced = "tesslar-convert: Vorschau wird gerendert …";
   StandIn(progress + picture);
 
@@ -393,8 +392,7 @@ TEST_F(Preview, PictureThatCannotBeWrittenIsNamed) {
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, "tesslar-convert: Vorschau misslungen: Datei " + parts +
                             "/gone/p.png kann nicht geschrieben werden: die Datei oder ein "
-                            "Verzeichnis im Pfad fehlt
-");
+                            "Verzeichnis im Pfad fehlt\n");
   EXPECT_EQ(PartsEntries(), (std::vector<std::string>{"a b.inc", "a b.stl", "scene.pov"}));
 }
 

@@ -118,11 +118,11 @@ TEST_F(SceneOptionsRun, FittedSceneIsTheFixedOneWithAHeadOfItsOwn) {
   const CameraFit camera = FitCamera(Extents{{10, -2, -8}, {30, 6, 4}});
   const Vector3 written[] = {VectorOfLine(location, "location"), VectorOfLine(lookAt, "look_at"),
                              VectorOfLine(light, "translate")};
-  const Vector3 fit[] = {camera.location, camera.lookAt, camera.light};
+  const Vector3 fitted3[] = {camera.location, camera.lookAt, camera.light};
   for (std::size_t i = 0; i < 3; ++i) {
     for (std::size_t axis = 0; axis < 3; ++axis) {
-      EXPECT_NEAR(written[i][axis], fit[i][axis],
-                  1e-4 * Length(Minus(fit[i], camera.lookAt)) + 1e-9)
+      EXPECT_NEAR(written[i][axis], fitted3[i][axis],
+                  1e-4 * Length(Minus(fitted3[i], camera.lookAt)) + 1e-9)
           << i << " " << axis;
     }
   }
