@@ -114,16 +114,15 @@ TEST_F(SceneOptionsRun, FittedSceneIsTheFixedOneWithAHeadOfItsOwn) {
   expected[2] = fitted[2];  // the path
   EXPECT_EQ(fitted, expected);
 
-  // Camera and light as fitted.
-  const CameraFit camera = FitCamera(Extents{{10, -2, -8}, {30, 6, 4}});
+  // Camera and light as fitted, written as close as the head writes its numbers.
+  const Extents box{{10, -2, -8}, {30, 6, 4}};
+  const CameraFit camera = FitCamera(box);
   const Vector3 written[] = {VectorOfLine(location, "location"), VectorOfLine(lookAt, "look_at"),
                              VectorOfLine(light, "translate")};
   const Vector3 fitted3[] = {camera.location, camera.lookAt, camera.light};
   for (std::size_t i = 0; i < 3; ++i) {
     for (std::size_t axis = 0; axis < 3; ++axis) {
-      EXPECT_NEAR(written[i][axis], fitted3[i][axis],
-                  1e-4 * Length(Minus(fitted3[i], camera.lookAt)) + 1e-9)
-          << i << " " << axis;
+      EXPECT_NEAR(written[i][axis], fitted3[i][axis], HeadResolution(box)) << i << " " << axis;
     }
   }
 }
@@ -255,7 +254,9 @@ TEST_P(FittedView, CornersInsideTheMarginFiniteAndApartAsWritten) {
   EXPECT_GT(fit.angle, 0.0);
   EXPECT_LE(fit.angle, kViewAngle);
   // POV-Ray reads the numbers as written: they must keep the camera off its target.
-  const auto written = [](const Vector3& v) { return PovVector(v[0], v[1], v[2]); };
+  const auto written = [&](const Vector3& v) {
+    return PovVector(v[0], v[1], v[2], HeadResolution(c.box));
+  };
   EXPECT_NE(written(fit.location), written(fit.lookAt));
   const Point back = Difference(fit.location, fit.lookAt);
   EXPECT_GE(std::sqrt(Dot(back, back)), 1e-3L * (1 - 1e-9L));

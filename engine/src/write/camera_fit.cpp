@@ -240,4 +240,13 @@ CameraFit FitCamera(const Extents& placed, const ViewAngles& view) {
   return camera;
 }
 
+double HeadResolution(const Extents& placed) {
+  double side = 0.0;
+  for (std::size_t axis = 0; axis < 3; ++axis) {
+    // Halved first, so that the side of a box across the doubles' range stays finite.
+    side = std::max(side, placed.max[axis] / 2 - placed.min[axis] / 2);
+  }
+  return side * 2e-9;
+}
+
 }  // namespace tesslar

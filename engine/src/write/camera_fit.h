@@ -52,4 +52,9 @@ bool CanFit(const Extents& placed);
 // every number finite however large or small the box.
 CameraFit FitCamera(const Extents& placed, const ViewAngles& view = kThreeQuarterView);
 
+// How close a fitted head's numbers must be written to their doubles: a billionth of
+// the box's largest side keeps every proportion of the picture, and the numbers stay
+// as short as the part allows (0, every digit, for a single point).
+double HeadResolution(const Extents& placed);
+
 }  // namespace tesslar

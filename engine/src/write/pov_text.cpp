@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "tesslar/build_info.h"
 #include "write/text_writer.h"
@@ -52,7 +53,7 @@ std::string_view MeshIdentifier(std::int32_t meshNumber, std::int64_t solidNumbe
   return {out, static_cast<std::size_t>(next - out)};
 }
 
-std::string PovNumber(double value) {
+std::string PovNumber(double value, double within) {
   if (value == 0.0) return "0";
   char buffer[32];
   char* end = buffer;
@@ -61,15 +62,15 @@ std::string PovNumber(double value) {
               .ptr;
     double back = 0.0;
     std::from_chars(buffer, end, back);
-    if (back == value) break;
+    if (back == value || std::fabs(back - value) <= within) break;
   }
   return {buffer, end};
 }
 
-std::string PovVector(double x, double y, double z) {
+std::string PovVector(double x, double y, double z, double within) {
   std::string text = "<";
-  text.append(PovNumber(x)).append(", ").append(PovNumber(y)).append(", ");
-  text.append(PovNumber(z)).append(">");
+  text.append(PovNumber(x, within)).append(", ").append(PovNumber(y, within)).append(", ");
+  text.append(PovNumber(z, within)).append(">");
   return text;
 }
 

@@ -44,12 +44,13 @@ bool IsAscii(std::string_view name);
 inline constexpr std::size_t kMaxMeshIdentifier = 48;
 std::string_view MeshIdentifier(std::int32_t meshNumber, std::int64_t solidNumber, char* out);
 
-// A computed number as the scene writes it: seven significant digits, more where they
-// are needed to read back the same double (17 always do), exponent form only for very
-// large or small values, "0" for a zero of either sign.
-std::string PovNumber(double value);
+// A computed number as the scene writes it: the fewest significant digits from seven
+// up that keep it within `within` of the double (0: that read back the same double; 17
+// always do), exponent form only for very large or small values, "0" for a zero of
+// either sign.
+std::string PovNumber(double value, double within = 0.0);
 
 // "<x, y, z>" with PovNumber's numbers.
-std::string PovVector(double x, double y, double z);
+std::string PovVector(double x, double y, double z, double within = 0.0);
 
 }  // namespace tesslar

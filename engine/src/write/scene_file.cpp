@@ -79,7 +79,7 @@ constexpr std::array<std::string_view, 2> kRightLines = {
 
 void AppendLine(std::string& text, std::string_view line) { text.append(line).append(kLineEnd); }
 
-std::string Vector(const Vector3& v) { return PovVector(v[0], v[1], v[2]); }
+std::string Vector(const Vector3& v, double within) { return PovVector(v[0], v[1], v[2], within); }
 
 // The head: with placed extents given, one of our own with the camera framing them,
 // else the fixed one.
@@ -92,11 +92,12 @@ void WriteSceneHead(TextWriter& out, std::string_view scenePath, const Clock& cl
   }
   for (const std::string_view line : kOwnHeadStart) out.AppendLine(line);
   const CameraFit fit = FitCamera(*placed);
+  const double within = HeadResolution(*placed);
   for (std::size_t i = 0; i < kSceneSetup.size(); ++i) {
     if (i == kExtentsBefore) {
       out.AppendLine("// the assembly's extents as placed below, to frame it by hand");
       const auto declare = [&](std::string_view name, const Vector3& value) {
-        out.AppendLine("#declare " + std::string(name) + " = " + Vector(value) + ";");
+        out.AppendLine("#declare " + std::string(name) + " = " + Vector(value, within) + ";");
       };
       declare(kExtentsMin, placed->min);
       declare(kExtentsMax, placed->max);
@@ -104,16 +105,16 @@ void WriteSceneHead(TextWriter& out, std::string_view scenePath, const Clock& cl
       out.AppendLine("");
     }
     if (i == kLocationLine) {
-      out.AppendLine("  location  " + Vector(fit.location));
+      out.AppendLine("  location  " + Vector(fit.location, within));
     } else if (i >= kRightLinesFirst && i <= kRightLinesLast) {
       if (i == kRightLinesFirst) {
         for (const std::string_view line : kRightLines) out.AppendLine(line);
       }
     } else if (i == kLookAtLine) {
-      out.AppendLine("  look_at   " + Vector(fit.lookAt));
+      out.AppendLine("  look_at   " + Vector(fit.lookAt, within));
       out.AppendLine("  angle     " + PovNumber(fit.angle));
     } else if (i == kLightLine) {
-      out.AppendLine("  translate " + Vector(fit.light));
+      out.AppendLine("  translate " + Vector(fit.light, within));
     } else if (i == kSkyColorsLine) {
       for (const std::string_view line : kSeamlessSkyColors) out.AppendLine(line);
     } else {
