@@ -3,6 +3,7 @@
 #include <array>
 
 #include "tesslar/mod_std.h"
+#include "tesslar/scene_palette.h"
 #include "write/camera_fit.h"
 #include "write/pov_text.h"
 
@@ -137,21 +138,7 @@ void AppendAssemblyStart(std::string& assembly, bool asUnion = true) {
   if (asUnion) AppendLine(assembly, "  union { // to take control of assembly");
 }
 
-// The pigments of the meshes with the colors option, in turn: none of them blue, cyan,
-// white or a light grey, so that each stands out against the blue and white sky, and
-// neighbours far apart in hue. The first is the red every mesh has without the option.
-constexpr std::array<std::string_view, 8> kPalette = {
-    "color Red",
-    "color rgb <0, 0.55, 0>",       // green
-    "color rgb <1, 0.55, 0>",       // orange
-    "color rgb <0.6, 0, 0.6>",      // purple
-    "color rgb <0.85, 0.75, 0>",    // yellow
-    "color rgb <0.45, 0.25, 0.1>",  // brown
-    "color rgb <0.3, 0.3, 0.3>",    // dark grey
-    "color rgb <0.5, 0.55, 0>",     // olive
-};
-
-// pigment: the mesh's entry in kPalette.
+// pigment: the mesh's entry in kScenePalette.
 void AppendAssemblyEntry(std::string& assembly, std::string_view identifier,
                          std::string_view includePath, std::size_t pigment) {
   assembly.append("    object { // ").append(identifier).append(kLineEnd);
@@ -159,7 +146,7 @@ void AppendAssemblyEntry(std::string& assembly, std::string_view identifier,
   assembly.append("      ").append(identifier).append(kLineEnd);
   AppendLine(assembly, "      // to access every single Part ");
   assembly.append("      texture { pigment { ")
-      .append(kPalette[pigment % kPalette.size()])
+      .append(kScenePalette[pigment % kScenePalette.size()].text)
       .append(" } }")
       .append(kLineEnd);
   AppendLine(assembly, "    }");
@@ -219,7 +206,7 @@ void SceneFile::AddMesh(std::int32_t meshNumber, std::int64_t solidNumber,
   char buffer[kMaxMeshIdentifier];
   const std::string_view identifier = MeshIdentifier(meshNumber, solidNumber, buffer);
   // Without the colors option every mesh has the first pigment, the red.
-  const std::size_t pigment = colors_ ? meshes_ % kPalette.size() : 0;
+  const std::size_t pigment = colors_ ? meshes_ % kScenePalette.size() : 0;
   ++meshes_;
   if (recording_) {
     SceneMesh& mesh = record_.meshes.emplace_back();

@@ -1,0 +1,45 @@
+#pragma once
+// The colours of the run's scene, as POV-Ray text and as numbers for a front end that
+// draws the assembly itself.
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace tesslar {
+
+struct SceneColor {
+  float red;
+  float green;
+  float blue;
+};
+
+struct PalettePigment {
+  std::string_view text;  // as the scene writes it in the mesh's pigment
+  SceneColor color;       // its value
+};
+
+// The pigments of the meshes with the colors option, in turn: none of them blue, cyan,
+// white or a light grey, so that each stands out against the blue and white sky, and
+// neighbours far apart in hue. The first is the red every mesh has without the option.
+inline constexpr std::array<PalettePigment, 8> kScenePalette = {{
+    {"color Red", {1.0f, 0.0f, 0.0f}},
+    {"color rgb <0, 0.55, 0>", {0.0f, 0.55f, 0.0f}},        // green
+    {"color rgb <1, 0.55, 0>", {1.0f, 0.55f, 0.0f}},        // orange
+    {"color rgb <0.6, 0, 0.6>", {0.6f, 0.0f, 0.6f}},        // purple
+    {"color rgb <0.85, 0.75, 0>", {0.85f, 0.75f, 0.0f}},    // yellow
+    {"color rgb <0.45, 0.25, 0.1>", {0.45f, 0.25f, 0.1f}},  // brown
+    {"color rgb <0.3, 0.3, 0.3>", {0.3f, 0.3f, 0.3f}},      // dark grey
+    {"color rgb <0.5, 0.55, 0>", {0.5f, 0.55f, 0.0f}},      // olive
+}};
+
+// The scene's sky_sphere: gradient y from this blue at the horizon to white straight up
+// (and, as POV-Ray repeats a gradient, from white just below the horizon back to this
+// blue straight down).
+inline constexpr SceneColor kSkyHorizon = {0.0f, 0.0f, 0.6f};
+inline constexpr SceneColor kSkyZenith = {1.0f, 1.0f, 1.0f};
+
+// What POV-Ray gives a triangle without texture: a black pigment.
+inline constexpr SceneColor kNoPigment = {0.0f, 0.0f, 0.0f};
+
+}  // namespace tesslar
