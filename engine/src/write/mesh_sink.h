@@ -1,6 +1,7 @@
 #pragma once
 // Where the STL translation hands every solid it meets: the run's scene file.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -22,6 +23,8 @@ class MeshSink {
   virtual Extents* MeshExtents() { return nullptr; }
   // Whether MeshExtents gives extents, for every mesh of the run.
   virtual bool RecordsExtents() const { return false; }
+  // The mesh last added's entry in kScenePalette, as the scene colours it.
+  virtual std::size_t MeshPigment() const { return 0; }
 };
 
 }  // namespace tesslar

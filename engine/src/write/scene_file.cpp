@@ -205,8 +205,7 @@ void SceneFile::AddMesh(std::int32_t meshNumber, std::int64_t solidNumber,
                         std::string_view includePath) {
   char buffer[kMaxMeshIdentifier];
   const std::string_view identifier = MeshIdentifier(meshNumber, solidNumber, buffer);
-  // Without the colors option every mesh has the first pigment, the red.
-  const std::size_t pigment = colors_ ? meshes_ % kScenePalette.size() : 0;
+  const std::size_t pigment = PigmentOf(meshes_);
   ++meshes_;
   if (recording_) {
     SceneMesh& mesh = record_.meshes.emplace_back();

@@ -13,6 +13,7 @@
 
 #include "tesslar/run_environment.h"
 #include "tesslar/scene_options.h"
+#include "tesslar/scene_palette.h"
 #include "tesslar/scene_record.h"
 #include "write/mesh_sink.h"
 #include "write/text_writer.h"
@@ -41,6 +42,7 @@ class SceneFile : public MeshSink {
     return recording_ && !record_.meshes.empty() ? &record_.meshes.back().extents : nullptr;
   }
   bool RecordsExtents() const override { return recording_; }
+  std::size_t MeshPigment() const override { return meshes_ == 0 ? 0 : PigmentOf(meshes_ - 1); }
 
   // Writes the assembly block; only now does the file replace an older one. Throws FileError.
   void Finish();
@@ -49,6 +51,12 @@ class SceneFile : public MeshSink {
   SceneRecord TakeRecord() { return std::move(record_); }
 
  private:
+  // The pigment of the run's mesh at index; without the colors option every mesh has
+  // the first, the red.
+  std::size_t PigmentOf(std::size_t index) const {
+    return colors_ ? index % kScenePalette.size() : 0;
+  }
+
   const RunEnvironment& environment_;
   std::string scenePath_;
   std::optional<TextWriter> out_;
