@@ -27,7 +27,7 @@ std::string RunSummary(const RunOutcome& outcome) {
   if (outcome.faulty > 0) text += ", davon " + GroupedNumber(outcome.faulty) + " fehlerhaft";
   // The converter leaves the scene alone then, and the run has said so as its last line.
   if (outcome.converted == 0) return {};
-  return text + ", " + Counted(outcome.triangles, "Dreieck", "Dreiecke") + ", Szene " +
+  return text + ", " + Counted(outcome.trianglesWritten, "Dreieck", "Dreiecke") + ", Szene " +
          outcome.scenePath;
 }
 

@@ -25,7 +25,7 @@ RunOutcome Completed(int converted, int skipped, int faulty, std::int64_t triang
   outcome.converted = converted;
   outcome.skipped = skipped;
   outcome.faulty = faulty;
-  outcome.triangles = triangles;
+  outcome.trianglesWritten = triangles;
   outcome.scenePath = "/p/tesslar_main.pov";
   return outcome;
 }

@@ -57,7 +57,7 @@ TEST_F(Run, ExampleGivesGoldenSceneAndIncludeFile) {
   EXPECT_EQ(outcome.status, RunOutcome::Status::Completed);
   EXPECT_EQ(outcome.converted, 1);
   EXPECT_EQ(outcome.scenePath, dir / "scene.pov");
-  EXPECT_EQ(outcome.triangles, 1);
+  EXPECT_EQ(outcome.trianglesWritten, 1);
 
   ASSERT_GE(observer.calls.size(), 3u);
   EXPECT_EQ(observer.calls[0],
@@ -118,7 +118,7 @@ TEST_F(Run, MeshNumbersSkipMissingFilesButNotFilesWithoutSolid) {
   EXPECT_TRUE(fs::exists(dir / "b.inc"));
   EXPECT_EQ(outcome.converted, 3);
   EXPECT_EQ(outcome.skipped, 1);
-  EXPECT_EQ(outcome.triangles, 3);  // of all files together
+  EXPECT_EQ(outcome.trianglesWritten, 3);  // of all files together
   // Counters run on: 7 + 5 + 7 lines.
   EXPECT_EQ(observer.CallsStartingWith("rows").back(), "rows 19");
 }

@@ -3,6 +3,7 @@
 // STL file into its include file and writes the scene that assembles them all.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "tesslar/run_observer.h"
 #include "tesslar/scene_options.h"
 #include "tesslar/scene_record.h"
+#include "tesslar/triangle_store.h"
 
 namespace tesslar {
 
@@ -47,11 +49,13 @@ struct RunOutcome {
   int faulty = 0;     // converted files with parts left out, or whose include line POV-Ray
                       // 3.7 cannot open from the scene's directory
   // The triangles written into the include files of the converted files.
-  std::int64_t triangles = 0;
+  std::int64_t trianglesWritten = 0;
   // The scene file chosen, completed with ".pov".
   std::string scenePath;
   // The completed scene's meshes, when the run collected extents or fitted its camera.
   SceneRecord scene;
+  // Every triangle the run read, when asked (RunSettings::keepTriangles); else null.
+  std::shared_ptr<const TriangleStore> triangles;
 };
 
 struct RunSettings {
@@ -63,6 +67,9 @@ struct RunSettings {
   // Collect every mesh's extents even when the scene needs none (a preview will).
   // Reading the coordinates costs time, so it is done only when asked for.
   bool collectExtents = false;
+  // Keep every triangle read, for a front end that draws the assembly itself: about
+  // 36 bytes a triangle, and reading the numbers costs time.
+  bool keepTriangles = false;
   // What the run writes beyond the plain form; the window leaves it as it is.
   ConversionOptions output;
 };

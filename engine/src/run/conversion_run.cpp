@@ -265,6 +265,11 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
   const RunEnvironment held{transaction, environment.clock};
   SceneFile scene(held, settings.scene, settings.collectExtents, settings.output.colors);
   RunContext run{held, settings.output, observer, scene};
+  std::shared_ptr<TriangleStore> triangles;
+  if (settings.keepTriangles) {
+    triangles = std::make_shared<TriangleStore>();
+    run.triangles = triangles.get();
+  }
   InputConversion conversion(inputs, run, outcome);
 
   scene.Create(scenePath, route.directory);
@@ -297,9 +302,10 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
     outcome.faulty = outcome.converted;
   }
   outcome.status = RunOutcome::Status::Completed;
-  outcome.triangles = run.counters.Triangles;
+  outcome.trianglesWritten = run.counters.Triangles;
   outcome.scene = scene.TakeRecord();
   outcome.scene.includeDirectory = directory;
+  outcome.triangles = std::move(triangles);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "read/facet_assembler.h"
 #include "read/input_faults.h"
 #include "read/text_stl.h"
+#include "run/triangle_keeper.h"
 #include "tesslar/mod_std.h"
 #include "write/mesh_aliases.h"
 #include "write/mesh_include_file.h"
@@ -36,6 +37,11 @@ FileTranslation TranslateStlFile(const FileJob& job, RunContext& run) {
   }
   road.Add(scene);
   if (run.sink.RecordsExtents()) road.Add(extents);
+  std::unique_ptr<TriangleKeeper> keeper;
+  if (run.triangles != nullptr) {
+    keeper = std::make_unique<TriangleKeeper>(*run.triangles, run.sink, job.meshNumber);
+    road.Add(*keeper);
+  }
 
   FacetAssembler facets(road, run.counters, run.observer, writer->NeedsEveryNumber());
   std::string peeked;

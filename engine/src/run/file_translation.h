@@ -9,6 +9,7 @@
 #include "tesslar/conversion_options.h"
 #include "tesslar/run_environment.h"
 #include "tesslar/run_observer.h"
+#include "tesslar/triangle_store.h"
 #include "write/mesh_sink.h"
 #include "write/part_names.h"
 
@@ -21,7 +22,8 @@ struct RunContext {
   RunObserver& observer;
   MeshSink& sink;
   RunCounters counters{};
-  PartNames names{};  // the aliases given so far, when the options ask for them
+  PartNames names{};                   // the aliases given so far, when the options ask for them
+  TriangleStore* triangles = nullptr;  // where every triangle is kept, when asked
 };
 
 // One input file of the run and what it becomes.

@@ -1,0 +1,37 @@
+#pragma once
+// Keeps every triangle of one input file in the run's triangle store, mesh by mesh as
+// the scene lists them. Listens after SceneEntries, which has added the solid's mesh to
+// the sink by then; only when the run is asked to keep triangles, as reading the
+// numbers costs time.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "facets/facet_listener.h"
+#include "tesslar/triangle_store.h"
+#include "write/mesh_sink.h"
+
+namespace tesslar {
+
+class TriangleKeeper final : public FacetListener {
+ public:
+  TriangleKeeper(TriangleStore& store, const MeshSink& sink, std::int32_t meshNumber)
+      : store_(store), sink_(sink), meshNumber_(meshNumber) {}
+
+  void SolidBegun(std::int64_t number, std::string_view name) override;
+  void FacetRead(const Facet& facet) override { Keep(facet, *corners_); }
+  void LooseFacetRead(const Facet& facet) override;
+  void SolidEnded() override { corners_ = nullptr; }
+
+ private:
+  static void Keep(const Facet& facet, std::vector<float>& corners);
+
+  TriangleStore& store_;
+  const MeshSink& sink_;
+  const std::int32_t meshNumber_;
+  std::vector<float>* corners_ = nullptr;       // of the solid in work
+  std::vector<float>* looseCorners_ = nullptr;  // of the loose facets since the last solid
+};
+
+}  // namespace tesslar
