@@ -1,0 +1,82 @@
+#pragma once
+// The camera of a view that draws the assembly itself: POV-Ray's perspective camera as
+// the scenes write it (location, look_at, sky, right of the picture's aspect, up of
+// length 1, the default angle), with the matrices that draw exactly what POV-Ray
+// renders for it, and the moves of a viewer: orbit, pan, zoom, fit, standard views.
+
+#include <array>
+
+#include "tesslar/extents.h"
+#include "tesslar/scene_options.h"
+
+namespace tesslar {
+
+// Column-major, as OpenGL takes it: element (row, column) at [column * 4 + row].
+using Matrix4 = std::array<double, 16>;
+using Vector4 = std::array<double, 4>;
+
+Vector4 Apply(const Matrix4& matrix, const Vector4& point);
+
+struct ViewMatrices {
+  Matrix4 view;        // world to eye: x to the picture's right, y up, looking down -z
+  Matrix4 projection;  // eye to clip space; the picture is x and y from -1 to 1
+};
+
+// The standard views, named from where the camera looks at the assembly; front is the
+// +z side of the placed assembly, right its +x side, top its +y side.
+enum class StandardView { Front, Back, Left, Right, Top, Bottom, Iso };
+
+class ViewCamera {
+ public:
+  // POV-Ray's fixed camera of the scene: location <0, 200, -500>, look_at the origin,
+  // the default right of 1.33 (POV-Ray's left-handed picture).
+  ViewCamera();
+  // The camera of a run's scene for the placed assembly: FitCamera's location and
+  // look_at, or the fixed camera when placed is empty.
+  static ViewCamera OfScene(const Extents& placed, bool rightHanded = false);
+
+  Vector3 location() const { return location_; }
+  Vector3 lookAt() const { return lookAt_; }
+  Vector3 sky() const { return sky_; }
+  // The length of right (up has length 1): the picture's width over its height.
+  double aspect() const { return aspect_; }
+  // Whether right points to POV-Ray's -x ("right -x*aspect"): a right-handed picture.
+  bool rightHanded() const { return rightHanded_; }
+
+  void Place(const Vector3& location, const Vector3& lookAt, const Vector3& sky = {0, 1, 0});
+  void SetAspect(double aspect) { aspect_ = aspect; }
+  void SetRightHanded(bool rightHanded) { rightHanded_ = rightHanded; }
+
+  // The view and the projection; near and far enclose the placed assembly (or any
+  // extents the view is to show) as closely as its bounding sphere allows.
+  ViewMatrices Matrices(const Extents& shown) const;
+
+  // The picture's right and up as they point in the scene, unit vectors.
+  Vector3 PictureRight() const;
+  Vector3 PictureUp() const;
+
+  // Moves the camera about look_at by these angles in radians: towards the picture's
+  // right, and up, the sky's axis staying upright; up stops straight above or below.
+  void Orbit(double right, double up);
+  // Moves camera and look_at across the picture by these shares of its height at
+  // look_at (to the right, up).
+  void Pan(double right, double up);
+  // Comes factor times nearer to look_at (farther below 1).
+  void Zoom(double factor);
+  // Looks at the middle of placed from where the camera stands now, as near as shows
+  // it whole within kFill of the picture; nothing changes for empty extents.
+  void Fit(const Extents& placed);
+  // Looks at placed from the side named, fitted.
+  void Show(StandardView view, const Extents& placed);
+
+ private:
+  Vector3 Forward() const;
+
+  Vector3 location_;
+  Vector3 lookAt_;
+  Vector3 sky_{0, 1, 0};
+  double aspect_ = 1.33;
+  bool rightHanded_ = false;
+};
+
+}  // namespace tesslar

@@ -1,0 +1,211 @@
+#include "tesslar/view_camera.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "write/camera_fit.h"
+
+namespace tesslar {
+namespace {
+
+constexpr double kTolerance = 1e-9;
+
+struct PicturePoint {
+  double x;  // -1 at the picture's left edge, 1 at its right
+  double y;  // -1 at its foot, 1 at its head
+  double depth;
+};
+
+PicturePoint Project(const ViewCamera& camera, const Vector3& point, const Extents& shown) {
+  const ViewMatrices m = camera.Matrices(shown);
+  const Vector4 eye = Apply(m.view, {point[0], point[1], point[2], 1});
+  const Vector4 clip = Apply(m.projection, eye);
+  return {clip[0] / clip[3], clip[1] / clip[3], clip[2] / clip[3]};
+}
+
+const Extents kBox{{-100, -50, -20}, {100, 50, 20}};
+
+TEST(ViewCamera, FixedCameraProjectsAsPovRayTracesItsRays) {
+  // POV-Ray's camera at <0, 200, -500> looking at the origin: direction
+  // d = (0, -200, 500) / |.|, right along sky x d = +x with length 1.33, up d x right.
+  // A point p at depth t = (p - location).d lies at picture x = (p - location).right /
+  // (t * 1.33) and y = (p - location).up / t, each from -1/2 to 1/2.
+  const double length = std::sqrt(200.0 * 200.0 + 500.0 * 500.0);
+  const Vector3 up = {0, 500 / length, 200 / length};
+  ViewCamera camera;
+  const Extents shown{{-200, -200, -200}, {200, 200, 200}};
+
+  const PicturePoint onX = Project(camera, {100, 0, 0}, shown);
+  EXPECT_NEAR(onX.x, 2 * 100 / (length * 1.33), kTolerance);
+  EXPECT_NEAR(onX.y, 0, kTolerance);
+
+  const Vector3 p = {-30, 80, 40};
+  const Vector3 fromCamera = {p[0], p[1] - 200, p[2] + 500};
+  const double depth = (-200 * fromCamera[1] + 500 * fromCamera[2]) / length;
+  const PicturePoint projected = Project(camera, p, shown);
+  EXPECT_NEAR(projected.x, 2 * fromCamera[0] / (depth * 1.33), kTolerance);
+  EXPECT_NEAR(projected.y, 2 * (up[1] * fromCamera[1] + up[2] * fromCamera[2]) / depth, kTolerance);
+
+  // "right -x*aspect" shows the same picture mirrored.
+  camera.SetRightHanded(true);
+  EXPECT_NEAR(Project(camera, p, shown).x, -projected.x, kTolerance);
+  EXPECT_NEAR(Project(camera, p, shown).y, projected.y, kTolerance);
+}
+
+TEST(ViewCamera, DepthKeepsTheShownExtentsBetweenNearAndFar) {
+  ViewCamera camera;
+  camera.Place({0, 0, -300}, {0, 0, 0});
+  double nearest = 2;
+  double farthest = -2;
+  for (const Vector3& corner :
+       {kBox.min, kBox.max, Vector3{100, 50, -20}, Vector3{-100, -50, 20}}) {
+    const double depth = Project(camera, corner, kBox).depth;
+    EXPECT_GT(depth, -1);
+    EXPECT_LT(depth, 1);
+    nearest = std::min(nearest, depth);
+    farthest = std::max(farthest, depth);
+  }
+  EXPECT_LT(Project(camera, {0, 0, -20}, kBox).depth, Project(camera, {0, 0, 20}, kBox).depth);
+  // A point far behind the extents lies beyond far.
+  EXPECT_GT(Project(camera, {0, 0, 5000}, kBox).depth, 1);
+}
+
+TEST(ViewCamera, OfSceneStandsWhereTheScenesFittedCameraStands) {
+  const CameraFit fit = FitCamera(kBox);
+  const ViewCamera camera = ViewCamera::OfScene(kBox);
+  EXPECT_EQ(camera.location(), fit.location);
+  EXPECT_EQ(camera.lookAt(), fit.lookAt);
+  EXPECT_EQ(camera.aspect(), 1.33);
+  EXPECT_EQ(ViewCamera::OfScene(Extents{}).location(), kFixedCamera);
+}
+
+TEST(ViewCamera, OrbitKeepsDistanceAndUprightAndStopsAtThePoles) {
+  ViewCamera camera;
+  camera.SetRightHanded(true);
+  camera.Place({0, 0, 10}, {1, 2, 3});
+  const Vector3 right = camera.PictureRight();
+  camera.Orbit(0.3, 0);
+  const auto distance = [&] {
+    const Vector3 o = {camera.location()[0] - 1, camera.location()[1] - 2,
+                       camera.location()[2] - 3};
+    return std::sqrt(o[0] * o[0] + o[1] * o[1] + o[2] * o[2]);
+  };
+  const double before = std::sqrt(1.0 + 4.0 + 49.0);
+  EXPECT_NEAR(distance(), before, kTolerance);
+  // Towards the picture's right as it was, on the same height: the turn is about y.
+  EXPECT_GT(camera.location()[0] * right[0] + (camera.location()[2] - 10) * right[2], 0);
+  EXPECT_NEAR(camera.location()[1], 0, kTolerance);
+  EXPECT_EQ(camera.sky(), (Vector3{0, 1, 0}));
+
+  // Far up stops straight above look_at, the picture still upright and finite.
+  camera.Orbit(0, 10);
+  EXPECT_NEAR(camera.location()[0], 1, kTolerance);
+  EXPECT_NEAR(camera.location()[1], 2 + before, kTolerance);
+  EXPECT_NEAR(camera.location()[2], 3, kTolerance);
+  const Vector3 up = camera.PictureUp();
+  EXPECT_NEAR(up[1], 0, kTolerance);
+  EXPECT_NEAR(std::hypot(up[0], up[2]), 1, kTolerance);
+  const PicturePoint seen = Project(camera, {1, 0, 3}, Extents{{0, 0, 0}, {2, 2, 6}});
+  EXPECT_NEAR(seen.x, 0, kTolerance);
+  EXPECT_TRUE(std::isfinite(seen.depth));
+
+  // Back down, level with look_at: sky y again.
+  camera.Orbit(0, -std::numbers::pi / 2);
+  EXPECT_NEAR(camera.location()[1], 2, kTolerance);
+  EXPECT_EQ(camera.sky(), (Vector3{0, 1, 0}));
+  EXPECT_NEAR(distance(), before, kTolerance);
+}
+
+TEST(ViewCamera, PanMovesLookAtAcrossThePictureAndZoomTowardsIt) {
+  ViewCamera camera;
+  camera.Place({0, 0, -10}, {0, 0, 0});
+  camera.Pan(0.1, -0.2);
+  // The old look_at is now left of the middle by 0.1 picture heights, and above it.
+  const PicturePoint old = Project(camera, {0, 0, 0}, kBox);
+  EXPECT_NEAR(old.x, -2 * 0.1 / 1.33, kTolerance);
+  EXPECT_NEAR(old.y, 2 * 0.2, kTolerance);
+  EXPECT_NEAR(camera.lookAt()[0], 1, kTolerance);
+  EXPECT_NEAR(camera.lookAt()[1], -2, kTolerance);
+
+  camera.Zoom(4);
+  EXPECT_NEAR(camera.location()[2], -2.5, kTolerance);
+  EXPECT_NEAR(camera.lookAt()[0], 1, kTolerance);
+  EXPECT_NEAR(camera.location()[0], 1, kTolerance);
+}
+
+// Every corner of the box within kFill of the picture, and one on that margin.
+void ExpectFitted(const ViewCamera& camera, const Extents& box) {
+  double reach = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    const Vector3 corner = {(i & 1) != 0 ? box.max[0] : box.min[0],
+                            (i & 2) != 0 ? box.max[1] : box.min[1],
+                            (i & 4) != 0 ? box.max[2] : box.min[2]};
+    const PicturePoint p = Project(camera, corner, box);
+    reach = std::max({reach, std::fabs(p.x), std::fabs(p.y)});
+  }
+  EXPECT_NEAR(reach, kFill, 1e-9);
+}
+
+struct StandardCase {
+  StandardView view;
+  Vector3 back;          // from the middle towards the camera
+  Vector3 pictureRight;  // in a right-handed picture
+};
+
+class StandardViews : public ::testing::TestWithParam<StandardCase> {};
+
+TEST_P(StandardViews, LookFromTheirSideFittedAndUnmirrored) {
+  ViewCamera camera;
+  camera.SetRightHanded(true);
+  camera.SetAspect(2.0);
+  camera.Show(GetParam().view, kBox);
+  const Vector3 center = kBox.Center();
+  const Vector3 offset = {camera.location()[0] - center[0], camera.location()[1] - center[1],
+                          camera.location()[2] - center[2]};
+  const double length =
+      std::sqrt(offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]);
+  for (std::size_t axis = 0; axis < 3; ++axis) {
+    EXPECT_NEAR(offset[axis] / length, GetParam().back[axis], kTolerance) << axis;
+    EXPECT_NEAR(camera.PictureRight()[axis], GetParam().pictureRight[axis], kTolerance) << axis;
+  }
+  EXPECT_EQ(camera.lookAt(), center);
+  ExpectFitted(camera, kBox);
+}
+
+const double kThird = 1 / std::sqrt(3.0);
+INSTANTIATE_TEST_SUITE_P(
+    Sides, StandardViews,
+    ::testing::Values(StandardCase{StandardView::Front, {0, 0, 1}, {1, 0, 0}},
+                      StandardCase{StandardView::Back, {0, 0, -1}, {-1, 0, 0}},
+                      StandardCase{StandardView::Left, {-1, 0, 0}, {0, 0, 1}},
+                      StandardCase{StandardView::Right, {1, 0, 0}, {0, 0, -1}},
+                      StandardCase{StandardView::Top, {0, 1, 0}, {1, 0, 0}},
+                      StandardCase{StandardView::Bottom, {0, -1, 0}, {1, 0, 0}},
+                      StandardCase{StandardView::Iso,
+                                   {kThird, kThird, kThird},
+                                   {1 / std::sqrt(2.0), 0, -1 / std::sqrt(2.0)}}));
+
+TEST(ViewCamera, FitKeepsTheDirectionAndFramesTheBox) {
+  ViewCamera camera;
+  camera.Place({300, 500, -200}, {0, 0, 0});
+  const Extents box{{10, 20, 30}, {50, 30, 90}};
+  camera.Fit(box);
+  const Vector3 c = box.Center();
+  const Vector3 offset = {camera.location()[0] - c[0], camera.location()[1] - c[1],
+                          camera.location()[2] - c[2]};
+  const double length =
+      std::sqrt(offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]);
+  const double was = std::sqrt(300.0 * 300 + 500 * 500 + 200 * 200);
+  EXPECT_NEAR(offset[0] / length, 300 / was, kTolerance);
+  EXPECT_NEAR(offset[2] / length, -200 / was, kTolerance);
+  ExpectFitted(camera, box);
+
+  const Vector3 before = camera.location();
+  camera.Fit(Extents{});
+  EXPECT_EQ(camera.location(), before);
+}
+
+}  // namespace
+}  // namespace tesslar
