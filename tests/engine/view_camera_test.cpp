@@ -207,5 +207,25 @@ TEST(ViewCamera, FitKeepsTheDirectionAndFramesTheBox) {
   EXPECT_EQ(camera.location(), before);
 }
 
+TEST(ViewPlacement, MatrixAndShownExtentsPlaceAsTheScene) {
+  TriangleStore store;
+  store.meshes.push_back({"SW_Mesh_1", 0, false, {1, 2, 3, -4, 5, 6, 7, -8, 9}});
+  store.meshes.push_back({"", 0, true, {100, 0, 0, 100, 1, 0, 100, 0, 1}});
+  SceneOptions placement;
+  placement.scale = 10.0;
+  placement.zUp = true;
+  const Extents raw{{-4, -8, 3}, {7, 5, 9}};
+  const Extents placed = PlacedExtents(raw, placement);
+  // The loose facet is not placed by the assembly's transformation.
+  Extents expected = placed;
+  expected.Merge(Extents{{100, 0, 0}, {100, 1, 1}});
+  EXPECT_EQ(ShownExtents(store, placement), expected);
+
+  const Matrix4 m = PlacementMatrix(placement);
+  const Vector4 corner = Apply(m, {raw.max[0], raw.min[1], raw.max[2], 1});
+  EXPECT_EQ(corner, (Vector4{70, 90, 80, 1}));
+  EXPECT_EQ(Apply(PlacementMatrix({}), {1, 2, 3, 1}), (Vector4{1, 2, 3, 1}));
+}
+
 }  // namespace
 }  // namespace tesslar

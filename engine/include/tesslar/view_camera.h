@@ -8,6 +8,7 @@
 
 #include "tesslar/extents.h"
 #include "tesslar/scene_options.h"
+#include "tesslar/triangle_store.h"
 
 namespace tesslar {
 
@@ -21,6 +22,13 @@ struct ViewMatrices {
   Matrix4 view;        // world to eye: x to the picture's right, y up, looking down -z
   Matrix4 projection;  // eye to clip space; the picture is x and y from -1 to 1
 };
+
+// How the scene places its assembly (scale, then the turn from Z-up) as a matrix.
+Matrix4 PlacementMatrix(const SceneOptions& placement);
+
+// The extents of the stored triangles as the scene shows them: the assembly's meshes
+// placed, loose facets where they stand.
+Extents ShownExtents(const TriangleStore& triangles, const SceneOptions& placement);
 
 // The standard views, named from where the camera looks at the assembly; front is the
 // +z side of the placed assembly, right its +x side, top its +y side.

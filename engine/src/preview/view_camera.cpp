@@ -55,6 +55,37 @@ Vector4 Apply(const Matrix4& m, const Vector4& p) {
   return out;
 }
 
+Matrix4 PlacementMatrix(const SceneOptions& placement) {
+  const double scale = placement.scale.value_or(1.0);
+  Matrix4 m{};
+  m[0] = scale;
+  if (placement.zUp) {
+    // rotate -90*x takes <x, y, z> to <x, z, -y>.
+    m[1 * 4 + 2] = -scale;
+    m[2 * 4 + 1] = scale;
+  } else {
+    m[5] = scale;
+    m[10] = scale;
+  }
+  m[15] = 1;
+  return m;
+}
+
+Extents ShownExtents(const TriangleStore& triangles, const SceneOptions& placement) {
+  Extents raw;
+  Extents loose;
+  for (const StoredMesh& mesh : triangles.meshes) {
+    Extents& extents = mesh.loose ? loose : raw;
+    const std::vector<float>& corners = mesh.corners;
+    for (std::size_t i = 0; i < corners.size(); i += 3) {
+      for (std::size_t axis = 0; axis < 3; ++axis) extents.Add(axis, corners[i + axis]);
+    }
+  }
+  Extents shown = raw.Empty() ? raw : PlacedExtents(raw, placement);
+  shown.Merge(loose);
+  return shown;
+}
+
 ViewCamera::ViewCamera() : location_(kFixedCamera), lookAt_(kFixedLookAt) {}
 
 ViewCamera ViewCamera::OfScene(const Extents& placed, bool rightHanded) {
