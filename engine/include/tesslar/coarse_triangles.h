@@ -1,0 +1,23 @@
+#pragma once
+// A coarser copy of a run's stored triangles, for a picture that must follow the mouse:
+// the corners that fall into one cell of a grid are merged into their mean, and the
+// triangles that lose a corner by it are dropped. A closed surface stays closed, so the
+// coarse picture has no holes, only less detail.
+
+#include <cstddef>
+#include <vector>
+
+#include "tesslar/triangle_store.h"
+
+namespace tesslar {
+
+// The corners of each mesh of triangles (in its order) with about budget triangles in
+// all at most; the grid's cell is cube-shaped, the same for every mesh, as coarse as the
+// budget needs. Empty when the store holds no more than budget triangles: it needs no
+// coarse copy. A mesh of a few triangles is kept as it is.
+std::vector<std::vector<float>> CoarseTriangles(const TriangleStore& triangles, std::size_t budget);
+
+// The same for one mesh with cells of this edge length (positive).
+std::vector<float> CoarseCorners(const std::vector<float>& corners, double cell);
+
+}  // namespace tesslar
