@@ -1,0 +1,111 @@
+#pragma once
+// MeshView: draws a run's stored triangles itself with OpenGL, each mesh in its scene
+// colour, shaded flat under a headlight, before the scene's sky, seen through a camera
+// that POV-Ray would render the same. Left drag orbits, middle or Shift+left drag pans,
+// the wheel zooms, a double click fits. While it moves, a large assembly is drawn
+// coarser, so that the picture follows the mouse.
+
+#include <cstddef>
+#include <future>
+#include <memory>
+#include <vector>
+
+#include <QOpenGLExtraFunctions>
+#include <QOpenGLWidget>
+#include <QPoint>
+
+#include "tesslar/scene_options.h"
+#include "tesslar/triangle_store.h"
+#include "tesslar/view_camera.h"
+
+class QOpenGLShaderProgram;
+class QTimer;
+
+namespace tesslar::ui {
+
+class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
+  Q_OBJECT
+
+ public:
+  explicit MeshView(QWidget* parent = nullptr);
+  ~MeshView() override;
+
+  // Shows triangles as the scene places them, from the scene's camera for them (see
+  // ViewCamera::OfScene); null shows the empty sky.
+  void ShowTriangles(std::shared_ptr<const TriangleStore> triangles, const SceneOptions& placement,
+                     bool rightHanded = false);
+
+  const ViewCamera& camera() const { return camera_; }
+  void SetCamera(const ViewCamera& camera);
+  // The triangles' extents as placed in the scene (empty without triangles).
+  const Extents& shownExtents() const { return shown_; }
+
+  // Fits the view to the triangles from where it looks now; a standard view.
+  void Fit();
+  void ShowStandard(StandardView view);
+
+  // How many triangles a moving picture draws at most, about: a larger assembly is
+  // drawn from a coarse copy (see CoarseTriangles). Takes effect with the next
+  // ShowTriangles.
+  void SetMovingBudget(std::size_t triangles) { movingBudget_ = triangles; }
+  // Waits until the coarse copy of the triangles shown is made, if one is being made.
+  void WaitForCoarseCopy() const {
+    if (coarse_.valid()) coarse_.wait();
+  }
+  // Draws coarser as while the mouse moves it, or in full again.
+  void SetMoving(bool moving);
+  bool moving() const { return moving_; }
+  // Triangles drawn in the last picture.
+  std::size_t trianglesDrawn() const { return drawn_; }
+
+ protected:
+  void initializeGL() override;
+  void resizeGL(int width, int height) override;
+  void paintGL() override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  // One mesh in the GPU's memory, and its coarse copy once there is one.
+  struct MeshBuffer {
+    unsigned buffer = 0;
+    int triangles = 0;
+    unsigned coarseBuffer = 0;
+    int coarseTriangles = 0;
+    float color[3] = {0, 0, 0};
+    bool loose = false;
+  };
+
+  void Upload();
+  unsigned Buffer(const std::vector<float>& corners);
+  // Whether the coarse copy is in the GPU's memory (or needs none); uploads it when done.
+  bool CoarseReady();
+  void ReleaseBuffers();
+  void DrawSky();
+  void DrawMeshes();
+
+  std::shared_ptr<const TriangleStore> triangles_;
+  SceneOptions placement_;
+  Extents shown_;
+  ViewCamera camera_;
+  bool uploadPending_ = false;
+  std::vector<MeshBuffer> buffers_;
+  std::future<std::vector<std::vector<float>>> coarse_;  // made in the background
+  bool coarseUploaded_ = false;
+  std::unique_ptr<QOpenGLShaderProgram> meshProgram_;
+  std::unique_ptr<QOpenGLShaderProgram> skyProgram_;
+  unsigned vertexArray_ = 0;
+  unsigned skyBuffer_ = 0;
+  bool vertexArrays_ = false;  // the context has vertex array objects
+  std::size_t movingBudget_ = 200000;
+  bool moving_ = false;
+  std::size_t drawn_ = 0;
+  QTimer* wheelSettles_ = nullptr;  // ends the coarse picture after the wheel stops
+  QPoint lastMouse_;
+  Qt::MouseButton dragging_ = Qt::NoButton;
+};
+
+}  // namespace tesslar::ui
