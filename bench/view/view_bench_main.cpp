@@ -1,0 +1,138 @@
+// tesslar-bench-view [--shot PNG] [STL...]: converts each STL file (without one, a
+// generated torus of a million facets) with its triangles kept, shows them in a
+// MeshView of 800 x 600 and prints the times in ms: the run; from the run's end to the
+// first picture, and to the coarse copy made; the median picture while the view
+// orbits, drawn in full and drawn as while the mouse moves it, and the triangles the
+// latter draws. --shot saves the last file's picture, and PNG.moving.png as it moves.
+// Needs a display with OpenGL (xvfb-run works).
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QTemporaryDir>
+
+#include "mesh_view.h"
+#include "sw_stl_generator.h"
+#include "tesslar/conversion_run.h"
+
+namespace {
+
+constexpr int kFrames = 30;
+
+double Median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+struct SceneAt : tesslar::RunObserver {
+  std::string path;
+  std::string AskScenePath(const std::string&, const std::string&, const std::string&) override {
+    return path;
+  }
+};
+
+// Draws one picture as the event loop does and waits until the GPU has finished it.
+double FrameMs(tesslar::ui::MeshView& view) {
+  QElapsedTimer timer;
+  timer.start();
+  view.update();
+  QApplication::processEvents();
+  view.makeCurrent();
+  view.context()->functions()->glFinish();
+  view.doneCurrent();
+  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// The median picture while orbiting a full turn in kFrames steps.
+double OrbitFrameMs(tesslar::ui::MeshView& view, bool moving) {
+  view.SetMoving(moving);
+  std::vector<double> times;
+  for (int i = 0; i < kFrames; ++i) {
+    tesslar::ViewCamera camera = view.camera();
+    camera.Orbit(2 * 3.14159265 / kFrames, 0);
+    view.SetCamera(camera);
+    times.push_back(FrameMs(view));
+  }
+  view.SetMoving(false);
+  return Median(times);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QStringList arguments = application.arguments().mid(1);
+  QString shot;
+  if (arguments.size() >= 2 && arguments[0] == QStringLiteral("--shot")) {
+    shot = arguments[1];
+    arguments = arguments.mid(2);
+  }
+  QTemporaryDir dir;
+  const std::string directory = QFile::encodeName(dir.path()).toStdString();
+  if (arguments.isEmpty()) {
+    const std::string torus = directory + "/torus.stl";
+    if (!tesslar::bench::WriteSolidWorksTorusFile(torus, 1000000)) return 1;
+    arguments << QFile::decodeName(torus.c_str());
+  }
+
+  tesslar::ui::MeshView view;
+  view.resize(800, 600);
+  view.show();
+  QApplication::processEvents();
+  if (view.context() == nullptr || !view.context()->isValid()) {
+    std::fputs("tesslar-bench-view: no OpenGL context (run it with a display)\n", stderr);
+    return 2;
+  }
+  std::printf("OpenGL: %s\n",
+              reinterpret_cast<const char*>(view.context()->functions()->glGetString(GL_RENDERER)));
+  std::printf("%-28s %10s %8s %8s %9s %8s %8s %8s\n", "file", "triangles", "run", "first",
+              "copy at", "full", "moving", "drawn");
+  for (const QString& input : arguments) {
+    const QFileInfo file(input);
+    SceneAt observer;
+    observer.path = directory + "/scene.pov";
+    tesslar::RunSettings settings;
+    settings.keepTriangles = true;
+    QElapsedTimer timer;
+    timer.start();
+    const tesslar::RunOutcome outcome =
+        tesslar::ConversionRun(tesslar::RunEnvironment::System(), settings)
+            .Execute(QFile::encodeName(file.absolutePath()).toStdString(),
+                     {QFile::encodeName(file.fileName()).toStdString()}, observer);
+    const double runMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    if (!outcome.triangles) {
+      std::fprintf(stderr, "%s: not converted\n", qPrintable(input));
+      continue;
+    }
+    timer.restart();
+    view.ShowTriangles(outcome.triangles, {});
+    FrameMs(view);
+    const double firstMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    view.WaitForCoarseCopy();
+    const double coarseCopyMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    const double fullMs = OrbitFrameMs(view, false);
+    const double coarseMs = OrbitFrameMs(view, true);
+    view.SetMoving(true);
+    FrameMs(view);
+    const std::size_t coarseTriangles = view.trianglesDrawn();
+    view.SetMoving(false);
+    std::printf("%-28s %10zu %8.0f %8.1f %9.1f %8.1f %8.1f %8zu\n", qPrintable(file.fileName()),
+                outcome.triangles->TriangleCount(), runMs, firstMs, coarseCopyMs, fullMs, coarseMs,
+                coarseTriangles);
+    if (!shot.isEmpty()) {
+      view.grabFramebuffer().save(shot);
+      view.SetMoving(true);
+      view.grabFramebuffer().save(shot + QStringLiteral(".moving.png"));
+      view.SetMoving(false);
+    }
+  }
+  return 0;
+}
