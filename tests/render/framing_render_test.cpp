@@ -9,12 +9,12 @@
 
 namespace {
 
-using tesslar::render_testing::BoxStl;
 using tesslar::render_testing::Convert;
 using tesslar::render_testing::HavePovRay;
 using tesslar::render_testing::Picture;
 using tesslar::render_testing::PovRayWarnings;
 using tesslar::render_testing::Render;
+using tesslar::testing::BoxStl;
 using tesslar::testing::ReadFile;
 using tesslar::testing::TempDir;
 using tesslar::testing::WriteFile;

@@ -14,27 +14,6 @@ using testing::ReadFile;
 
 bool HavePovRay() { return std::system("command -v povray >/dev/null 2>&1") == 0; }
 
-std::string BoxStl(std::array<double, 3> lo, std::array<double, 3> hi) {
-  const auto corner = [&](int i) {
-    char text[96];
-    std::snprintf(text, sizeof text, "      vertex %e %e %e\r\n", (i & 1) ? hi[0] : lo[0],
-                  (i & 2) ? hi[1] : lo[1], (i & 4) ? hi[2] : lo[2]);
-    return std::string(text);
-  };
-  static constexpr int kFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
-                                       {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
-  std::string stl = "solid box\r\n";
-  for (const auto& face : kFaces) {
-    for (const auto& triangle :
-         {std::array{face[0], face[1], face[2]}, std::array{face[0], face[2], face[3]}}) {
-      stl += "  facet normal 0 0 0\r\n    outer loop\r\n";
-      for (const int i : triangle) stl += corner(i);
-      stl += "    endloop\r\n  endfacet\r\n";
-    }
-  }
-  return stl + "endsolid\r\n";
-}
-
 int Status(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
 
 int Convert(const testing::TempDir& dir, const std::string& arguments,

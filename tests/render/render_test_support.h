@@ -1,6 +1,6 @@
 #pragma once
 // Shared by the render tests that run tesslar-convert and POV-Ray and look at the
-// picture: STL boxes, the converter's run, POV-Ray's render read back as RGB pixels and
+// picture: the converter's run, POV-Ray's render read back as RGB pixels and
 // the warnings it gave.
 
 #include <array>
@@ -12,9 +12,6 @@
 namespace tesslar::render_testing {
 
 bool HavePovRay();
-
-// An ASCII STL solid of one box, its twelve triangles written as an exporter would.
-std::string BoxStl(std::array<double, 3> lo, std::array<double, 3> hi);
 
 // The exit status of a std::system call, -1 when it did not exit.
 int Status(int raw);

@@ -63,6 +63,9 @@ std::string WithoutDate(const std::string& text);
 // triangles that differ by their z coordinate, three-blank indents, CR LF.
 std::string StlText(const std::vector<std::string>& solids, int facets);
 
+// An ASCII STL file of one box, its twelve triangles written as an exporter would.
+std::string BoxStl(std::array<double, 3> lo, std::array<double, 3> hi);
+
 // The x, y, z of a binary facet's three vertices.
 using BinaryFacet = std::array<float, 9>;
 // A binary STL file: the header padded with blanks to 80 bytes, the facet count, then
