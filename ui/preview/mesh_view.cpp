@@ -33,15 +33,18 @@ void main() {
 )";
 
 // Flat shading without normals in the buffers: the triangle's plane from the change of
-// its eye position across the pixels. The headlight lights either face.
+// its eye position across the pixels. The headlight lights either face, with the
+// ambient and diffuse shares of POV-Ray's default finish; the colour is written with
+// the gamma of POV-Ray's pictures.
 constexpr const char* kMeshFragment = R"(
 in vec3 eyePosition;
 uniform vec3 color;
+uniform float gamma;
 out vec4 fragColor;
 void main() {
   vec3 normal = normalize(cross(dFdx(eyePosition), dFdy(eyePosition)));
   float light = abs(dot(normal, normalize(-eyePosition)));
-  fragColor = vec4(color * (0.25 + 0.75 * light), 1.0);
+  fragColor = vec4(pow(color * (0.1 + 0.6 * light), vec3(1.0 / gamma)), 1.0);
 }
 )";
 
@@ -62,10 +65,11 @@ uniform vec3 right;
 uniform vec3 up;
 uniform vec3 horizon;
 uniform vec3 zenith;
+uniform float gamma;
 out vec4 fragColor;
 void main() {
   vec3 ray = normalize(forward + 0.5 * picture.x * right + 0.5 * picture.y * up);
-  fragColor = vec4(mix(horizon, zenith, fract(ray.y)), 1.0);
+  fragColor = vec4(pow(mix(horizon, zenith, fract(ray.y)), vec3(1.0 / gamma)), 1.0);
 }
 )";
 
@@ -273,6 +277,7 @@ void MeshView::DrawSky() {
                                QVector3D(kSkyHorizon.red, kSkyHorizon.green, kSkyHorizon.blue));
   skyProgram_->setUniformValue("zenith",
                                QVector3D(kSkyZenith.red, kSkyZenith.green, kSkyZenith.blue));
+  skyProgram_->setUniformValue("gamma", kPictureGamma);
   glDepthMask(GL_FALSE);
   glBindBuffer(GL_ARRAY_BUFFER, skyBuffer_);
   glEnableVertexAttribArray(0);
@@ -295,6 +300,7 @@ void MeshView::DrawMeshes() {
   const int modelView = meshProgram_->uniformLocation("modelView");
   const int color = meshProgram_->uniformLocation("color");
   glUniformMatrix4fv(meshProgram_->uniformLocation("projection"), 1, GL_FALSE, projection);
+  meshProgram_->setUniformValue("gamma", kPictureGamma);
   glEnableVertexAttribArray(0);
   // Until the coarse copy is there, a moving picture is drawn in full.
   const bool coarse = moving_ && CoarseReady();

@@ -39,6 +39,10 @@ inline constexpr std::array<PalettePigment, 8> kScenePalette = {{
 inline constexpr SceneColor kSkyHorizon = {0.0f, 0.0f, 0.6f};
 inline constexpr SceneColor kSkyZenith = {1.0f, 1.0f, 1.0f};
 
+// POV-Ray 3.7 computes a scene without assumed_gamma in linear colours and writes its
+// pictures with this gamma: a colour c of the scene shows as c^(1/2.2).
+inline constexpr float kPictureGamma = 2.2f;
+
 // What POV-Ray gives a triangle without texture: a black pigment.
 inline constexpr SceneColor kNoPigment = {0.0f, 0.0f, 0.0f};
 
