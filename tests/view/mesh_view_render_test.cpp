@@ -1,0 +1,175 @@
+// MeshView's picture against POV-Ray's render of the run's own scene, seen through the
+// view's camera: the assembly must cover the same pixels. Needs an OpenGL display (the
+// test runs under xvfb-run where it is installed) and POV-Ray.
+
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <cstdio>
+#include <string>
+
+#include "engine_test_support.h"
+#include "mesh_view.h"
+#include "tesslar/conversion_run.h"
+
+namespace {
+
+using tesslar::ViewCamera;
+using tesslar::testing::BoxStl;
+using tesslar::testing::ReadFile;
+using tesslar::testing::WriteFile;
+
+// The sky, the view's and POV-Ray's, is never less blue than 0.6 (0.79 as the picture
+// writes it, 201 of 255); every pigment of the palette has at most 0.1 (0.35, 89).
+QImage Silhouette(const QImage& picture) {
+  QImage mask(picture.size(), QImage::Format_Grayscale8);
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      mask.setPixel(x, y, qBlue(picture.pixel(x, y)) < 150 ? 255 : 0);
+    }
+  }
+  return mask;
+}
+
+struct Overlap {
+  double iou = 0;
+  double share = 0;  // of the picture that the first silhouette covers
+};
+
+Overlap Compare(const QImage& a, const QImage& b) {
+  long both = 0;
+  long either = 0;
+  long first = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const bool inA = qGray(a.pixel(x, y)) != 0;
+      const bool inB = qGray(b.pixel(x, y)) != 0;
+      both += inA && inB;
+      either += inA || inB;
+      first += inA;
+    }
+  }
+  return {either == 0 ? 0.0 : static_cast<double>(both) / static_cast<double>(either),
+          static_cast<double>(first) / (a.width() * a.height())};
+}
+
+std::string Vector(const tesslar::Vector3& v) {
+  char text[128];
+  std::snprintf(text, sizeof text, "<%.17g, %.17g, %.17g>", v[0], v[1], v[2]);
+  return text;
+}
+
+// The camera as a scene writes it: POV-Ray uses the last camera of a scene.
+std::string PovCamera(const ViewCamera& camera) {
+  const double right = camera.rightHanded() ? -camera.aspect() : camera.aspect();
+  return "camera {\n  location " + Vector(camera.location()) + "\n  right <" +
+         std::to_string(right) + ", 0, 0>\n  up <0, 1, 0>\n  sky " + Vector(camera.sky()) +
+         "\n  look_at " + Vector(camera.lookAt()) + "\n}\n";
+}
+
+struct SceneAt : tesslar::testing::RecordingObserver {
+  using RecordingObserver::RecordingObserver;
+};
+
+}  // namespace
+
+class MeshViewRender : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void PictureCoversWhatPovRayRenders_data();
+  void PictureCoversWhatPovRayRenders();
+};
+
+void MeshViewRender::PictureCoversWhatPovRayRenders_data() {
+  QTest::addColumn<int>("width");
+  QTest::addColumn<int>("height");
+  QTest::addColumn<bool>("zUp");
+  QTest::addColumn<bool>("rightHanded");
+  QTest::addColumn<double>("orbitRight");
+  QTest::addColumn<double>("orbitUp");
+  QTest::addColumn<int>("standard");  // -1: none
+  QTest::newRow("the scene's camera") << 320 << 240 << false << false << 0.0 << 0.0 << -1;
+  QTest::newRow("orbited, right-handed, Z-up, wide")
+      << 360 << 200 << true << true << 0.8 << 0.5 << -1;
+  QTest::newRow("from above, panned in")
+      << 240 << 240 << false << true << 0.0 << 0.0 << static_cast<int>(tesslar::StandardView::Top);
+  QTest::newRow("iso") << 320 << 240 << true << true << 0.0 << 0.0
+                       << static_cast<int>(tesslar::StandardView::Iso);
+}
+
+void MeshViewRender::PictureCoversWhatPovRayRenders() {
+  QFETCH(int, width);
+  QFETCH(int, height);
+  QFETCH(bool, zUp);
+  QFETCH(bool, rightHanded);
+  QFETCH(double, orbitRight);
+  QFETCH(double, orbitUp);
+  QFETCH(int, standard);
+  const QString povray = QStandardPaths::findExecutable(QStringLiteral("povray"));
+  if (povray.isEmpty()) QSKIP("POV-Ray is not installed");
+
+  // An assembly that no turn or mirror maps onto itself: an L of two solids and a
+  // block off its corner, in three files' colours.
+  tesslar::testing::TempDir dir;
+  WriteFile(dir / "bracket.stl",
+            BoxStl({0, 0, 0}, {40, 10, 10}) + BoxStl({0, 10, 0}, {10, 35, 10}));
+  WriteFile(dir / "block.stl", BoxStl({30, 10, -25}, {40, 18, 0}));
+  tesslar::RunSettings settings;
+  settings.keepTriangles = true;
+  settings.output.colors = true;
+  settings.scene.zUp = zUp;
+  settings.scene.scale = 2.0;
+  SceneAt observer(dir / "scene.pov");
+  const tesslar::RunOutcome outcome =
+      tesslar::ConversionRun(tesslar::RunEnvironment::System(), settings)
+          .Execute(dir.path(), {"bracket.stl", "block.stl"}, observer);
+  QCOMPARE(outcome.status, tesslar::RunOutcome::Status::Completed);
+  QVERIFY(outcome.triangles != nullptr);
+
+  tesslar::ui::MeshView view;
+  view.resize(width, height);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  if (view.context() == nullptr || !view.context()->isValid()) {
+    QSKIP("no OpenGL context: the test needs a display with OpenGL (xvfb-run)");
+  }
+  view.ShowTriangles(outcome.triangles, settings.scene, rightHanded);
+  if (standard >= 0) view.ShowStandard(static_cast<tesslar::StandardView>(standard));
+  ViewCamera camera = view.camera();
+  camera.Orbit(orbitRight, orbitUp);
+  if (standard == static_cast<int>(tesslar::StandardView::Top)) {
+    camera.Zoom(1.6);
+    camera.Pan(0.1, -0.05);
+  }
+  view.SetCamera(camera);
+  const QImage seen = view.grabFramebuffer();
+  QCOMPARE(seen.size(), QSize(width, height));
+
+  WriteFile(dir / "view.pov", ReadFile(dir / "scene.pov") + PovCamera(view.camera()));
+  QProcess render;
+  render.setWorkingDirectory(QString::fromStdString(dir.path()));
+  render.start(povray,
+               {QStringLiteral("+W%1").arg(width), QStringLiteral("+H%1").arg(height),
+                QStringLiteral("-D"), QStringLiteral("-V"), QStringLiteral("-GA"),
+                QStringLiteral("+FN"), QStringLiteral("+Oview.png"), QStringLiteral("+Iview.pov")});
+  QVERIFY(render.waitForFinished(120000));
+  QCOMPARE(render.exitCode(), 0);
+  const QImage rendered(QString::fromStdString(dir / "view.png"));
+  QCOMPARE(rendered.size(), QSize(width, height));
+
+  const QImage viewMask = Silhouette(seen);
+  const QImage povMask = Silhouette(rendered);
+  const Overlap overlap = Compare(viewMask, povMask);
+  qInfo("intersection over union %.3f, silhouette %.1f %% of the picture", overlap.iou,
+        100 * overlap.share);
+  QVERIFY2(overlap.share > 0.03 && overlap.share < 0.9, "the assembly must be seen, not fill all");
+  QVERIFY(overlap.iou >= 0.9);
+  // The same comparison tells a mirrored picture apart.
+  QVERIFY(Compare(viewMask, povMask.mirrored(true, false)).iou < 0.8);
+}
+
+QTEST_MAIN(MeshViewRender)
+#include "mesh_view_render_test.moc"
