@@ -124,6 +124,11 @@ MeshView::~MeshView() {
   doneCurrent();
 }
 
+bool MeshView::Available() {
+  QOpenGLContext probe;
+  return probe.create();
+}
+
 void MeshView::ShowTriangles(std::shared_ptr<const TriangleStore> triangles,
                              const SceneOptions& placement, bool rightHanded) {
   triangles_ = std::move(triangles);
