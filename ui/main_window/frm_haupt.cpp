@@ -233,12 +233,13 @@ void frmHaupt::cmdGo_Click() {
   const std::vector<std::string> names = filIn->SelectedNames();
 
   // A new run stops the preview's render and clears its last picture; where POV-Ray is
-  // found, the run collects the extents that the preview's camera needs, and the
-  // preview shows the completed run.
+  // found, the run collects the extents that the preview's camera needs and the
+  // triangles its view draws, and the preview shows the completed run.
   if (vorschau_ != nullptr) vorschau_->ClearForNewRun();
   const bool preview = !frmVorschau::PovRayProgram().isEmpty();
   tesslar::RunSettings options;
   options.collectExtents = preview;
+  options.keepTriangles = preview;
 
   RunInputFilter::Run dropInput(*inputFilter_);
   rows_ = triangles_ = progress_ = {};
@@ -264,7 +265,7 @@ void frmHaupt::cmdGo_Click() {
     vorschau_ = new frmVorschau(this);
     vorschau_->move(frameGeometry().topRight() + QPoint(8, 0));
   }
-  vorschau_->ShowRun(outcome.scene);
+  vorschau_->ShowRun(outcome.scene, outcome.triangles);
 }
 
 void frmHaupt::cmdInfo_Click() { frmAbout::Open(); }

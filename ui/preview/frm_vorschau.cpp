@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "preview_picture.h"
@@ -19,6 +20,7 @@
 #include "tesslar/interrupt_cleanup.h"
 #include "tesslar/mod_std.h"
 #include "tesslar/preview.h"
+#include "view_panel.h"
 
 namespace {
 
@@ -32,8 +34,15 @@ frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(tr("Vorschau"));
   setWindowIcon(tesslar::ui::ProgramIcon());
 
-  picVorschau = new tesslar::ui::PreviewPicture(this);
+  // The assembly drawn at once, and POV-Ray's picture when it is rendered.
+  tabVorschau = new QTabWidget(this);
+  tabVorschau->setObjectName(QStringLiteral("tabVorschau"));
+  pnlAnsicht = new tesslar::ui::ViewPanel;
+  pnlAnsicht->setObjectName(QStringLiteral("pnlAnsicht"));
+  picVorschau = new tesslar::ui::PreviewPicture;
   picVorschau->setObjectName(QStringLiteral("picVorschau"));
+  tabVorschau->addTab(pnlAnsicht, tr("Ansicht"));
+  tabVorschau->addTab(picVorschau, tr("POV-Ray"));
   lblStatus = new QLabel(this);
   lblStatus->setObjectName(QStringLiteral("lblStatus"));
   lblStatus->setTextFormat(Qt::PlainText);
@@ -53,11 +62,11 @@ frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
   buttons->addWidget(cmdTakeCamera);
   buttons->addStretch();
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(picVorschau, 1);
+  layout->addWidget(tabVorschau, 1);
   layout->addWidget(lblStatus);
   layout->addWidget(proRender);
   layout->addLayout(buttons);
-  resize(tesslar::kDefaultPreviewWidth + 24, tesslar::kDefaultPreviewHeight + 110);
+  resize(tesslar::kDefaultPreviewWidth + 24, tesslar::kDefaultPreviewHeight + 190);
 
   connect(cmdSavePng, &QPushButton::clicked, this, &frmVorschau::cmdSavePng_Click);
   connect(cmdTakeCamera, &QPushButton::clicked, this, &frmVorschau::cmdTakeCamera_Click);
@@ -69,9 +78,12 @@ QString frmVorschau::PovRayProgram() {
   return QStandardPaths::findExecutable(FromUtf8(tesslar::kPovRayProgram));
 }
 
-void frmVorschau::ShowRun(const tesslar::SceneRecord& record) {
+void frmVorschau::ShowRun(const tesslar::SceneRecord& record,
+                          std::shared_ptr<const tesslar::TriangleStore> triangles) {
   ClearForNewRun();
   record_ = record;
+  // As the preview's scene places and frames the assembly.
+  pnlAnsicht->ShowTriangles(std::move(triangles), {});
   setWindowTitle(tr("Vorschau") + QStringLiteral(" – ") +
                  ShownPath(std::string(tesslar::FileNameOfPath(record.path))));
   cmdTakeCamera->setEnabled(!record.AssemblyExtents().Empty());

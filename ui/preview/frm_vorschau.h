@@ -1,7 +1,8 @@
 #pragma once
 // frmVorschau, the preview window: after a completed run it shows the run's assembly
-// with the fitted camera, rendered by POV-Ray in the background while the main window
-// stays usable. It saves the picture and writes the fitted camera into the run's scene.
+// with the fitted camera, drawn at once in a view to turn about, and rendered by POV-Ray
+// in the background while the main window stays usable. It saves the picture and
+// writes the fitted camera into the run's scene.
 
 #include <memory>
 
@@ -9,11 +10,13 @@
 #include <QWidget>
 
 #include "tesslar/scene_record.h"
+#include "tesslar/triangle_store.h"
 
 class QLabel;
 class QProcess;
 class QProgressBar;
 class QPushButton;
+class QTabWidget;
 
 namespace tesslar {
 class InterruptEndsProcess;
@@ -22,7 +25,8 @@ class PreviewScene;
 
 namespace tesslar::ui {
 class PreviewPicture;
-}
+class ViewPanel;
+}  // namespace tesslar::ui
 
 class frmVorschau : public QWidget {
   Q_OBJECT
@@ -35,9 +39,10 @@ class frmVorschau : public QWidget {
   // POV-Ray's program on PATH, or an empty text where it is missing.
   static QString PovRayProgram();
 
-  // Shows the window (again) and renders the scene of record, stopping a render that
-  // is still going on.
-  void ShowRun(const tesslar::SceneRecord& record);
+  // Shows the window (again) with the run's triangles in its view, when the run kept
+  // them, and renders the scene of record, stopping a render that is still going on.
+  void ShowRun(const tesslar::SceneRecord& record,
+               std::shared_ptr<const tesslar::TriangleStore> triangles = nullptr);
   // Stops the render, if one is going on; the window keeps what it shows.
   void StopRender();
   // A new run starts: stops the render and clears the last picture and message.
@@ -68,6 +73,8 @@ class frmVorschau : public QWidget {
   QByteArray output_;      // all POV-Ray wrote, for its first error
   QByteArray unfinished_;  // the last, unfinished line of it
 
+  QTabWidget* tabVorschau = nullptr;
+  tesslar::ui::ViewPanel* pnlAnsicht = nullptr;
   tesslar::ui::PreviewPicture* picVorschau = nullptr;
   QLabel* lblStatus = nullptr;
   QProgressBar* proRender = nullptr;
