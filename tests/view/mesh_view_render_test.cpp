@@ -1,16 +1,21 @@
 // MeshView's picture against POV-Ray's render of the run's own scene, seen through the
-// view's camera: the assembly must cover the same pixels. Needs an OpenGL display (the
-// test runs under xvfb-run where it is installed) and POV-Ray.
+// view's camera: the assembly must cover the same pixels; and the view in the preview
+// window, at once after a run. Needs an OpenGL display (the test runs under xvfb-run
+// where it is installed) and POV-Ray.
 
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
+#include <QPushButton>
+
 #include "engine_test_support.h"
+#include "frm_vorschau.h"
 #include "mesh_view.h"
 #include "tesslar/conversion_run.h"
 
@@ -73,6 +78,24 @@ struct SceneAt : tesslar::testing::RecordingObserver {
   using RecordingObserver::RecordingObserver;
 };
 
+// An assembly that no turn or mirror maps onto itself: an L of two solids and a block
+// off its corner, in three files' colours, converted in dir.
+tesslar::RunOutcome ConvertAssembly(const tesslar::testing::TempDir& dir,
+                                    tesslar::RunSettings settings) {
+  WriteFile(dir / "bracket.stl",
+            BoxStl({0, 0, 0}, {40, 10, 10}) + BoxStl({0, 10, 0}, {10, 35, 10}));
+  WriteFile(dir / "block.stl", BoxStl({30, 10, -25}, {40, 18, 0}));
+  settings.keepTriangles = true;
+  settings.output.colors = true;
+  SceneAt observer(dir / "scene.pov");
+  return tesslar::ConversionRun(tesslar::RunEnvironment::System(), settings)
+      .Execute(dir.path(), {"bracket.stl", "block.stl"}, observer);
+}
+
+double Distance(const tesslar::Vector3& a, const tesslar::Vector3& b) {
+  return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
 }  // namespace
 
 class MeshViewRender : public QObject {
@@ -81,6 +104,7 @@ class MeshViewRender : public QObject {
  private slots:
   void PictureCoversWhatPovRayRenders_data();
   void PictureCoversWhatPovRayRenders();
+  void PreviewWindowDrawsTheRunAtOnceAndTurnsIt();
 };
 
 void MeshViewRender::PictureCoversWhatPovRayRenders_data() {
@@ -169,6 +193,55 @@ void MeshViewRender::PictureCoversWhatPovRayRenders() {
   QVERIFY(overlap.iou >= 0.9);
   // The same comparison tells a mirrored picture apart.
   QVERIFY(Compare(viewMask, povMask.mirrored(true, false)).iou < 0.8);
+}
+
+void MeshViewRender::PreviewWindowDrawsTheRunAtOnceAndTurnsIt() {
+  tesslar::testing::TempDir dir;
+  tesslar::RunSettings settings;
+  settings.collectExtents = true;
+  const tesslar::RunOutcome outcome = ConvertAssembly(dir, settings);
+  QCOMPARE(outcome.status, tesslar::RunOutcome::Status::Completed);
+
+  frmVorschau window;
+  window.ShowRun(outcome.scene, outcome.triangles);
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  auto* view = window.findChild<tesslar::ui::MeshView*>(QStringLiteral("viwAnsicht"));
+  if (view == nullptr) QSKIP("no OpenGL: the test needs a display with OpenGL (xvfb-run)");
+  QTRY_VERIFY(view->isVisible());
+
+  // The preview's scene places the assembly as it is and frames it with its camera.
+  const tesslar::Extents extents = outcome.scene.AssemblyExtents();
+  QCOMPARE(view->shownExtents(), extents);
+  QCOMPARE(view->camera().location(), ViewCamera::OfScene(extents).location());
+  const QImage picture = Silhouette(view->grabFramebuffer());
+  const Overlap drawn = Compare(picture, picture);
+  QVERIFY2(drawn.share > 0.03, "the assembly is drawn");
+
+  // A drag turns the camera about look_at at the same distance.
+  const tesslar::Vector3 lookAt = view->camera().lookAt();
+  const double distance = Distance(view->camera().location(), lookAt);
+  const tesslar::Vector3 before = view->camera().location();
+  const QPoint middle = view->rect().center();
+  QTest::mousePress(view, Qt::LeftButton, {}, middle);
+  QTest::mouseMove(view, middle + QPoint(60, 20));
+  QVERIFY(view->moving());
+  QTest::mouseRelease(view, Qt::LeftButton, {}, middle + QPoint(60, 20));
+  QVERIFY(!view->moving());
+  QVERIFY(Distance(view->camera().location(), before) > distance / 10);
+  QCOMPARE(view->camera().lookAt(), lookAt);
+  QVERIFY(std::fabs(Distance(view->camera().location(), lookAt) - distance) < 1e-9 * distance);
+
+  // From above, then fitted again from there.
+  window.findChild<QPushButton*>(QStringLiteral("cmdTop"))->click();
+  const tesslar::Vector3 above = view->camera().location();
+  QVERIFY(above[1] > extents.max[1]);
+  QCOMPARE(above[0], extents.Center()[0]);
+  QCOMPARE(above[2], extents.Center()[2]);
+  ViewCamera near = view->camera();
+  near.Zoom(5);
+  view->SetCamera(near);
+  window.findChild<QPushButton*>(QStringLiteral("cmdFit"))->click();
+  QCOMPARE(view->camera().location(), above);
 }
 
 QTEST_MAIN(MeshViewRender)
