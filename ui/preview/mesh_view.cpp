@@ -113,12 +113,15 @@ MeshView::MeshView(QWidget* parent) : QOpenGLWidget(parent) {
   });
 }
 
-MeshView::~MeshView() {
-  if (context() == nullptr) return;
+MeshView::~MeshView() { ReleaseGl(); }
+
+void MeshView::ReleaseGl() {
+  if (context() == nullptr || !meshProgram_) return;
   makeCurrent();
   ReleaseBuffers();
-  if (skyBuffer_ != 0) glDeleteBuffers(1, &skyBuffer_);
+  glDeleteBuffers(1, &skyBuffer_);
   if (vertexArray_ != 0) glDeleteVertexArrays(1, &vertexArray_);
+  skyBuffer_ = vertexArray_ = 0;
   meshProgram_.reset();
   skyProgram_.reset();
   doneCurrent();
@@ -135,6 +138,7 @@ void MeshView::ShowTriangles(std::shared_ptr<const TriangleStore> triangles,
   placement_ = placement;
   // The coarse copy is made beside the event loop: the full picture comes first.
   coarse_ = {};
+  coarseCorners_.clear();
   if (triangles_) {
     coarse_ = std::async(std::launch::async, [store = triangles_, budget = movingBudget_] {
       return CoarseTriangles(*store, budget);
@@ -173,6 +177,10 @@ void MeshView::SetMoving(bool moving) {
 
 void MeshView::initializeGL() {
   initializeOpenGLFunctions();
+  // A widget moved to another window gets a new context; what lived in the old one goes
+  // with it, and is made anew here.
+  connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &MeshView::ReleaseGl,
+          Qt::UniqueConnection);
   const bool es = context()->isOpenGLES();
   const auto build = [&](const char* vertex, const char* fragment, const char* attribute) {
     auto program = std::make_unique<QOpenGLShaderProgram>();
@@ -239,14 +247,16 @@ unsigned MeshView::Buffer(const std::vector<float>& corners) {
 
 bool MeshView::CoarseReady() {
   if (coarseUploaded_) return true;
-  if (!coarse_.valid() || coarse_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-    return false;
-  const std::vector<std::vector<float>> coarse = coarse_.get();
-  if (coarse.size() != buffers_.size()) return false;  // the store needs no coarse copy
-  for (std::size_t i = 0; i < coarse.size(); ++i) {
-    buffers_[i].coarseBuffer = Buffer(coarse[i]);
+  if (coarse_.valid()) {
+    if (coarse_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    coarseCorners_ = coarse_.get();
+  }
+  // Empty when the store needs no coarse copy.
+  if (coarseCorners_.size() != buffers_.size()) return false;
+  for (std::size_t i = 0; i < coarseCorners_.size(); ++i) {
+    buffers_[i].coarseBuffer = Buffer(coarseCorners_[i]);
     buffers_[i].coarseTriangles =
-        static_cast<int>(coarse[i].size() / StoredMesh::kFloatsPerTriangle);
+        static_cast<int>(coarseCorners_[i].size() / StoredMesh::kFloatsPerTriangle);
   }
   coarseUploaded_ = true;
   return true;

@@ -88,6 +88,8 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   // Whether the coarse copy is in the GPU's memory (or needs none); uploads it when done.
   bool CoarseReady();
   void ReleaseBuffers();
+  // Frees all that lives in the widget's context, before it goes.
+  void ReleaseGl();
   void DrawSky();
   void DrawMeshes();
 
@@ -98,6 +100,7 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   bool uploadPending_ = false;
   std::vector<MeshBuffer> buffers_;
   std::future<std::vector<std::vector<float>>> coarse_;  // made in the background
+  std::vector<std::vector<float>> coarseCorners_;        // once made, for a new context
   bool coarseUploaded_ = false;
   std::unique_ptr<QOpenGLShaderProgram> meshProgram_;
   std::unique_ptr<QOpenGLShaderProgram> skyProgram_;
