@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace tesslar {
@@ -46,7 +47,7 @@ TEST(CoarseTriangles, FewerTrianglesCoverTheSameSurfaceWithoutHoles) {
   const std::vector<std::vector<float>> coarse = CoarseTriangles(store, 5000);
   ASSERT_EQ(coarse.size(), 2u);
   const std::size_t kept = coarse[0].size() / kFloats;
-  EXPECT_LE(kept + 8, 5000u * 11 / 10);
+  EXPECT_LE(kept + 8, 5000u);
   EXPECT_GT(kept, 500u);
   // Merged corners stay inside the square, and every part of it stays covered: the
   // outer corners keep their cells' means, so a border strip under a cell may go.
@@ -57,6 +58,23 @@ TEST(CoarseTriangles, FewerTrianglesCoverTheSameSurfaceWithoutHoles) {
   }
   EXPECT_NEAR(Area(coarse[0]), 1.0, 4.0 / std::sqrt(static_cast<double>(kept)));
   EXPECT_EQ(coarse[1], store.meshes[1].corners);
+}
+
+TEST(CoarseTriangles, SoupOfUnconnectedTrianglesIsThinnedToTheBudget) {
+  // Large triangles whose corners lie anywhere in the unit cube: merging corners in
+  // cells keeps nearly every one of them.
+  std::vector<float> soup;
+  std::uint32_t state = 12345;
+  for (int i = 0; i < 9 * 20000; ++i) {
+    state = state * 1664525u + 1013904223u;
+    soup.push_back(static_cast<float>(state >> 8) / static_cast<float>(1u << 24));
+  }
+  TriangleStore store;
+  store.meshes.push_back({"SW_Mesh_1", 0, false, soup});
+  const std::vector<std::vector<float>> coarse = CoarseTriangles(store, 1000);
+  ASSERT_EQ(coarse.size(), 1u);
+  EXPECT_LE(coarse[0].size() / kFloats, 1000u);
+  EXPECT_GT(coarse[0].size() / kFloats, 500u);
 }
 
 TEST(CoarseTriangles, NoCopyWithinTheBudget) {

@@ -11,10 +11,11 @@
 
 namespace tesslar {
 
-// The corners of each mesh of triangles (in its order) with about budget triangles in
-// all at most; the grid's cell is cube-shaped, the same for every mesh, as coarse as the
-// budget needs. Empty when the store holds no more than budget triangles: it needs no
-// coarse copy. A mesh of a few triangles is kept as it is.
+// The corners of each mesh of triangles (in its order) with at most budget triangles in
+// all; the grid's cell is cube-shaped, the same for every mesh, as coarse as the budget
+// needs. Where merging corners cannot bring the count down (triangles that share no
+// corners), every k-th triangle is kept. Empty when the store holds no more than budget
+// triangles: it needs no coarse copy. A mesh of a few triangles is kept as it is.
 std::vector<std::vector<float>> CoarseTriangles(const TriangleStore& triangles, std::size_t budget);
 
 // The same for one mesh with cells of this edge length (positive).

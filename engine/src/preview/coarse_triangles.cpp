@@ -125,8 +125,9 @@ std::vector<std::vector<float>> CoarseTriangles(const TriangleStore& triangles,
   std::vector<std::vector<float>> coarse(triangles.meshes.size());
   // A surface of area A keeps about 2 A / cell^2 triangles: a grid too fine for the
   // budget is made coarser by the square root of the excess, a few times at most.
+  std::size_t kept = 0;
   for (int attempt = 0; attempt < 4; ++attempt) {
-    std::size_t kept = 0;
+    kept = 0;
     for (std::size_t i = 0; i < triangles.meshes.size(); ++i) {
       const std::vector<float>& corners = triangles.meshes[i].corners;
       coarse[i] =
@@ -135,6 +136,19 @@ std::vector<std::vector<float>> CoarseTriangles(const TriangleStore& triangles,
     }
     if (kept <= budget || !(cell > 0)) break;
     cell *= std::sqrt(static_cast<double>(kept) / static_cast<double>(budget)) * 1.05;
+  }
+  // Triangles that share no corners, as a soup of them, merge little: of those, every
+  // k-th is kept.
+  if (kept > budget) {
+    const std::size_t stride = (kept + budget - 1) / budget;
+    for (std::vector<float>& corners : coarse) {
+      std::size_t to = 0;
+      for (std::size_t from = 0; from < corners.size(); from += stride * kFloats, to += kFloats) {
+        std::copy_n(corners.begin() + static_cast<std::ptrdiff_t>(from), kFloats,
+                    corners.begin() + static_cast<std::ptrdiff_t>(to));
+      }
+      corners.resize(to);
+    }
   }
   return coarse;
 }
