@@ -113,7 +113,11 @@ MeshView::MeshView(QWidget* parent) : QOpenGLWidget(parent) {
   });
 }
 
-MeshView::~MeshView() { ReleaseGl(); }
+MeshView::~MeshView() {
+  ReleaseGl();
+  // QOpenGLWidget's destructor ends the context, when this is no MeshView any more.
+  if (context() != nullptr) disconnect(context(), nullptr, this, nullptr);
+}
 
 void MeshView::ReleaseGl() {
   if (context() == nullptr || !meshProgram_) return;
