@@ -54,8 +54,10 @@ ViewPanel::ViewPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void ViewPanel::ShowTriangles(std::shared_ptr<const TriangleStore> triangles,
-                              const SceneOptions& placement) {
-  if (viwAnsicht != nullptr) viwAnsicht->ShowTriangles(std::move(triangles), placement);
+                              const SceneOptions& placement, bool rightHanded) {
+  if (viwAnsicht != nullptr) {
+    viwAnsicht->ShowTriangles(std::move(triangles), placement, rightHanded);
+  }
 }
 
 }  // namespace tesslar::ui

@@ -19,8 +19,10 @@ class ViewPanel : public QWidget {
  public:
   explicit ViewPanel(QWidget* parent = nullptr);
 
-  // Shows triangles as the scene places them; null shows none.
-  void ShowTriangles(std::shared_ptr<const TriangleStore> triangles, const SceneOptions& placement);
+  // Shows triangles as the scene places them, from its camera, whose picture is
+  // right-handed when the scene says "right -x*aspect"; null shows none.
+  void ShowTriangles(std::shared_ptr<const TriangleStore> triangles, const SceneOptions& placement,
+                     bool rightHanded = false);
   // Null where the platform draws no OpenGL.
   MeshView* view() const { return viwAnsicht; }
 
