@@ -77,8 +77,13 @@ TEST(ViewCamera, OfSceneStandsWhereTheScenesFittedCameraStands) {
   const ViewCamera camera = ViewCamera::OfScene(kBox);
   EXPECT_EQ(camera.location(), fit.location);
   EXPECT_EQ(camera.lookAt(), fit.lookAt);
+  EXPECT_EQ(camera.angle(), fit.angle);
+  EXPECT_TRUE(camera.rightHanded());
   EXPECT_EQ(camera.aspect(), 1.33);
-  EXPECT_EQ(ViewCamera::OfScene(Extents{}).location(), kFixedCamera);
+  const ViewCamera fixed = ViewCamera::OfScene(Extents{});
+  EXPECT_EQ(fixed.location(), (Vector3{0, 200, -500}));
+  EXPECT_FALSE(fixed.rightHanded());
+  EXPECT_EQ(fixed.angle(), 0);
 }
 
 TEST(ViewCamera, OrbitKeepsDistanceAndUprightAndStopsAtThePoles) {

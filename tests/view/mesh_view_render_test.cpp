@@ -69,9 +69,11 @@ std::string Vector(const tesslar::Vector3& v) {
 // The camera as a scene writes it: POV-Ray uses the last camera of a scene.
 std::string PovCamera(const ViewCamera& camera) {
   const double right = camera.rightHanded() ? -camera.aspect() : camera.aspect();
+  const std::string angle =
+      camera.angle() > 0 ? "\n  angle " + std::to_string(camera.angle()) : std::string();
   return "camera {\n  location " + Vector(camera.location()) + "\n  right <" +
-         std::to_string(right) + ", 0, 0>\n  up <0, 1, 0>\n  sky " + Vector(camera.sky()) +
-         "\n  look_at " + Vector(camera.lookAt()) + "\n}\n";
+         std::to_string(right) + ", 0, 0>\n  up <0, 1, 0>" + angle + "\n  sky " +
+         Vector(camera.sky()) + "\n  look_at " + Vector(camera.lookAt()) + "\n}\n";
 }
 
 struct SceneAt : tesslar::testing::RecordingObserver {
@@ -111,16 +113,14 @@ void MeshViewRender::PictureCoversWhatPovRayRenders_data() {
   QTest::addColumn<int>("width");
   QTest::addColumn<int>("height");
   QTest::addColumn<bool>("zUp");
-  QTest::addColumn<bool>("rightHanded");
   QTest::addColumn<double>("orbitRight");
   QTest::addColumn<double>("orbitUp");
   QTest::addColumn<int>("standard");  // -1: none
-  QTest::newRow("the scene's camera") << 320 << 240 << false << false << 0.0 << 0.0 << -1;
-  QTest::newRow("orbited, right-handed, Z-up, wide")
-      << 360 << 200 << true << true << 0.8 << 0.5 << -1;
+  QTest::newRow("the scene's camera") << 320 << 240 << false << 0.0 << 0.0 << -1;
+  QTest::newRow("orbited, Z-up, wide") << 360 << 200 << true << 0.8 << 0.5 << -1;
   QTest::newRow("from above, panned in")
-      << 240 << 240 << false << true << 0.0 << 0.0 << static_cast<int>(tesslar::StandardView::Top);
-  QTest::newRow("iso") << 320 << 240 << true << true << 0.0 << 0.0
+      << 240 << 240 << false << 0.0 << 0.0 << static_cast<int>(tesslar::StandardView::Top);
+  QTest::newRow("iso") << 320 << 240 << true << 0.0 << 0.0
                        << static_cast<int>(tesslar::StandardView::Iso);
 }
 
@@ -128,7 +128,6 @@ void MeshViewRender::PictureCoversWhatPovRayRenders() {
   QFETCH(int, width);
   QFETCH(int, height);
   QFETCH(bool, zUp);
-  QFETCH(bool, rightHanded);
   QFETCH(double, orbitRight);
   QFETCH(double, orbitUp);
   QFETCH(int, standard);
@@ -160,7 +159,7 @@ void MeshViewRender::PictureCoversWhatPovRayRenders() {
   if (view.context() == nullptr || !view.context()->isValid()) {
     QSKIP("no OpenGL context: the test needs a display with OpenGL (xvfb-run)");
   }
-  view.ShowTriangles(outcome.triangles, settings.scene, rightHanded);
+  view.ShowTriangles(outcome.triangles, settings.scene);
   if (standard >= 0) view.ShowStandard(static_cast<tesslar::StandardView>(standard));
   ViewCamera camera = view.camera();
   camera.Orbit(orbitRight, orbitUp);

@@ -137,7 +137,7 @@ bool MeshView::Available() {
 }
 
 void MeshView::ShowTriangles(std::shared_ptr<const TriangleStore> triangles,
-                             const SceneOptions& placement, bool rightHanded) {
+                             const SceneOptions& placement) {
   triangles_ = std::move(triangles);
   placement_ = placement;
   // The coarse copy is made beside the event loop: the full picture comes first.
@@ -150,7 +150,7 @@ void MeshView::ShowTriangles(std::shared_ptr<const TriangleStore> triangles,
   }
   shown_ = triangles_ ? ShownExtents(*triangles_, placement_) : Extents{};
   const double aspect = camera_.aspect();
-  camera_ = ViewCamera::OfScene(shown_, rightHanded);
+  camera_ = ViewCamera::OfScene(shown_);
   camera_.SetAspect(aspect);
   uploadPending_ = true;
   update();

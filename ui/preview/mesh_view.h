@@ -36,8 +36,7 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
 
   // Shows triangles as the scene places them, from the scene's camera for them (see
   // ViewCamera::OfScene); null shows the empty sky.
-  void ShowTriangles(std::shared_ptr<const TriangleStore> triangles, const SceneOptions& placement,
-                     bool rightHanded = false);
+  void ShowTriangles(std::shared_ptr<const TriangleStore> triangles, const SceneOptions& placement);
 
   const ViewCamera& camera() const { return camera_; }
   void SetCamera(const ViewCamera& camera);

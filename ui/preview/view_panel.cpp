@@ -54,9 +54,9 @@ ViewPanel::ViewPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void ViewPanel::ShowTriangles(std::shared_ptr<const TriangleStore> triangles,
-                              const SceneOptions& placement, bool rightHanded) {
+                              const SceneOptions& placement) {
   if (viwAnsicht != nullptr) {
-    viwAnsicht->ShowTriangles(std::move(triangles), placement, rightHanded);
+    viwAnsicht->ShowTriangles(std::move(triangles), placement);
   }
 }
 

@@ -21,8 +21,7 @@ class ViewPanel : public QWidget {
 
   // Shows triangles as the scene places them, from its camera, whose picture is
   // right-handed when the scene says "right -x*aspect"; null shows none.
-  void ShowTriangles(std::shared_ptr<const TriangleStore> triangles, const SceneOptions& placement,
-                     bool rightHanded = false);
+  void ShowTriangles(std::shared_ptr<const TriangleStore> triangles, const SceneOptions& placement);
   // Null where the platform draws no OpenGL.
   MeshView* view() const { return viwAnsicht; }
 

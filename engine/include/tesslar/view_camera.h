@@ -39,9 +39,10 @@ class ViewCamera {
   // POV-Ray's fixed camera of the scene: location <0, 200, -500>, look_at the origin,
   // the default right of 1.33 (POV-Ray's left-handed picture).
   ViewCamera();
-  // The camera of a run's scene for the placed assembly: FitCamera's location and
-  // look_at, or the fixed camera when placed is empty.
-  static ViewCamera OfScene(const Extents& placed, bool rightHanded = false);
+  // The camera of a run's scene for the placed assembly: FitCamera's location, look_at
+  // and angle in a right-handed picture, as the fitted scene writes them, or the fixed
+  // camera when placed is empty.
+  static ViewCamera OfScene(const Extents& placed);
 
   Vector3 location() const { return location_; }
   Vector3 lookAt() const { return lookAt_; }
@@ -50,10 +51,14 @@ class ViewCamera {
   double aspect() const { return aspect_; }
   // Whether right points to POV-Ray's -x ("right -x*aspect"): a right-handed picture.
   bool rightHanded() const { return rightHanded_; }
+  // POV-Ray's "angle": the picture's horizontal field of view in degrees; 0 where the
+  // scene gives none, and the direction of length 1 sets it.
+  double angle() const { return angle_; }
 
   void Place(const Vector3& location, const Vector3& lookAt, const Vector3& sky = {0, 1, 0});
   void SetAspect(double aspect) { aspect_ = aspect; }
   void SetRightHanded(bool rightHanded) { rightHanded_ = rightHanded; }
+  void SetAngle(double degrees) { angle_ = degrees; }
 
   // The view and the projection; near and far enclose the placed assembly (or any
   // extents the view is to show) as closely as its bounding sphere allows.
@@ -79,12 +84,16 @@ class ViewCamera {
 
  private:
   Vector3 Forward() const;
+  // The length of POV-Ray's direction vector, right having the aspect's: 1 without an
+  // angle, else what makes the angle.
+  double DirectionLength() const;
 
   Vector3 location_;
   Vector3 lookAt_;
   Vector3 sky_{0, 1, 0};
   double aspect_ = 1.33;
   bool rightHanded_ = false;
+  double angle_ = 0;
 };
 
 }  // namespace tesslar

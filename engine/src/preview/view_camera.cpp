@@ -25,6 +25,10 @@ Vector3 Turned(const Vector3& v, const Vector3& axis, double angle) {
 
 constexpr Vector3 kUpright = {0, 1, 0};
 
+// The fixed scene's camera.
+constexpr Vector3 kFixedCamera = {0.0, 200.0, -500.0};
+constexpr Vector3 kFixedLookAt = {0.0, 0.0, 0.0};
+
 // The picture's up as POV-Ray derives it when told to look at a point: perpendicular
 // to the view, in the plane of view and sky.
 Vector3 UpOf(const Vector3& forward, const Vector3& sky) {
@@ -88,13 +92,19 @@ Extents ShownExtents(const TriangleStore& triangles, const SceneOptions& placeme
 
 ViewCamera::ViewCamera() : location_(kFixedCamera), lookAt_(kFixedLookAt) {}
 
-ViewCamera ViewCamera::OfScene(const Extents& placed, bool rightHanded) {
+ViewCamera ViewCamera::OfScene(const Extents& placed) {
   ViewCamera camera;
-  camera.SetRightHanded(rightHanded);
-  if (placed.Empty()) return camera;
+  if (!CanFit(placed)) return camera;
   const CameraFit fit = FitCamera(placed);
   camera.Place(fit.location, fit.lookAt);
+  camera.SetRightHanded(true);
+  camera.SetAngle(fit.angle);
   return camera;
+}
+
+double ViewCamera::DirectionLength() const {
+  if (!(angle_ > 0 && angle_ < 180)) return 1.0;
+  return aspect_ / (2 * std::tan(angle_ / 2 * std::numbers::pi / 180));
 }
 
 void ViewCamera::Place(const Vector3& location, const Vector3& lookAt, const Vector3& sky) {
@@ -149,8 +159,9 @@ ViewMatrices ViewCamera::Matrices(const Extents& shown) const {
     nearest *= 0.99;
   }
   Matrix4& projection = matrices.projection;
-  projection[0] = 2 / aspect_;
-  projection[5] = 2;
+  const double direction = DirectionLength();
+  projection[0] = 2 * direction / aspect_;
+  projection[5] = 2 * direction;
   projection[10] = (farthest + nearest) / (nearest - farthest);
   projection[11] = -1;
   projection[14] = 2 * farthest * nearest / (nearest - farthest);
@@ -183,8 +194,9 @@ void ViewCamera::Orbit(double right, double up) {
 }
 
 void ViewCamera::Pan(double right, double up) {
-  // The picture is as high at look_at as look_at is far from the camera (up 1, direction 1).
-  const double height = Length(Minus(lookAt_, location_));
+  // The picture is as high at look_at as look_at is far from the camera over the
+  // direction's length (up has length 1).
+  const double height = Length(Minus(lookAt_, location_)) / DirectionLength();
   const Vector3 shift =
       Plus(Scaled(PictureRight(), right * height), Scaled(PictureUp(), up * height));
   location_ = Plus(location_, shift);
@@ -206,11 +218,12 @@ void ViewCamera::Fit(const Extents& placed) {
   const Vector3 back = Scaled(Forward(), -1);
   const Vector3 right = PictureRight();
   const Vector3 up = PictureUp();
+  const double direction = DirectionLength();
   double distance = 0.0;
   for (const Vector3& corner : Corners(placed)) {
     const Vector3 q = Minus(corner, center);
-    const double across = std::fabs(Dot(q, right)) / (aspect_ / 2 * kFill);
-    const double upward = std::fabs(Dot(q, up)) / (0.5 * kFill);
+    const double across = std::fabs(Dot(q, right)) / (aspect_ / 2 / direction * kFill);
+    const double upward = std::fabs(Dot(q, up)) / (0.5 / direction * kFill);
     distance = std::max(distance, std::max(across, upward) + Dot(q, back));
   }
   if (!(distance > 0.0)) distance = 1.0;
