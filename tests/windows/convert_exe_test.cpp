@@ -120,8 +120,9 @@ TEST(TesslarConvertExe, MissingFileGivesStatusOneAndAMessageLine) {
   WriteFile(dir / "a.stl", StlText({"a"}, 1));
   const Result result = Convert(dir, "a.stl gone.stl");
   EXPECT_EQ(result.status, 1u);
-  EXPECT_EQ(result.err,
-            "tesslar-convert: Datei " + (dir / "gone.stl") + " existiert nicht" + kLineEnd);
+  EXPECT_EQ(result.err, "tesslar-convert: Datei " + (dir / "gone.stl") + " existiert nicht" +
+                            kLineEnd + "tesslar-convert: 1 von 2 Dateien konvertiert, 1 Dreieck, " +
+                            "Szene " + (dir / "tesslar_main.pov") + kLineEnd);
   EXPECT_NE(ReadFile(dir / "tesslar_main.pov").find("#include \"a.inc\"\r\n"), std::string::npos);
 }
 
