@@ -241,6 +241,21 @@ void ShowSpeltNames(RunObserver& observer, const std::vector<const IncludeName*>
   observer.ShowInformation(text);
 }
 
+// A scene whose way to the includes POV-Ray cannot read names them alone: it renders
+// only from the parts' directory.
+void WarnOfUnreadableRoute(RunObserver& observer, const IncludeRoute& route,
+                           const std::string& scenePath, const std::string& directory,
+                           RunOutcome& outcome) {
+  observer.ShowWarning(
+      "Szene " + scenePath + ": POV-Ray 3.7 kann den Pfad " + route.unreadable +
+      " zu den Include-Dateien nicht öffnen, da er " +
+      (IsAscii(route.unreadable) ? "ein Anführungszeichen" : "andere als ASCII-Zeichen") +
+      " enthält; die Szene nennt die Dateien daher ohne Verzeichnis und lässt sich nur " +
+      "rendern, wenn sie in " + directory + " liegt");
+  // Every file converted is one the scene cannot include where it lies.
+  outcome.faulty = outcome.converted;
+}
+
 // The run itself; every error it meets ends it by an exception, caught by Execute.
 void Convert(const RunEnvironment& environment, const RunSettings& settings,
              const RunRequest& request, RunObserver& observer, RunOutcome& outcome) {
@@ -292,14 +307,7 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
     ShowSpeltNames(observer, spelt);
   }
   if (outcome.converted > 0 && !route.unreadable.empty()) {
-    observer.ShowWarning(
-        "Szene " + scenePath + ": POV-Ray 3.7 kann den Pfad " + route.unreadable +
-        " zu den Include-Dateien nicht öffnen, da er " +
-        (IsAscii(route.unreadable) ? "ein Anführungszeichen" : "andere als ASCII-Zeichen") +
-        " enthält; die Szene nennt die Dateien daher ohne Verzeichnis und lässt sich nur " +
-        "rendern, wenn sie in " + directory + " liegt");
-    // Every file converted is one the scene cannot include where it lies.
-    outcome.faulty = outcome.converted;
+    WarnOfUnreadableRoute(observer, route, scenePath, directory, outcome);
   }
   outcome.status = RunOutcome::Status::Completed;
   outcome.trianglesWritten = run.counters.Triangles;
