@@ -197,6 +197,76 @@ TEST_F(SceneOptionsRun, WritingTheRecordAgainGivesTheFittedRunsFile) {
   EXPECT_TRUE(plain.scene.meshes.empty());  // recorded only when asked
 }
 
+// A view asked for: the camera stands on that side of the part, in the file's own
+// coordinates once a turn from Z-up is undone.
+struct ViewCase {
+  const char* name;
+  ViewAngles view;
+  bool zUp;
+  Vector3 towardsCamera;  // from the part, in the STL file's coordinates
+  friend void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ViewedRun : public SceneOptionsRun, public ::testing::WithParamInterface<ViewCase> {};
+
+TEST_P(ViewedRun, CameraStandsOnTheAskedSideLookingAtThePart) {
+  const ViewCase& c = GetParam();
+  WriteFile(dir / "box.stl", kBox);
+  SceneOptions options;
+  options.fitCamera = true;
+  options.zUp = c.zUp;
+  options.view = c.view;
+  Execute(options, {"box.stl"}, dir / "scene.pov");
+  const std::vector<std::string> lines = Lines(ReadFile(dir / "scene.pov"));
+  const Vector3 location = VectorOfLine(LineStarting(lines, "  location  "), "location");
+  const Vector3 lookAt = VectorOfLine(LineStarting(lines, "  look_at   "), "look_at");
+
+  // The placed box: kBox turned by rotate -90*x, <x, y, z> to <x, z, -y>, with Z-up.
+  const Extents box = c.zUp ? Extents{{10, -8, -6}, {30, 4, 2}} : Extents{{10, -2, -8}, {30, 6, 4}};
+  for (std::size_t axis = 0; axis < 3; ++axis) {
+    EXPECT_GE(lookAt[axis], box.min[axis]) << axis;
+    EXPECT_LE(lookAt[axis], box.max[axis]) << axis;
+  }
+  const Vector3 placed =
+      Unit({location[0] - lookAt[0], location[1] - lookAt[1], location[2] - lookAt[2]});
+  // Undone: the file's <x, y, z> is the placed <x, -z, y>.
+  const Vector3 back = c.zUp ? Vector3{placed[0], -placed[2], placed[1]} : placed;
+  for (std::size_t axis = 0; axis < 3; ++axis) {
+    EXPECT_NEAR(back[axis], c.towardsCamera[axis], 1e-6) << axis;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, ViewedRun,
+    ::testing::Values(ViewCase{"Front", {0, 0}, false, {0, 0, 1}},
+                      ViewCase{"Right", {90, 0}, false, {1, 0, 0}},
+                      ViewCase{"Left", {-90, 0}, false, {-1, 0, 0}},
+                      ViewCase{"Back", {180, 0}, false, {0, 0, -1}},
+                      ViewCase{"FrontAbove", {0, 60}, false, {0, 0.8660254, 0.5}},
+                      ViewCase{"RightBelow", {90, -30}, false, {0.8660254, -0.5, 0}},
+                      // Drawn with Z up, the front is the file's -y side and above is its +z.
+                      ViewCase{"FrontOfZUp", {0, 0}, true, {0, -1, 0}},
+                      ViewCase{"FrontAboveOfZUp", {0, 60}, true, {0, -0.5, 0.8660254}},
+                      ViewCase{"RightOfZUp", {90, 0}, true, {1, 0, 0}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(SceneOptionsRun, ViewsAWholeTurnApartWriteTheSameSceneAndNoneIsTheThreeQuarterView) {
+  WriteFile(dir / "box.stl", kBox);
+  const auto scene = [&](std::optional<ViewAngles> view) {
+    SceneOptions options;
+    options.fitCamera = true;
+    options.view = view;
+    Execute(options, {"box.stl"}, dir / "scene.pov");
+    return ReadFile(dir / "scene.pov");
+  };
+  const std::string right = scene(ViewAngles{90, 20});
+  EXPECT_EQ(scene(ViewAngles{450, 20}), right);
+  EXPECT_EQ(scene(ViewAngles{-270, 20}), right);
+  EXPECT_EQ(scene(ViewAngles{90 + 360 * 1e6, 20}), right);
+  EXPECT_NE(scene(ViewAngles{91, 20}), right);
+  EXPECT_EQ(scene(std::nullopt), scene(kThreeQuarterView));
+}
+
 // ---- the fitted view ---------------------------------------------------------------
 
 struct FitCase {

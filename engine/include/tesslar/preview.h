@@ -26,7 +26,8 @@ inline constexpr int kDefaultPreviewHeight = 480;
 class PreviewScene {
  public:
   // Makes the temporary directory and writes the scene there: the record's meshes with
-  // placement's scale and turn, and the fitted camera. Throws FileError.
+  // placement's scale and turn, and the camera fitted from placement's view. Throws
+  // FileError.
   PreviewScene(const SceneRecord& record, const SceneOptions& placement, int width, int height,
                const RunEnvironment& environment = RunEnvironment::System());
   // Removes the directory with all that POV-Ray left in it. An interrupt removes it

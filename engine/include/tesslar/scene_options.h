@@ -1,11 +1,31 @@
 #pragma once
 // How a run places the assembly in its scene beyond the fixed layout: a camera fitted
-// to the assembly, a scale and a turn from Z-up. All off by default, and then the scene
-// is the fixed one.
+// to the assembly and the side it looks from, a scale and a turn from Z-up. All off by
+// default, and then the scene is the fixed one.
 
 #include <optional>
 
 namespace tesslar {
+
+// A side to look from, in degrees, in the placed coordinates (Y up, the front on +z):
+// azimuth 0 is the front, positive turns towards +x (the right); elevation 0 is level,
+// positive looks from above. The elevation must lie strictly between -90 and 90; the
+// azimuth may be any finite number, a whole turn more or less is the same side.
+struct ViewAngles {
+  double azimuth = 0.0;
+  double elevation = 0.0;
+};
+
+// The fitted scene's view unless another is asked for: from front, right and above,
+// high enough that a part lying in any axis plane shows its face, not its edge.
+inline constexpr ViewAngles kThreeQuarterView = {45.0, 30.0};
+
+// The steepest elevation a view may be asked for, up or down. Straight from above, the
+// azimuth no longer says which way the picture's top points, and the camera's axes,
+// derived from the sky y, fall apart. A degree short of it the line of sight still
+// leans off the vertical by a 57th of its length, millions of times what the head's
+// numbers are rounded to, and the picture is all but the plan.
+inline constexpr double kSteepestElevation = 89.0;
 
 struct SceneOptions {
   // Camera and light placed from the assembly's extents, which are declared too.
@@ -14,6 +34,9 @@ struct SceneOptions {
   std::optional<double> scale;
   // "rotate -90*x" beside it: the part was drawn with Z up, POV-Ray has Y up.
   bool zUp = false;
+  // The side the fitted camera looks from, kThreeQuarterView when none is given; only
+  // with fitCamera. Its elevation within ±kSteepestElevation, as the front ends ask.
+  std::optional<ViewAngles> view;
 };
 
 }  // namespace tesslar

@@ -179,10 +179,18 @@ Fit FitAlong(const Box& box, const Vector3& back, const Vector3& towardsLight) {
   return fit;
 }
 
+// The azimuth taken into [0, 360) exactly: a turn more or less gives the same numbers,
+// and the light's turn against the camera is not lost beside a large azimuth.
+double WithinOneTurn(double azimuth) {
+  double turn = std::fmod(azimuth, 360.0);
+  if (turn < 0) turn += 360.0;
+  return turn == 360.0 ? 0.0 : turn;  // a tiny negative one rounds up to the full turn
+}
+
 }  // namespace
 
 Vector3 ViewDirection(const ViewAngles& view) {
-  const double azimuth = view.azimuth * kRadiansPerDegree;
+  const double azimuth = WithinOneTurn(view.azimuth) * kRadiansPerDegree;
   const double elevation = view.elevation * kRadiansPerDegree;
   return {std::cos(elevation) * std::sin(azimuth), std::sin(elevation),
           std::cos(elevation) * std::cos(azimuth)};
@@ -218,7 +226,7 @@ CameraFit FitCamera(const Extents& placed, const ViewAngles& view) {
   const Box box = ScaledBox(placed);
   Vector3 back = ViewDirection(view);
   Vector3 towardsLight =
-      ViewDirection({view.azimuth + kLightTurn.azimuth,
+      ViewDirection({WithinOneTurn(view.azimuth) + kLightTurn.azimuth,
                      std::min(view.elevation + kLightTurn.elevation, kHighestLight)});
   Fit fit = FitAlong(box, back, towardsLight);
   if (!fit.roomy) {

@@ -16,19 +16,7 @@ inline constexpr double kWidthPerHeight = 1.33;
 // The share of the half picture that the assembly's box may reach: the rest is margin.
 inline constexpr double kFill = 0.9;
 
-// A side to look from, in degrees, in the placed coordinates (Y up, the front on +z):
-// azimuth 0 is the front, positive turns towards +x (the right); elevation 0 is level,
-// positive looks from above. The elevation must lie strictly between -90 and 90.
-struct ViewAngles {
-  double azimuth = 0.0;
-  double elevation = 0.0;
-};
-
-// The fitted scene's view: from front, right and above, high enough that a part lying
-// in any axis plane shows its face, not its edge.
-inline constexpr ViewAngles kThreeQuarterView = {45.0, 30.0};
-
-// The unit vector from the target towards a camera on that side.
+// The unit vector from the target towards a camera on that side (tesslar/scene_options.h).
 Vector3 ViewDirection(const ViewAngles& view);
 
 struct CameraFit {

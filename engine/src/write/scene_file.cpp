@@ -82,17 +82,17 @@ void AppendLine(std::string& text, std::string_view line) { text.append(line).ap
 
 std::string Vector(const Vector3& v, double within) { return PovVector(v[0], v[1], v[2], within); }
 
-// The head: with placed extents given, one of our own with the camera framing them,
-// else the fixed one.
+// The head: with placed extents given, one of our own with the camera framing them
+// from view, else the fixed one.
 void WriteSceneHead(TextWriter& out, std::string_view scenePath, const Clock& clock,
-                    const Extents* placed) {
+                    const Extents* placed, const ViewAngles& view = kThreeQuarterView) {
   WriteFileHead(out, "// POV Scene File", scenePath, clock);
   if (placed == nullptr) {
     for (const std::string_view line : kSceneSetup) out.AppendLine(line);
     return;
   }
   for (const std::string_view line : kOwnHeadStart) out.AppendLine(line);
-  const CameraFit fit = FitCamera(*placed);
+  const CameraFit fit = FitCamera(*placed, view);
   const double within = HeadResolution(*placed);
   for (std::size_t i = 0; i < kSceneSetup.size(); ++i) {
     if (i == kExtentsBefore) {
@@ -170,7 +170,8 @@ void WriteWholeScene(TextWriter& out, std::string_view scenePath, const Clock& c
   const Extents raw = record.AssemblyExtents();
   const Extents placed = PlacedExtents(raw, options);
   const bool ownHead = options.fitCamera && CanFit(placed);
-  WriteSceneHead(out, scenePath, clock, ownHead ? &placed : nullptr);
+  WriteSceneHead(out, scenePath, clock, ownHead ? &placed : nullptr,
+                 options.view.value_or(kThreeQuarterView));
   for (const SceneMesh& mesh : record.meshes) {
     if (mesh.firstOfFile) WriteIncludeLine(out, record.includeRoute, mesh.includePath);
   }
