@@ -304,7 +304,12 @@ std::string OptionHelp() {
     }
     entry += option.longName;
     AppendValue(entry, option);
-    entry.resize(std::max(entry.size() + 2, kHelpColumn), ' ');
+    // Columns are characters: the bytes that continue a UTF-8 character take none.
+    const auto columns =
+        static_cast<std::size_t>(std::count_if(entry.begin(), entry.end(), [](char c) {
+          return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        }));
+    entry.append(columns + 2 > kHelpColumn ? 2 : kHelpColumn - columns, ' ');
     for (const char c : option.help) {
       entry += c;
       if (c == '\n') entry.append(kHelpColumn, ' ');
