@@ -104,6 +104,29 @@ std::optional<double> CreaseAngle(std::string_view text) {
   return degrees;
 }
 
+// The shortest text of a number: "89", "1e-269".
+std::string NumberText(double value) {
+  char text[32];
+  return {text, std::to_chars(text, text + sizeof text, value).ptr};
+}
+
+// The two angles of --view in degrees, "AZIMUTH,ELEVATION", both finite; the elevation
+// is not checked here.
+std::optional<ViewAngles> ViewOf(std::string_view text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  const std::optional<double> azimuth = WholeNumber<double>(text.substr(0, comma));
+  const std::optional<double> elevation = WholeNumber<double>(text.substr(comma + 1));
+  if (!azimuth || !elevation || !std::isfinite(*azimuth) || !std::isfinite(*elevation)) {
+    return std::nullopt;
+  }
+  return ViewAngles{*azimuth, *elevation};
+}
+
+constexpr std::string_view kViewComplaint = "Option --view braucht zwei Winkel wie 30,20";
+// The help of --view and the manual page name the bound as a number.
+static_assert(kSteepestElevation == 89.0);
+
 // POV-Ray keeps the whole picture in memory, some 16 bytes a pixel and more: 16384 x
 // 16384 takes about 4 GB.
 constexpr int kLargestPreviewSide = 16384;
@@ -150,6 +173,28 @@ constexpr auto kOptions = std::to_array<Option>({
      .help = "Kamera und Licht auf die Baugruppe ausrichten und ihre\n"
              "Ausdehnung als Tesslar_Min, Tesslar_Max, Tesslar_Center\n"
              "in die Szene schreiben"},
+    {.longName = "--view",
+     .takes = Takes::Value,
+     .valueName = "AZIMUT,HÖHE",
+     .missingValue = kViewComplaint,
+     .numeric = true,
+     .apply = [](RunRequest& request, const std::string& value) -> Applied {
+       const std::optional<ViewAngles> view = ViewOf(value);
+       if (!view) return UsageError{std::string(kViewComplaint) + ", nicht " + value};
+       if (std::fabs(view->elevation) > kSteepestElevation) {
+         const std::string steepest = NumberText(kSteepestElevation);
+         return UsageError{"Option --view braucht eine Höhe von -" + steepest + " bis " + steepest +
+                           " Grad, nicht " + value};
+       }
+       request.scene.view = *view;
+       request.scene.fitCamera = true;
+       return std::nullopt;
+     },
+     .newUsageLine = true,
+     .help = "Kamera und Licht wie mit --fit-camera, aber aus dieser\n"
+             "Richtung in Grad: AZIMUT 0 von vorn, 90 von rechts;\n"
+             "HÖHE von -89 bis 89, positiv von oben; vorn ist +z\n"
+             "(mit --z-up -y); --fit-camera allein blickt aus 45,30"},
     {.longName = "--scale",
      .takes = Takes::Value,
      .valueName = "FAKTOR",
@@ -168,7 +213,6 @@ constexpr auto kOptions = std::to_array<Option>({
        request.scene.scale = *factor;
        return std::nullopt;
      },
-     .newUsageLine = true,
      .help = "die Baugruppe skalieren (in Metern exportiert: 1000)"},
     {.longName = "--z-up",
      .apply = TurnOn<[](RunRequest& r) -> bool& { return r.scene.zUp; }>,
@@ -181,8 +225,10 @@ constexpr auto kOptions = std::to_array<Option>({
        request.previewPath = value;  // made absolute with the other paths
        return std::nullopt;
      },
+     .newUsageLine = true,
      .help = "nach dem Lauf eine Vorschau mit ausgerichteter Kamera\n"
-             "mit POV-Ray (povray) als PNG-Datei rendern"},
+             "(aus der Richtung von --view) mit POV-Ray (povray) als\n"
+             "PNG-Datei rendern"},
     {.longName = "--preview-size",
      .takes = Takes::Value,
      .valueName = "BxH",

@@ -8,6 +8,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tesslar/mod_std.h"
@@ -92,6 +93,21 @@ TEST(CommandLine, FramingAndPreviewOptions) {
     ASSERT_TRUE(std::holds_alternative<RunRequest>(scaled)) << bound;
   }
 
+  // A view asks for the fitted camera; any finite azimuth, the elevation up to the bound.
+  for (const auto& [arguments, azimuth, elevation] :
+       std::vector<std::tuple<std::vector<std::string>, double, double>>{
+           {{"--view", "30,-20", "a.stl"}, 30, -20},
+           {{"--view", "-400.5,89", "a.stl"}, -400.5, 89},
+           {{"--view=0,-89", "--view=90,0", "a.stl"}, 90, 0}}) {
+    const Command viewed = ParseCommandLine(arguments);
+    const auto* seen = std::get_if<RunRequest>(&viewed);
+    ASSERT_NE(seen, nullptr) << arguments[1];
+    EXPECT_TRUE(seen->scene.fitCamera);
+    ASSERT_TRUE(seen->scene.view.has_value());
+    EXPECT_EQ(seen->scene.view->azimuth, azimuth);
+    EXPECT_EQ(seen->scene.view->elevation, elevation);
+  }
+
   const Command largest = ParseCommandLine({"--preview-size", "16384x16384", "a.stl"});
   ASSERT_TRUE(std::holds_alternative<RunRequest>(largest));
   EXPECT_EQ(std::get<RunRequest>(largest).previewWidth, 16384);
@@ -99,7 +115,8 @@ TEST(CommandLine, FramingAndPreviewOptions) {
   const Command plain = ParseCommandLine({"a.stl"});
   const auto* defaults = std::get_if<RunRequest>(&plain);
   ASSERT_NE(defaults, nullptr);
-  EXPECT_FALSE(defaults->scene.fitCamera || defaults->scene.scale || defaults->scene.zUp);
+  EXPECT_FALSE(defaults->scene.fitCamera || defaults->scene.scale || defaults->scene.zUp ||
+               defaults->scene.view);
   EXPECT_EQ(defaults->previewPath, "");
   EXPECT_EQ(defaults->previewWidth, 640);
   EXPECT_EQ(defaults->previewHeight, 480);
@@ -113,9 +130,10 @@ TEST(CommandLine, HelpAndVersionWinOverFiles) {
 
 TEST(CommandLine, HelpStartsALineForEveryOption) {
   const std::string help = HelpText();
-  for (const char* option : {"-o, --output", "-q, --quiet", "--files-from", "--fit-camera",
-                             "--scale", "--z-up", "--preview PNG", "--preview-size", "--mesh2",
-                             "--smooth", "--colors", "--names", "-h, --help", "--version"}) {
+  for (const char* option :
+       {"-o, --output", "-q, --quiet", "--files-from", "--fit-camera", "--view", "--scale",
+        "--z-up", "--preview PNG", "--preview-size", "--mesh2", "--smooth", "--colors", "--names",
+        "-h, --help", "--version"}) {
     EXPECT_NE(help.find(std::string("\n  ") + option), std::string::npos) << option;
   }
 }
@@ -125,8 +143,8 @@ TEST(CommandLine, UsageAndHelpAreLaidOutFromTheOptions) {
   // options say.
   EXPECT_EQ(UsageLine(),
             "Aufruf: tesslar-convert [-o SZENE] [-q] [--files-from LISTE] [--fit-camera]\n"
-            "                       [--scale FAKTOR] [--z-up] [--preview PNG [--preview-size "
-            "BxH]]\n"
+            "                       [--view AZIMUT,HÖHE] [--scale FAKTOR] [--z-up]\n"
+            "                       [--preview PNG [--preview-size BxH]]\n"
             "                       [--mesh2 [--smooth[=WINKEL]]] [--colors] [--names] DATEI...");
   // Each entry's further lines stand under its first.
   const std::string help = HelpText();
@@ -134,6 +152,9 @@ TEST(CommandLine, UsageAndHelpAreLaidOutFromTheOptions) {
        {"\n  -o, --output SZENE   Szenendatei; ohne .pov am Ende wird .pov angehängt; ein\n"
         "                       Verzeichnis erhält tesslar_main.pov\n",
         "\n  --smooth[=WINKEL]    mit --mesh2: Normalen an den Eckpunkten, gemittelt über\n",
+        // Columns count characters, not the bytes of the Ö.
+        "\n  --view AZIMUT,HÖHE   Kamera und Licht wie mit --fit-camera, aber aus dieser\n"
+        "                       Richtung in Grad:",
         "\n  --version            Version zeigen und beenden\n\nWurde keine Datei"}) {
     EXPECT_NE(help.find(entry), std::string::npos) << entry;
   }
@@ -449,6 +470,35 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ScaleTooSmall",
                   {"--scale=1e-300", "a.stl"},
                   "Option --scale braucht einen Faktor von 1e-269 bis 1e269, nicht 1e-300"},
+        UsageCase{
+            "ViewMissing", {"a.stl", "--view"}, "Option --view braucht zwei Winkel wie 30,20"},
+        UsageCase{"ViewBeforeAnOption",
+                  {"--view", "--z-up", "a.stl"},
+                  "Option --view braucht zwei Winkel wie 30,20"},
+        UsageCase{"ViewOneAngle",
+                  {"--view", "30", "a.stl"},
+                  "Option --view braucht zwei Winkel wie 30,20, nicht 30"},
+        UsageCase{"ViewWithABlank",
+                  {"--view", "30, 20", "a.stl"},
+                  "Option --view braucht zwei Winkel wie 30,20, nicht 30, 20"},
+        UsageCase{"ViewThreeAngles",
+                  {"--view=30,20,10", "a.stl"},
+                  "Option --view braucht zwei Winkel wie 30,20, nicht 30,20,10"},
+        UsageCase{"ViewNoAzimuth",
+                  {"--view", ",20", "a.stl"},
+                  "Option --view braucht zwei Winkel wie 30,20, nicht ,20"},
+        UsageCase{"ViewInfinite",
+                  {"--view=-inf,0", "a.stl"},
+                  "Option --view braucht zwei Winkel wie 30,20, nicht -inf,0"},
+        UsageCase{"ViewNotANumber",
+                  {"--view", "0,nan", "a.stl"},
+                  "Option --view braucht zwei Winkel wie 30,20, nicht 0,nan"},
+        UsageCase{"ViewStraightDown",
+                  {"--view", "0,90", "a.stl"},
+                  "Option --view braucht eine Höhe von -89 bis 89 Grad, nicht 0,90"},
+        UsageCase{"ViewJustBeyondBelow",
+                  {"--view=10,-89.001", "a.stl"},
+                  "Option --view braucht eine Höhe von -89 bis 89 Grad, nicht 10,-89.001"},
         UsageCase{"PreviewMissing",
                   {"a.stl", "--preview"},
                   "Option --preview braucht den Namen der PNG-Datei"},
