@@ -116,6 +116,43 @@ std::string PovRayProgram() {
   return path;
 }
 
+// Converts the cubes with options and renders them at 320 x 240: the scene here, or
+// with preview the converter's --preview, through a povray on PATH before the real one
+// that renders into a PPM (to which POV-Ray adds ".ppm"), which the converter then
+// copies where --preview says. POV-Ray's messages go to log.
+Picture ConvertAndRender(const TempDir& dir, const std::string& options, bool preview,
+                         std::string& log) {
+  WriteFile(dir / "cubes.stl", CubesStl());
+  if (!preview) {
+    EXPECT_EQ(Convert(dir, options + " -o scene.pov cubes.stl"), 0)
+        << ReadFile(dir / "convert.log");
+    Picture picture = Render(dir);
+    log = ReadFile(dir / "povray.log");
+    return picture;
+  }
+  const std::string bin = dir / "bin";
+  std::filesystem::create_directories(bin);
+  WriteFile(bin + "/povray",
+            "#!/bin/sh\nfor a; do case \"$a\" in +O*) out=\"${a#+O}\";; esac; done\n'" +
+                PovRayProgram() + "' \"$@\" +FP 2>\"$0.log\" && mv \"$out.ppm\" \"$out\"\n");
+  std::filesystem::permissions(bin + "/povray", std::filesystem::perms::owner_all);
+  EXPECT_EQ(
+      Convert(dir, options + " -o scene.pov --preview shot.ppm --preview-size 320x240 cubes.stl",
+              "PATH='" + bin + "':\"$PATH\""),
+      0)
+      << ReadFile(dir / "convert.log");
+  log = ReadFile(bin + "/povray.log");
+  return ReadPpm(dir / "shot.ppm");
+}
+
+class CubesRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HavePovRay()) GTEST_SKIP() << "povray is not installed";
+  }
+  TempDir dir;
+};
+
 struct View {
   const char* name;
   const char* options;
@@ -125,42 +162,12 @@ struct View {
 
 void PrintTo(const View& view, std::ostream* out) { *out << view.name; }
 
-class Handedness : public ::testing::TestWithParam<View> {
- protected:
-  void SetUp() override {
-    if (!HavePovRay()) GTEST_SKIP() << "povray is not installed";
-  }
-  TempDir dir;
-};
+class Handedness : public CubesRender, public ::testing::WithParamInterface<View> {};
 
 TEST_P(Handedness, PictureTurnsAsTheFileDoes) {
   const View& view = GetParam();
-  WriteFile(dir / "cubes.stl", CubesStl());
-  Picture picture;
   std::string log;
-  if (view.preview) {
-    // A povray on PATH before the real one renders the preview's scene into a PPM
-    // (to which POV-Ray adds ".ppm"), which the converter then copies where --preview says.
-    const std::string bin = dir / "bin";
-    std::filesystem::create_directory(bin);
-    WriteFile(bin + "/povray",
-              "#!/bin/sh\nfor a; do case \"$a\" in +O*) out=\"${a#+O}\";; esac; done\n'" +
-                  PovRayProgram() + "' \"$@\" +FP 2>\"$0.log\" && mv \"$out.ppm\" \"$out\"\n");
-    std::filesystem::permissions(bin + "/povray", std::filesystem::perms::owner_all);
-    ASSERT_EQ(Convert(dir,
-                      std::string(view.options) +
-                          " -o scene.pov --preview shot.ppm --preview-size 320x240 cubes.stl",
-                      "PATH='" + bin + "':\"$PATH\""),
-              0)
-        << ReadFile(dir / "convert.log");
-    picture = ReadPpm(dir / "shot.ppm");
-    log = ReadFile(bin + "/povray.log");
-  } else {
-    ASSERT_EQ(Convert(dir, std::string(view.options) + " -o scene.pov cubes.stl"), 0)
-        << ReadFile(dir / "convert.log");
-    picture = Render(dir);
-    log = ReadFile(dir / "povray.log");
-  }
+  const Picture picture = ConvertAndRender(dir, view.options, view.preview, log);
   ASSERT_GT(picture.width, 0);
 
   const std::array<Seen, kCubes> seen = FindCubes(picture);
@@ -185,5 +192,48 @@ INSTANTIATE_TEST_SUITE_P(
         View{"FittedCameraZUp", "--colors --fit-camera --z-up", true, false},
         View{"PreviewZUp", "--colors --z-up", true, true}),
     [](const ::testing::TestParamInfo<View>& param) { return std::string(param.param.name); });
+
+// Seen from the side --view names, the cubes stand where a right-handed frame puts
+// them, unmirrored: from the front +x to the right of the origin's cube and +y above it;
+// from the right +z, the front, to the left. The preview looks from the same side.
+struct Side {
+  const char* name;
+  const char* options;
+  bool preview;
+  Cube aside;  // the cube seen level with the origin's, to its right or left
+  bool toTheRight;
+};
+
+void PrintTo(const Side& side, std::ostream* out) { *out << side.name; }
+
+class SideOfTheView : public CubesRender, public ::testing::WithParamInterface<Side> {};
+
+TEST_P(SideOfTheView, CubesStandAsTheFrameHasThem) {
+  const Side& side = GetParam();
+  std::string log;
+  const Picture picture =
+      ConvertAndRender(dir, std::string("--colors ") + side.options, side.preview, log);
+  ASSERT_GT(picture.width, 0);
+  EXPECT_EQ(PovRayWarnings(log), "");
+
+  const std::array<Seen, kCubes> seen = FindCubes(picture);
+  const Seen& origin = seen[kOrigin];
+  const Seen& aside = seen[side.aside];
+  const Seen& up = seen[kAlongY];
+  for (const Seen* cube : {&origin, &aside, &up}) ASSERT_GE(cube->area, 40);
+  // The cubes are 50 apart, some 60 pixels and more in the picture; the one along y
+  // stands at the origin's depth, straight above it.
+  EXPECT_GT((side.toTheRight ? 1 : -1) * (aside.x - origin.x), 30) << aside.x << " " << origin.x;
+  EXPECT_LT(std::abs(aside.y - origin.y), 10) << aside.y << " " << origin.y;
+  EXPECT_GT(up.y - origin.y, 30) << up.y << " " << origin.y;
+  EXPECT_LT(std::abs(up.x - origin.x), 10) << up.x << " " << origin.x;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, SideOfTheView,
+    ::testing::Values(Side{"Front", "--view 0,0", false, kAlongX, true},
+                      Side{"Right", "--view 90,0", false, kAlongZ, false},
+                      Side{"RightInThePreview", "--view 90,0", true, kAlongZ, false}),
+    [](const ::testing::TestParamInfo<Side>& param) { return std::string(param.param.name); });
 
 }  // namespace
