@@ -67,7 +67,7 @@ class PreviewWindowTest : public QObject {
   void mainWindowOpensAndStopsThePreview();
   void newRunClearsThePreview_data();
   void newRunClearsThePreview();
-  void noPovRayNoPreview();
+  void previewOpensWithoutPovRay();
   void savePngBesideTheScene_data();
   void savePngBesideTheScene();
   void savePngAsksBeforeReplacingWhatTheDialogDidNotName();
@@ -318,18 +318,19 @@ void PreviewWindowTest::mainWindowOpensAndStopsThePreview() {
   QVERIFY(Alive(started[1].toLongLong()));
 }
 
-// Without POV-Ray no preview opens; the first completed run says why, once.
-void PreviewWindowTest::noPovRayNoPreview() {
+// Without POV-Ray the preview opens all the same after a run that read a triangle, and
+// its tab "POV-Ray" says why it has no picture; no message box interrupts the run. A
+// cancelled run, or one that read no triangle, opens none.
+void PreviewWindowTest::previewOpensWithoutPovRay() {
   qputenv("PATH", QFile::encodeName(dir_->path() + "/bin"));  // which holds no povray
   QVERIFY(frmVorschau::PovRayProgram().isEmpty());
+  QVERIFY(WriteFile(Plain("leer.stl"), "solid leer\r\nendsolid leer\r\n"));
   const QString previous = QDir::currentPath();
   QVERIFY(QDir::setCurrent(Plain()));
   frmHaupt main;
   QDir::setCurrent(previous);
   main.show();
   auto* filIn = Find<tesslar::ui::FileList>(&main, "filIn");
-  filIn->setFocus();
-  QTest::keyClick(filIn, Qt::Key_A, Qt::ControlModifier);
   QStringList messages;
   int dialogs = 0;
   ModalAnswerer answerer([&](QWidget* modal, int) {
@@ -341,19 +342,34 @@ void PreviewWindowTest::noPovRayNoPreview() {
     ChooseFile(dialog, Plain(dialogs == 2 ? "scene.pov" : "second.pov"));
   });
   auto* cmdGo = Find<QPushButton>(&main, "cmdGo");
+  filIn->findItems("leer.stl", Qt::MatchExactly).value(0)->setSelected(true);
   QTest::mouseClick(cmdGo, Qt::LeftButton);
-  QCOMPARE(messages, QStringList());
-
-  const QStringList told{
-      "Keine Vorschau: POV-Ray (das Programm povray) ist nicht installiert oder wird im "
-      "Suchpfad (PATH) nicht gefunden."};
   QTest::mouseClick(cmdGo, Qt::LeftButton);
   QVERIFY(!ReadFile(Plain("scene.pov")).isEmpty());
-  QCOMPARE(messages, told);
+  QVERIFY(main.findChild<frmVorschau*>() == nullptr);
+
+  filIn->setFocus();
+  QTest::keyClick(filIn, Qt::Key_A, Qt::ControlModifier);
   QTest::mouseClick(cmdGo, Qt::LeftButton);
   QVERIFY(!ReadFile(Plain("second.pov")).isEmpty());
-  QCOMPARE(messages, told);
-  QVERIFY(main.findChild<frmVorschau*>() == nullptr);
+  // The run's own messages only: the empty solid, in the two runs that read it.
+  const QString empty = "Datei " + Plain("leer.stl") +
+                        " ist fehlerhaft:\nZeile 1: Solid ohne "
+                        "Dreiecke ausgelassen";
+  QCOMPARE(messages, QStringList({empty, empty}));
+  auto* preview = main.findChild<frmVorschau*>();
+  QVERIFY(preview != nullptr);
+  QVERIFY(preview->isVisible());
+  QCOMPARE(preview->windowTitle(), QString("Vorschau – second.pov"));
+  auto* picture = Find<PreviewPicture>(preview, "picVorschau");
+  QVERIFY(picture->image().isNull());
+  QCOMPARE(picture->message(),
+           QString("Kein Bild: POV-Ray (das Programm povray) ist nicht installiert oder wird im "
+                   "Suchpfad (PATH) nicht gefunden."));
+  QVERIFY(!Find<QPushButton>(preview, "cmdSavePng")->isEnabled());
+  QVERIFY(Find<QPushButton>(preview, "cmdTakeCamera")->isEnabled());
+  QVERIFY(preview->findChild<QProcess*>() == nullptr);
+  QCOMPARE(LeftInTmp(), QStringList());
 }
 
 void PreviewWindowTest::newRunClearsThePreview_data() {

@@ -232,14 +232,13 @@ void frmHaupt::cmdGo_Click() {
   const std::string directory = dirIn->Path();
   const std::vector<std::string> names = filIn->SelectedNames();
 
-  // A new run stops the preview's render and clears its last picture; where POV-Ray is
-  // found, the run collects the extents that the preview's camera needs and the
-  // triangles its view draws, and the preview shows the completed run.
+  // A new run stops the preview's render and clears its last picture; the run collects
+  // the extents that the preview's camera needs and the triangles its view draws, and
+  // the preview shows the completed run.
   if (vorschau_ != nullptr) vorschau_->ClearForNewRun();
-  const bool preview = !frmVorschau::PovRayProgram().isEmpty();
   tesslar::RunSettings options;
-  options.collectExtents = preview;
-  options.keepTriangles = preview;
+  options.collectExtents = true;
+  options.keepTriangles = true;
 
   RunInputFilter::Run dropInput(*inputFilter_);
   rows_ = triangles_ = progress_ = {};
@@ -250,15 +249,9 @@ void frmHaupt::cmdGo_Click() {
   ShowRunFigures();
   dropInput.DiscardPendingInput();
 
-  if (outcome.status != tesslar::RunOutcome::Status::Completed) return;
-  if (!preview) {
-    // Once: the user knows it after the first run, and has the answer to any other.
-    if (!toldNoPovRay_) {
-      toldNoPovRay_ = true;
-      ShowInformation(
-          "Keine Vorschau: POV-Ray (das Programm povray) ist nicht installiert oder wird im "
-          "Suchpfad (PATH) nicht gefunden.");
-    }
+  // A run without a triangle has nothing to show.
+  if (outcome.status != tesslar::RunOutcome::Status::Completed || outcome.triangles == nullptr ||
+      outcome.triangles->TriangleCount() == 0) {
     return;
   }
   if (vorschau_ == nullptr) {

@@ -93,8 +93,6 @@ class frmHaupt : public QWidget, private tesslar::RunObserver {
   RunFigure progress_;
   tesslar::RefreshThrottle repaintThrottle_{256, std::chrono::milliseconds(33)};
   tesslar::ui::RunInputFilter* inputFilter_ = nullptr;
-  // Opened after the first completed run where POV-Ray is found, then reused.
+  // Opened after the first completed run that read a triangle, then reused.
   frmVorschau* vorschau_ = nullptr;
-  // Where POV-Ray is missing, the first completed run says why no preview opens.
-  bool toldNoPovRay_ = false;
 };

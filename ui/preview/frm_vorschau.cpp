@@ -91,6 +91,12 @@ void frmVorschau::ShowRun(const tesslar::SceneRecord& record,
   raise();
 
   const QString program = PovRayProgram();
+  picVorschau->SetMessage(
+      program.isEmpty()
+          ? tr("Kein Bild: POV-Ray (das Programm povray) ist nicht installiert oder wird im "
+               "Suchpfad (PATH) nicht gefunden.")
+          : QString());
+  if (program.isEmpty()) return;
   try {
     scene_ = std::make_unique<tesslar::PreviewScene>(record_, tesslar::SceneOptions{},
                                                      tesslar::kDefaultPreviewWidth,

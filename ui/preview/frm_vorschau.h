@@ -40,7 +40,8 @@ class frmVorschau : public QWidget {
   static QString PovRayProgram();
 
   // Shows the window (again) with the run's triangles in its view, when the run kept
-  // them, and renders the scene of record, stopping a render that is still going on.
+  // them, and renders the scene of record where POV-Ray is found (else its tab says
+  // why there is no picture), stopping a render that is still going on.
   void ShowRun(const tesslar::SceneRecord& record,
                std::shared_ptr<const tesslar::TriangleStore> triangles = nullptr);
   // Stops the render, if one is going on; the window keeps what it shows.

@@ -20,9 +20,18 @@ QRect PreviewPicture::PictureRect() const {
   return {QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size};
 }
 
+void PreviewPicture::SetMessage(const QString& message) {
+  message_ = message;
+  update();
+}
+
 void PreviewPicture::paintEvent(QPaintEvent*) {
-  if (image_.isNull()) return;
   QPainter painter(this);
+  if (image_.isNull()) {
+    painter.drawText(rect().adjusted(16, 16, -16, -16), Qt::AlignCenter | Qt::TextWordWrap,
+                     message_);
+    return;
+  }
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawImage(PictureRect(), image_);
 }
