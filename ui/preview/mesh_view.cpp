@@ -139,7 +139,6 @@ bool MeshView::Available() {
 void MeshView::ShowTriangles(std::shared_ptr<const TriangleStore> triangles,
                              const SceneOptions& placement) {
   triangles_ = std::move(triangles);
-  placement_ = placement;
   // The coarse copy is made beside the event loop: the full picture comes first.
   coarse_ = {};
   coarseCorners_.clear();
@@ -148,11 +147,16 @@ void MeshView::ShowTriangles(std::shared_ptr<const TriangleStore> triangles,
       return CoarseTriangles(*store, budget);
     });
   }
+  uploadPending_ = true;
+  SetPlacement(placement);
+}
+
+void MeshView::SetPlacement(const SceneOptions& placement) {
+  placement_ = placement;
   shown_ = triangles_ ? ShownExtents(*triangles_, placement_) : Extents{};
   const double aspect = camera_.aspect();
   camera_ = ViewCamera::OfScene(shown_);
   camera_.SetAspect(aspect);
-  uploadPending_ = true;
   update();
 }
 

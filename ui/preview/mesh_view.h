@@ -37,6 +37,10 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   // Shows triangles as the scene places them, from the scene's camera for them (see
   // ViewCamera::OfScene); null shows the empty sky.
   void ShowTriangles(std::shared_ptr<const TriangleStore> triangles, const SceneOptions& placement);
+  // Places the triangles shown anew, as a scene with these options does, and looks at
+  // them from that scene's camera; what is in the GPU's memory stays.
+  void SetPlacement(const SceneOptions& placement);
+  const SceneOptions& placement() const { return placement_; }
 
   const ViewCamera& camera() const { return camera_; }
   void SetCamera(const ViewCamera& camera);
