@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "mesh_view.h"
 #include "preview_picture.h"
 #include "qt_glue.h"
 #include "tesslar/interrupt_cleanup.h"
@@ -43,6 +44,8 @@ frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
   picVorschau->setObjectName(QStringLiteral("picVorschau"));
   tabVorschau->addTab(pnlAnsicht, tr("Ansicht"));
   tabVorschau->addTab(picVorschau, tr("POV-Ray"));
+  grpSzene = new tesslar::ui::OptionsPanel(this);
+  grpSzene->setObjectName(QStringLiteral("grpSzene"));
   lblStatus = new QLabel(this);
   lblStatus->setObjectName(QStringLiteral("lblStatus"));
   lblStatus->setTextFormat(Qt::PlainText);
@@ -63,13 +66,18 @@ frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
   buttons->addStretch();
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabVorschau, 1);
+  layout->addWidget(grpSzene);
   layout->addWidget(lblStatus);
   layout->addWidget(proRender);
   layout->addLayout(buttons);
-  resize(tesslar::kDefaultPreviewWidth + 24, tesslar::kDefaultPreviewHeight + 190);
+  resize(tesslar::kDefaultPreviewWidth + 24, tesslar::kDefaultPreviewHeight + 270);
 
   connect(cmdSavePng, &QPushButton::clicked, this, &frmVorschau::cmdSavePng_Click);
   connect(cmdTakeCamera, &QPushButton::clicked, this, &frmVorschau::cmdTakeCamera_Click);
+  connect(grpSzene, &tesslar::ui::OptionsPanel::PlacementChanged, this, [this] {
+    if (auto* view = pnlAnsicht->view()) view->SetPlacement(grpSzene->Placement());
+  });
+  connect(grpSzene, &tesslar::ui::OptionsPanel::SaveClicked, this, &frmVorschau::grpSzene_Save);
 }
 
 frmVorschau::~frmVorschau() { StopRender(); }
@@ -83,7 +91,7 @@ void frmVorschau::ShowRun(const tesslar::SceneRecord& record,
   ClearForNewRun();
   record_ = record;
   // As the preview's scene places and frames the assembly.
-  pnlAnsicht->ShowTriangles(std::move(triangles), {});
+  pnlAnsicht->ShowTriangles(std::move(triangles), grpSzene->Placement());
   setWindowTitle(tr("Vorschau") + QStringLiteral(" – ") +
                  ShownPath(std::string(tesslar::FileNameOfPath(record.path))));
   cmdTakeCamera->setEnabled(!record.AssemblyExtents().Empty());
@@ -98,7 +106,7 @@ void frmVorschau::ShowRun(const tesslar::SceneRecord& record,
           : QString());
   if (program.isEmpty()) return;
   try {
-    scene_ = std::make_unique<tesslar::PreviewScene>(record_, tesslar::SceneOptions{},
+    scene_ = std::make_unique<tesslar::PreviewScene>(record_, grpSzene->Placement(),
                                                      tesslar::kDefaultPreviewWidth,
                                                      tesslar::kDefaultPreviewHeight);
   } catch (const tesslar::FileError& error) {
@@ -149,6 +157,13 @@ void frmVorschau::ClearForNewRun() {
   proRender->setValue(0);
   cmdSavePng->setEnabled(false);
   cmdTakeCamera->setEnabled(false);
+}
+
+void frmVorschau::KeepRunInput(const std::string& directory,
+                               const std::vector<std::string>& names) {
+  runDirectory_ = directory;
+  runNames_ = names;
+  grpSzene->SetSaveEnabled(!names.empty());
 }
 
 void frmVorschau::closeEvent(QCloseEvent* event) {
@@ -254,7 +269,8 @@ bool frmVorschau::AskReplace(const QString& path) {
 }
 
 void frmVorschau::cmdTakeCamera_Click() {
-  tesslar::SceneOptions fitted;
+  // Placed as the view shows it.
+  tesslar::SceneOptions fitted = grpSzene->Placement();
   fitted.fitCamera = true;
   try {
     tesslar::WriteSceneFile(record_.path, record_, fitted);
@@ -264,6 +280,13 @@ void frmVorschau::cmdTakeCamera_Click() {
   }
   ShowStatus(tr("Kamera in %1 übernommen")
                  .arg(ShownPath(std::string(tesslar::FileNameOfPath(record_.path)))));
+}
+
+void frmVorschau::grpSzene_Save() {
+  emit SaveSceneRequested({.directory = runDirectory_,
+                           .names = runNames_,
+                           .scenePath = record_.path,
+                           .settings = grpSzene->Settings()});
 }
 
 void frmVorschau::ShowStatus(const QString& text) { lblStatus->setText(text); }

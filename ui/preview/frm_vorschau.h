@@ -2,13 +2,18 @@
 // frmVorschau, the preview window: after a completed run it shows the run's assembly
 // with the fitted camera, drawn at once in a view to turn about, and rendered by POV-Ray
 // in the background while the main window stays usable. It saves the picture and
-// writes the fitted camera into the run's scene.
+// writes the fitted camera into the run's scene. Its scene options place the view's
+// assembly at once, and "Szene speichern" asks for the run's files converted again with
+// them.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QString>
 #include <QWidget>
 
+#include "options_panel.h"
 #include "tesslar/scene_record.h"
 #include "tesslar/triangle_store.h"
 
@@ -48,10 +53,14 @@ class frmVorschau : public QWidget {
   void StopRender();
   // A new run starts: stops the render and clears the last picture and message.
   void ClearForNewRun();
+  // The files the shown run converted, which "Szene speichern" converts again.
+  void KeepRunInput(const std::string& directory, const std::vector<std::string>& names);
 
  signals:
   // The render ended: the picture is shown, or the failure is.
   void RenderEnded();
+  // "Szene speichern": the shown run's files, to be converted again as asked.
+  void SaveSceneRequested(const tesslar::ui::SceneRequest& request);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -61,6 +70,7 @@ class frmVorschau : public QWidget {
   void process_Finished();
   void cmdSavePng_Click();
   void cmdTakeCamera_Click();
+  void grpSzene_Save();
 
  private:
   void ShowStatus(const QString& text);
@@ -68,6 +78,8 @@ class frmVorschau : public QWidget {
   bool AskReplace(const QString& path);
 
   tesslar::SceneRecord record_;
+  std::string runDirectory_;
+  std::vector<std::string> runNames_;
   std::unique_ptr<tesslar::PreviewScene> scene_;
   QProcess* process_ = nullptr;
   std::unique_ptr<tesslar::InterruptEndsProcess> running_;  // POV-Ray, for an interrupt
@@ -77,6 +89,7 @@ class frmVorschau : public QWidget {
   QTabWidget* tabVorschau = nullptr;
   tesslar::ui::ViewPanel* pnlAnsicht = nullptr;
   tesslar::ui::PreviewPicture* picVorschau = nullptr;
+  tesslar::ui::OptionsPanel* grpSzene = nullptr;
   QLabel* lblStatus = nullptr;
   QProgressBar* proRender = nullptr;
   QPushButton* cmdSavePng = nullptr;
