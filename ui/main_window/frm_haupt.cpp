@@ -228,24 +228,29 @@ void frmHaupt::filIn_Click() {
   proOut->SetMax(static_cast<float>(selection.ProgressRange()));
 }
 
-void frmHaupt::cmdGo_Click() {
-  const std::string directory = dirIn->Path();
-  const std::vector<std::string> names = filIn->SelectedNames();
+void frmHaupt::cmdGo_Click() { Convert(dirIn->Path(), filIn->SelectedNames(), {}, {}); }
 
+void frmHaupt::vorschau_SaveScene(const tesslar::ui::SceneRequest& request) {
+  Convert(request.directory, request.names, request.settings, request.scenePath);
+}
+
+void frmHaupt::Convert(const std::string& directory, const std::vector<std::string>& names,
+                       tesslar::RunSettings options, const std::string& scenePath) {
   // A new run stops the preview's render and clears its last picture; the run collects
   // the extents that the preview's camera needs and the triangles its view draws, and
   // the preview shows the completed run.
   if (vorschau_ != nullptr) vorschau_->ClearForNewRun();
-  tesslar::RunSettings options;
   options.collectExtents = true;
   options.keepTriangles = true;
 
   RunInputFilter::Run dropInput(*inputFilter_);
   rows_ = triangles_ = progress_ = {};
   repaintThrottle_.Restart();
+  scenePath_ = scenePath;
   const tesslar::RunOutcome outcome =
       tesslar::ConversionRun(tesslar::RunEnvironment::System(), options)
           .Execute(directory, names, *this);
+  scenePath_.clear();
   ShowRunFigures();
   dropInput.DiscardPendingInput();
 
@@ -257,8 +262,10 @@ void frmHaupt::cmdGo_Click() {
   if (vorschau_ == nullptr) {
     vorschau_ = new frmVorschau(this);
     vorschau_->move(frameGeometry().topRight() + QPoint(8, 0));
+    connect(vorschau_, &frmVorschau::SaveSceneRequested, this, &frmHaupt::vorschau_SaveScene);
   }
   vorschau_->ShowRun(outcome.scene, outcome.triangles);
+  vorschau_->KeepRunInput(directory, names);
 }
 
 void frmHaupt::cmdInfo_Click() { frmAbout::Open(); }
@@ -270,6 +277,7 @@ void frmHaupt::cmdExit_Click() {
 
 std::string frmHaupt::AskScenePath(const std::string& startDirectory, const std::string& nameText,
                                    const std::string& filter) {
+  if (!scenePath_.empty()) return scenePath_;
   RunInputFilter::Pause letThrough(*inputFilter_);
   // cdlIn has no title and no default extension of its own; the run adds ".pov".
   QFileDialog cdlIn(this);

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <QWidget>
 
+#include "tesslar/conversion_run.h"
 #include "tesslar/refresh_throttle.h"
 #include "tesslar/run_observer.h"
 
@@ -25,6 +27,7 @@ class DriveList;
 class FileList;
 class ProgressBar;
 class RunInputFilter;
+struct SceneRequest;
 }  // namespace tesslar::ui
 
 class frmHaupt : public QWidget, private tesslar::RunObserver {
@@ -43,10 +46,15 @@ class frmHaupt : public QWidget, private tesslar::RunObserver {
   void cmdGo_Click();
   void cmdInfo_Click();
   void cmdExit_Click();
+  void vorschau_SaveScene(const tesslar::ui::SceneRequest& request);
 
  private:
   void CreateControls();
   void Form_Load();
+  // Converts names in directory with options into scenePath, or the scene the user
+  // picks when it is empty, and shows the completed run in the preview.
+  void Convert(const std::string& directory, const std::vector<std::string>& names,
+               tesslar::RunSettings options, const std::string& scenePath);
 
   // RunObserver: called by the run inside the GO click.
   std::string AskScenePath(const std::string& startDirectory, const std::string& nameText,
@@ -93,6 +101,8 @@ class frmHaupt : public QWidget, private tesslar::RunObserver {
   RunFigure progress_;
   tesslar::RefreshThrottle repaintThrottle_{256, std::chrono::milliseconds(33)};
   tesslar::ui::RunInputFilter* inputFilter_ = nullptr;
+  // The scene of a run that asks for none: "Szene speichern" writes the shown run's.
+  std::string scenePath_;
   // Opened after the first completed run that read a triangle, then reused.
   frmVorschau* vorschau_ = nullptr;
 };
