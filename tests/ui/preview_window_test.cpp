@@ -8,7 +8,10 @@
 #include <memory>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -25,10 +28,12 @@
 #include "frm_haupt.h"
 #include "frm_vorschau.h"
 #include "modal_answerer.h"
+#include "options_panel.h"
 #include "preview_picture.h"
 #include "qt_files.h"
 #include "tesslar/conversion_run.h"
 #include "tesslar/interrupt_cleanup.h"
+#include "tesslar/scene_palette.h"
 
 using tesslar::ui::PreviewPicture;
 using tesslar::ui::testing::ChooseFile;
@@ -68,6 +73,9 @@ class PreviewWindowTest : public QObject {
   void newRunClearsThePreview_data();
   void newRunClearsThePreview();
   void previewOpensWithoutPovRay();
+  void saveSceneConvertsTheRunAgainWithTheOptions();
+  void unitLengthGivesTheScale_data();
+  void unitLengthGivesTheScale();
   void savePngBesideTheScene_data();
   void savePngBesideTheScene();
   void savePngAsksBeforeReplacingWhatTheDialogDidNotName();
@@ -370,6 +378,114 @@ void PreviewWindowTest::previewOpensWithoutPovRay() {
   QVERIFY(Find<QPushButton>(preview, "cmdTakeCamera")->isEnabled());
   QVERIFY(preview->findChild<QProcess*>() == nullptr);
   QCOMPARE(LeftInTmp(), QStringList());
+}
+
+// "Szene speichern" converts the shown run's files again, as they are now and whatever
+// the main window selects meanwhile, into the run's scene without asking for it, with
+// the panel's options, exactly as a run with them writes; the main window's counters
+// show that run. GO goes on writing the plain scene.
+void PreviewWindowTest::saveSceneConvertsTheRunAgainWithTheOptions() {
+  StandIn("exit 1\n");
+  QVERIFY(WriteFile(Plain("zwei.stl"), kPart));
+  const QString previous = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(Plain()));
+  frmHaupt main;
+  QDir::setCurrent(previous);
+  main.show();
+  auto* filIn = Find<tesslar::ui::FileList>(&main, "filIn");
+  filIn->setFocus();
+  QTest::keyClick(filIn, Qt::Key_A, Qt::ControlModifier);
+  ModalAnswerer answerer([&](QWidget* modal, int earlier) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog == nullptr) return modal->close(), void();
+    ChooseFile(dialog, Plain(earlier == 0 ? "scene.pov" : "second.pov"));
+  });
+  auto* cmdGo = Find<QPushButton>(&main, "cmdGo");
+  QTest::mouseClick(cmdGo, Qt::LeftButton);
+  auto* preview = main.findChild<frmVorschau*>();
+  QVERIFY(preview != nullptr);
+  auto* lblInDreieck = Find<QLabel>(&main, "lblInDreieck");
+  QCOMPARE(lblInDreieck->text(), QString("2"));
+  const QByteArray red = "pigment { color Red }";
+  const QByteArray second =
+      "pigment { " +
+      QByteArray(tesslar::kScenePalette[1].text.data(),
+                 static_cast<qsizetype>(tesslar::kScenePalette[1].text.size())) +
+      " }";
+  QVERIFY(!ReadFile(Plain("scene.pov")).contains("rotate"));
+  QVERIFY(!ReadFile(Plain("scene.pov")).contains(second));
+
+  filIn->clearSelection();
+  QVERIFY(WriteFile(Plain("zwei.stl"),
+                    QByteArray::fromStdString(tesslar::testing::BoxStl({0, 0, 0}, {10, 20, 30}))));
+  for (const char* option : {"chkZUp", "chkMesh2", "chkColors"}) {
+    Find<QCheckBox>(preview, option)->click();
+  }
+  QTest::mouseClick(Find<QPushButton>(preview, "cmdSaveScene"), Qt::LeftButton);
+  QCOMPARE(answerer.Answered(), 1);
+  QCOMPARE(lblInDreieck->text(), QString("13"));
+  QCOMPARE(preview->windowTitle(), QString("Vorschau – scene.pov"));
+  const QByteArray scene = ReadFile(Plain("scene.pov"));
+  QVERIFY(scene.contains("  rotate -90*x\r\n"));
+  QVERIFY(!scene.contains("scale"));
+  QVERIFY(scene.contains(red) && scene.contains(second));
+  const QStringList outputs{"scene.pov", "a b.inc", "zwei.inc"};
+  QList<QByteArray> saved;
+  for (const QString& name : outputs) saved << WithoutDate(ReadFile(Plain(name)));
+  QVERIFY(saved[1].contains("mesh2 {") && saved[2].contains("mesh2 {"));
+
+  tesslar::RunSettings settings;
+  settings.scene.zUp = true;
+  settings.output.mesh2 = settings.output.colors = true;
+  tesslar::testing::RecordingObserver observer(QFile::encodeName(Plain("scene.pov")).toStdString());
+  QCOMPARE(tesslar::ConversionRun(tesslar::RunEnvironment::System(), settings)
+               .Execute(QFile::encodeName(Plain()).chopped(1).toStdString(),
+                        {"a b.stl", "zwei.stl"}, observer)
+               .status,
+           tesslar::RunOutcome::Status::Completed);
+  for (qsizetype i = 0; i < outputs.size(); ++i) {
+    QVERIFY2(WithoutDate(ReadFile(Plain(outputs[i]))) == saved[i], qPrintable(outputs[i]));
+  }
+
+  filIn->setFocus();
+  QTest::keyClick(filIn, Qt::Key_A, Qt::ControlModifier);
+  QTest::mouseClick(cmdGo, Qt::LeftButton);
+  QCOMPARE(answerer.Answered(), 2);
+  QVERIFY(!ReadFile(Plain("second.pov")).contains("rotate"));
+  QVERIFY(!ReadFile(Plain("second.pov")).contains(second));
+  QVERIFY(!ReadFile(Plain("zwei.inc")).contains("mesh2"));
+}
+
+void PreviewWindowTest::unitLengthGivesTheScale_data() {
+  QTest::addColumn<double>("length");
+  QTest::addColumn<QString>("unit");
+  QTest::addColumn<double>("scale");  // 0: none in the scene
+  QTest::newRow("mm") << 1.0 << "mm" << 0.0;
+  QTest::newRow("cm") << 1.0 << "cm" << 10.0;
+  QTest::newRow("m") << 1.0 << "m" << 1000.0;
+  QTest::newRow("inch") << 1.0 << "Zoll" << 25.4;
+  QTest::newRow("two inches") << 2.0 << "Zoll" << 50.8;
+  QTest::newRow("a tenth of a mm") << 0.1 << "mm" << 0.1;
+  QTest::newRow("0.3 inch, not 7.619999999999999") << 0.3 << "Zoll" << 7.62;
+  QTest::newRow("a thousandth of a m") << 0.001 << "m" << 0.0;
+}
+
+// The length of the STL files' unit gives the scene's scale, in millimetres; what the
+// view places at once and what the preview's scene writes.
+void PreviewWindowTest::unitLengthGivesTheScale() {
+  QFETCH(double, length);
+  QFETCH(QString, unit);
+  QFETCH(double, scale);
+  auto* panel = Find<tesslar::ui::OptionsPanel>(window_.get(), "grpSzene");
+  auto* cboUnit = Find<QComboBox>(panel, "cboUnit");
+  QCOMPARE(cboUnit->currentText(), QString("mm"));
+  QSignalSpy placed(panel, &tesslar::ui::OptionsPanel::PlacementChanged);
+  Find<QDoubleSpinBox>(panel, "spnUnitLength")->setValue(length);
+  cboUnit->setCurrentIndex(cboUnit->findText(unit));
+  QVERIFY(placed.count() > 0 || (length == 1 && unit == "mm"));
+  const std::optional<double> expected = scale == 0 ? std::nullopt : std::optional(scale);
+  QCOMPARE(panel->Placement().scale, expected);
+  QCOMPARE(panel->Settings().scene.scale, expected);
 }
 
 void PreviewWindowTest::newRunClearsThePreview_data() {
