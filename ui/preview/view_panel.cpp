@@ -26,27 +26,37 @@ ViewPanel::ViewPanel(QWidget* parent) : QWidget(parent) {
   viwAnsicht = new MeshView(this);
   viwAnsicht->setObjectName(QStringLiteral("viwAnsicht"));
   auto* buttons = new QHBoxLayout;
-  const auto add = [&](const QString& text, const char* name, auto action) {
+  // Alt and a digit: the letters are the scene options' mnemonics. The key is named in
+  // the tooltip as the system writes it.
+  const auto add = [&](const QString& text, const char* name, const QString& tip, int digit,
+                       auto action) {
     auto* button = new QPushButton(text, this);
     button->setObjectName(QLatin1String(name));
+    button->setShortcut(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(Qt::Key_0 + digit)));
+    button->setToolTip(
+        tip + QStringLiteral(" (%1)").arg(button->shortcut().toString(QKeySequence::NativeText)));
     connect(button, &QPushButton::clicked, this, action);
     buttons->addWidget(button);
   };
-  add(tr("Einpassen"), "cmdFit", [this] { viwAnsicht->Fit(); });
+  add(tr("Einpassen"), "cmdFit", tr("Die ganze Baugruppe zeigen, von hier aus"), 0,
+      [this] { viwAnsicht->Fit(); });
   struct Side {
     QString text;
     const char* name;
+    QString tip;
     StandardView view;
   };
-  const Side sides[] = {{tr("Vorne"), "cmdFront", StandardView::Front},
-                        {tr("Hinten"), "cmdBack", StandardView::Back},
-                        {tr("Links"), "cmdLeft", StandardView::Left},
-                        {tr("Rechts"), "cmdRight", StandardView::Right},
-                        {tr("Oben"), "cmdTop", StandardView::Top},
-                        {tr("Unten"), "cmdBottom", StandardView::Bottom},
-                        {tr("Iso"), "cmdIso", StandardView::Iso}};
+  const Side sides[] = {{tr("Vorne"), "cmdFront", tr("Von vorne (+z)"), StandardView::Front},
+                        {tr("Hinten"), "cmdBack", tr("Von hinten (-z)"), StandardView::Back},
+                        {tr("Links"), "cmdLeft", tr("Von links (-x)"), StandardView::Left},
+                        {tr("Rechts"), "cmdRight", tr("Von rechts (+x)"), StandardView::Right},
+                        {tr("Oben"), "cmdTop", tr("Von oben (+y)"), StandardView::Top},
+                        {tr("Unten"), "cmdBottom", tr("Von unten (-y)"), StandardView::Bottom},
+                        {tr("Iso"), "cmdIso", tr("Von vorne rechts oben"), StandardView::Iso}};
+  int digit = 1;
   for (const Side& side : sides) {
-    add(side.text, side.name, [this, view = side.view] { viwAnsicht->ShowStandard(view); });
+    add(side.text, side.name, side.tip, digit++,
+        [this, view = side.view] { viwAnsicht->ShowStandard(view); });
   }
   buttons->addStretch();
   layout->addWidget(viwAnsicht, 1);
