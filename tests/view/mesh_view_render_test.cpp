@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <string>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 
 #include "engine_test_support.h"
@@ -107,6 +109,7 @@ class MeshViewRender : public QObject {
   void PictureCoversWhatPovRayRenders_data();
   void PictureCoversWhatPovRayRenders();
   void PreviewWindowDrawsTheRunAtOnceAndTurnsIt();
+  void PreviewViewFollowsTheSceneOptionsAndKeys();
 };
 
 void MeshViewRender::PictureCoversWhatPovRayRenders_data() {
@@ -241,6 +244,79 @@ void MeshViewRender::PreviewWindowDrawsTheRunAtOnceAndTurnsIt() {
   view->SetCamera(near);
   window.findChild<QPushButton*>(QStringLiteral("cmdFit"))->click();
   QCOMPARE(view->camera().location(), above);
+}
+
+// Z oben turns the view's assembly at once as the scene's "rotate -90*x" does, the unit
+// scales it, and the view looks at it from that scene's camera; Alt and a digit choose
+// the standard views and fit.
+void MeshViewRender::PreviewViewFollowsTheSceneOptionsAndKeys() {
+  tesslar::testing::TempDir dir;
+  tesslar::RunSettings settings;
+  settings.collectExtents = true;
+  const tesslar::RunOutcome outcome = ConvertAssembly(dir, settings);
+  QCOMPARE(outcome.status, tesslar::RunOutcome::Status::Completed);
+
+  frmVorschau window;
+  window.ShowRun(outcome.scene, outcome.triangles);
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  auto* view = window.findChild<tesslar::ui::MeshView*>(QStringLiteral("viwAnsicht"));
+  if (view == nullptr) QSKIP("no OpenGL: the test needs a display with OpenGL (xvfb-run)");
+  const QImage upright = view->grabFramebuffer();
+
+  // rotate -90*x takes (x, y, z) to (x, z, -y); then the metre's scale.
+  const tesslar::Extents flat = outcome.scene.AssemblyExtents();
+  const auto expect = [&](double scale) {
+    tesslar::Extents turned;
+    turned.Add({scale * flat.min[0], scale * flat.min[2], -scale * flat.max[1]});
+    turned.Add({scale * flat.max[0], scale * flat.max[2], -scale * flat.min[1]});
+    return turned;
+  };
+  const auto near = [](const tesslar::Extents& a, const tesslar::Extents& b) {
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      const double tolerance = 1e-9 * (b.max[axis] - b.min[axis] + 1);
+      if (std::fabs(a.min[axis] - b.min[axis]) > tolerance ||
+          std::fabs(a.max[axis] - b.max[axis]) > tolerance) {
+        return false;
+      }
+    }
+    return true;
+  };
+  window.findChild<QCheckBox*>(QStringLiteral("chkZUp"))->click();
+  QVERIFY(view->placement().zUp);
+  QVERIFY(near(view->shownExtents(), expect(1)));
+  QCOMPARE(view->camera().location(), ViewCamera::OfScene(view->shownExtents()).location());
+  QVERIFY(Compare(Silhouette(view->grabFramebuffer()), Silhouette(upright)).iou < 0.9);
+
+  auto* cboUnit = window.findChild<QComboBox*>(QStringLiteral("cboUnit"));
+  cboUnit->setCurrentIndex(cboUnit->findText(QStringLiteral("m")));
+  QVERIFY(near(view->shownExtents(), expect(1000)));
+  QCOMPARE(view->camera().location(), ViewCamera::OfScene(view->shownExtents()).location());
+
+  // Alt+5 looks from above, Alt+0 fits from there; each button's tooltip names its key. A
+  // key clicks its button as a short press, shown before the click.
+  auto* cmdTop = window.findChild<QPushButton*>(QStringLiteral("cmdTop"));
+  QVERIFY2(cmdTop->toolTip().endsWith(QStringLiteral("(Alt+5)")), qPrintable(cmdTop->toolTip()));
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  const tesslar::Extents shown = view->shownExtents();
+  // Straight above the middle.
+  const auto seenFrom = [&](std::size_t axis) {
+    tesslar::Vector3 offset = view->camera().location();
+    for (std::size_t i = 0; i < 3; ++i) offset[i] -= shown.Center()[i];
+    const double across = std::hypot(offset[(axis + 1) % 3], offset[(axis + 2) % 3]);
+    return offset[axis] > 0 && across < 1e-9 * offset[axis];
+  };
+  QVERIFY(!seenFrom(1));
+  QTest::keyClick(&window, Qt::Key_5, Qt::AltModifier);
+  QTRY_VERIFY(seenFrom(1));
+  const tesslar::Vector3 above = view->camera().location();
+  ViewCamera closer = view->camera();
+  closer.Zoom(5);
+  view->SetCamera(closer);
+  QTest::keyClick(&window, Qt::Key_0, Qt::AltModifier);
+  QTRY_COMPARE(view->camera().location(), above);
+  QTest::keyClick(&window, Qt::Key_1, Qt::AltModifier);
+  QTRY_VERIFY(seenFrom(2));
 }
 
 QTEST_MAIN(MeshViewRender)
