@@ -371,9 +371,11 @@ void PreviewWindowTest::previewOpensWithoutPovRay() {
   QCOMPARE(preview->windowTitle(), QString("Vorschau – second.pov"));
   auto* picture = Find<PreviewPicture>(preview, "picVorschau");
   QVERIFY(picture->image().isNull());
-  QCOMPARE(picture->message(),
-           QString("Kein Bild: POV-Ray (das Programm povray) ist nicht installiert oder wird im "
-                   "Suchpfad (PATH) nicht gefunden."));
+  const QString missing(
+      "Kein Bild: POV-Ray (das Programm povray) ist nicht installiert oder wird im Suchpfad "
+      "(PATH) nicht gefunden.");
+  QCOMPARE(picture->message(), missing);
+  QCOMPARE(Find<QLabel>(preview, "lblStatus")->text(), missing);
   QVERIFY(!Find<QPushButton>(preview, "cmdSavePng")->isEnabled());
   QVERIFY(Find<QPushButton>(preview, "cmdTakeCamera")->isEnabled());
   QVERIFY(preview->findChild<QProcess*>() == nullptr);

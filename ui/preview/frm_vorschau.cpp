@@ -99,12 +99,16 @@ void frmVorschau::ShowRun(const tesslar::SceneRecord& record,
   raise();
 
   const QString program = PovRayProgram();
-  picVorschau->SetMessage(
-      program.isEmpty()
-          ? tr("Kein Bild: POV-Ray (das Programm povray) ist nicht installiert oder wird im "
-               "Suchpfad (PATH) nicht gefunden.")
-          : QString());
-  if (program.isEmpty()) return;
+  picVorschau->SetMessage({});
+  if (program.isEmpty()) {
+    // In the tab where the picture would be, and in the line that tells how it goes.
+    const QString missing =
+        tr("Kein Bild: POV-Ray (das Programm povray) ist nicht installiert oder wird im "
+           "Suchpfad (PATH) nicht gefunden.");
+    picVorschau->SetMessage(missing);
+    ShowStatus(missing);
+    return;
+  }
   try {
     scene_ = std::make_unique<tesslar::PreviewScene>(record_, grpSzene->Placement(),
                                                      tesslar::kDefaultPreviewWidth,
