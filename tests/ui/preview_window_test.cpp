@@ -1,7 +1,8 @@
 // frmVorschau with a stand-in povray on PATH: progress, the picture, stopping by closing
 // and by a new run, POV-Ray's first error or how it ended, one that cannot start, a
 // preview scene that cannot be written, a directory with blanks and quotes, taking the
-// camera over, the window ended by a signal; and one render by the real POV-Ray.
+// camera over, the window ended by a signal, the window without POV-Ray, "Szene
+// speichern" and its scale; and one render by the real POV-Ray.
 
 #include <signal.h>
 
@@ -472,8 +473,8 @@ void PreviewWindowTest::unitLengthGivesTheScale_data() {
   QTest::newRow("a thousandth of a m") << 0.001 << "m" << 0.0;
 }
 
-// The length of the STL files' unit gives the scene's scale, in millimetres; what the
-// view places at once and what the preview's scene writes.
+// The length of the STL files' unit gives the scene's scale, in millimetres, for the
+// view and for the run of "Szene speichern".
 void PreviewWindowTest::unitLengthGivesTheScale() {
   QFETCH(double, length);
   QFETCH(QString, unit);

@@ -1,7 +1,7 @@
 // MeshView's picture against POV-Ray's render of the run's own scene, seen through the
 // view's camera: the assembly must cover the same pixels; and the view in the preview
-// window, at once after a run. Needs an OpenGL display (the test runs under xvfb-run
-// where it is installed) and POV-Ray.
+// window, at once after a run, as its scene options place it and with its keys. Needs
+// an OpenGL display (the test runs under xvfb-run where it is installed) and POV-Ray.
 
 #include <QImage>
 #include <QProcess>
