@@ -107,7 +107,7 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QGroupBox(tr("Szene"), parent) {
   chkNames = NewCheck(this, tr("&Namen"), "chkNames",
                       tr("Neben SW_Mesh_n einen Namen aus dem Namen des Körpers deklarieren,\n"
                          "etwa #declare Halter_links = SW_Mesh_1;"));
-  cmdSaveScene = new QPushButton(tr("&Szene speichern"), this);
+  cmdSaveScene = new QPushButton(tr("Szene spei&chern"), this);
   cmdSaveScene->setObjectName(QStringLiteral("cmdSaveScene"));
   cmdSaveScene->setToolTip(
       tr("Die Dateien des Laufs mit diesen Einstellungen neu umwandeln,\n"
