@@ -395,6 +395,37 @@ INSTANTIATE_TEST_SUITE_P(
                 false}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+// The light of a camera given follows the fitted camera's rule: from any side FitCamera
+// looks from, it stands where the fitted light does; straight above or below, where it
+// stands for a camera just short of there on the side the sky tells.
+TEST(CameraLight, StandsBesideAnyCameraAsBesideTheFittedOne) {
+  const Extents box{{-3, 0, -1}, {40, 12, 25}};
+  for (const ViewAngles view : {kThreeQuarterView, ViewAngles{0, 0}, ViewAngles{-150, -60},
+                                ViewAngles{100, 85}, ViewAngles{180, 10}}) {
+    SCOPED_TRACE(std::to_string(view.azimuth) + " " + std::to_string(view.elevation));
+    const CameraFit fit = FitCamera(box, view);
+    const Vector3 light = LightOfCamera(fit.location, fit.lookAt, {0, 1, 0});
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      EXPECT_NEAR(light[axis], fit.light[axis], HeadResolution(box)) << axis;
+    }
+  }
+  // Straight above or below, the sky that a camera just short of there has.
+  const Vector3 target = {5, 5, 5};
+  const double azimuth = 120;
+  const double radians = azimuth * std::numbers::pi / 180;
+  for (const double sign : {1.0, -1.0}) {
+    const Vector3 sky = {-sign * std::sin(radians), 0, -sign * std::cos(radians)};
+    const Vector3 straight = LightOfCamera({5, 5 + sign * 100, 5}, target, sky);
+    const Vector3 near = ViewDirection({azimuth, sign * 89.99999});
+    const Vector3 shortOf =
+        LightOfCamera({5 + 100 * near[0], 5 + 100 * near[1], 5 + 100 * near[2]}, target, {0, 1, 0});
+    for (std::size_t axis = 0; axis < 3; ++axis) EXPECT_NEAR(straight[axis], shortOf[axis], 1e-3);
+  }
+  // Near the largest double, every number stays finite.
+  const Vector3 far = LightOfCamera({1e308, 1.7e308, 1e308}, {1.7e308, 1e308, -1e308}, {0, 1, 0});
+  for (const double coordinate : far) EXPECT_TRUE(std::isfinite(coordinate));
+}
+
 TEST(FittedView, ThreeQuarterViewFacesEveryAxisPlaneAndAzimuthZeroIsTheFront) {
   // At least some 30 degrees between the line of sight and each axis plane.
   for (const double towards : ViewDirection(kThreeQuarterView)) EXPECT_GE(towards, 0.5 - 1e-12);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <numbers>
 
@@ -57,6 +58,44 @@ double Room(const Vector3& point, const Vector3& direction, double bound) {
   return std::max(room, 0.0);
 }
 
+// The largest coordinate at which a camera or light may stand, with the coordinates
+// taken down by exponent: just below the largest double, so that POV-Ray's sums stay
+// finite too.
+double Bound(int exponent) { return std::ldexp(DBL_MAX, -exponent) * (1 - 0x1p-20); }
+
+// The azimuth taken into [0, 360) exactly: a turn more or less gives the same numbers,
+// and the light's turn against the camera is not lost beside a large azimuth.
+double WithinOneTurn(double azimuth) {
+  double turn = std::fmod(azimuth, 360.0);
+  if (turn < 0) turn += 360.0;
+  return turn == 360.0 ? 0.0 : turn;  // a tiny negative one rounds up to the full turn
+}
+
+// The side of the light for a camera on the side view.
+ViewAngles LightSide(const ViewAngles& view) {
+  return {WithinOneTurn(view.azimuth) + kLightTurn.azimuth,
+          std::min(view.elevation + kLightTurn.elevation, kHighestLight)};
+}
+
+// The light towards the unit vector towardsLight from look_at, a camera's distance
+// from it given: kLightDistances of them, as far as the bound leaves room.
+Vector3 LightAt(const Vector3& lookAt, const Vector3& towardsLight, double distance, double bound) {
+  return PlusScaled(lookAt, towardsLight,
+                    std::min(kLightDistances * distance, Room(lookAt, towardsLight, bound)));
+}
+
+// The power of two that takes every coordinate of the vectors below 1, at least
+// kLowestExponent.
+int ExponentOf(std::initializer_list<Vector3> vectors) {
+  double largest = 0;
+  for (const Vector3& v : vectors) {
+    for (const double coordinate : v) largest = std::max(largest, std::fabs(coordinate));
+  }
+  int exponent = 0;
+  if (largest > 0) std::frexp(largest, &exponent);
+  return std::max(exponent, kLowestExponent);
+}
+
 struct Box {
   Vector3 center;  // all taken down by the exponent
   Vector3 half;
@@ -70,8 +109,7 @@ Box ScaledBox(const Extents& placed) {
   for (std::size_t axis = 0; axis < 3; ++axis) {
     box.largest = std::max({box.largest, std::fabs(placed.min[axis]), std::fabs(placed.max[axis])});
   }
-  if (box.largest > 0) std::frexp(box.largest, &box.exponent);
-  box.exponent = std::max(box.exponent, kLowestExponent);
+  box.exponent = ExponentOf({placed.min, placed.max});
   const Vector3 min = Scaled(placed.min, -box.exponent);
   const Vector3 max = Scaled(placed.max, -box.exponent);
   box.center = Scaled(placed.Center(), -box.exponent);
@@ -159,7 +197,7 @@ Fit FitAlong(const Box& box, const Vector3& back, const Vector3& towardsLight) {
   double distance = std::max(distanceAt(zoom), leastDistance);
 
   Fit fit;
-  const double bound = std::ldexp(DBL_MAX, -box.exponent) * (1 - 0x1p-20);
+  const double bound = Bound(box.exponent);
   fit.camera.lookAt =
       PlusScaled(PlusScaled(box.center, right, shift(a, reachAcross)), up, shift(b, reachUp));
   for (std::size_t axis = 0; axis < 3; ++axis) {
@@ -172,19 +210,9 @@ Fit FitAlong(const Box& box, const Vector3& back, const Vector3& towardsLight) {
   fit.roomy = distance <= room;
   fit.distance = distance = std::min(distance, room);
   fit.camera.location = PlusScaled(fit.camera.lookAt, back, distance);
-  fit.camera.light = PlusScaled(
-      fit.camera.lookAt, towardsLight,
-      std::min(kLightDistances * distance, Room(fit.camera.lookAt, towardsLight, bound)));
+  fit.camera.light = LightAt(fit.camera.lookAt, towardsLight, distance, bound);
   if (zoom > 1) fit.camera.angle = 2 * std::atan(halfWidthPerDistance / zoom) / kRadiansPerDegree;
   return fit;
-}
-
-// The azimuth taken into [0, 360) exactly: a turn more or less gives the same numbers,
-// and the light's turn against the camera is not lost beside a large azimuth.
-double WithinOneTurn(double azimuth) {
-  double turn = std::fmod(azimuth, 360.0);
-  if (turn < 0) turn += 360.0;
-  return turn == 360.0 ? 0.0 : turn;  // a tiny negative one rounds up to the full turn
 }
 
 }  // namespace
@@ -225,9 +253,7 @@ bool CanFit(const Extents& placed) {
 CameraFit FitCamera(const Extents& placed, const ViewAngles& view) {
   const Box box = ScaledBox(placed);
   Vector3 back = ViewDirection(view);
-  Vector3 towardsLight =
-      ViewDirection({WithinOneTurn(view.azimuth) + kLightTurn.azimuth,
-                     std::min(view.elevation + kLightTurn.elevation, kHighestLight)});
+  Vector3 towardsLight = ViewDirection(LightSide(view));
   Fit fit = FitAlong(box, back, towardsLight);
   if (!fit.roomy) {
     // A box near the largest double: seen from the other side on every axis where the
@@ -246,6 +272,29 @@ CameraFit FitCamera(const Extents& placed, const ViewAngles& view) {
   camera.lookAt = Scaled(camera.lookAt, box.exponent);
   camera.light = Scaled(camera.light, box.exponent);
   return camera;
+}
+
+Vector3 LightOfCamera(const Vector3& location, const Vector3& lookAt, const Vector3& sky) {
+  // Taken down by a power of two as the fit is, so that the distance neither overflows
+  // nor loses its digits.
+  const int exponent = ExponentOf({location, lookAt});
+  const Vector3 target = Scaled(lookAt, -exponent);
+  const Vector3 back = Minus(Scaled(location, -exponent), target);
+  const double distance = Length(back);
+  // The side looked from: straight above or below, the picture's up, which the sky
+  // gives there, points away from it or towards it as it does just short of there.
+  double across = back[0];
+  double along = back[2];
+  if (std::hypot(across, along) <= 1e-12 * distance) {
+    const double away = back[1] > 0 ? -1.0 : 1.0;
+    across = away * sky[0];
+    along = away * sky[2];
+  }
+  const ViewAngles view = {
+      std::atan2(across, along) / kRadiansPerDegree,
+      std::asin(std::clamp(back[1] / distance, -1.0, 1.0)) / kRadiansPerDegree};
+  const Vector3 light = LightAt(target, ViewDirection(LightSide(view)), distance, Bound(exponent));
+  return Scaled(light, exponent);
 }
 
 double HeadResolution(const Extents& placed) {

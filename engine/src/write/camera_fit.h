@@ -40,6 +40,11 @@ bool CanFit(const Extents& placed);
 // every number finite however large or small the box.
 CameraFit FitCamera(const Extents& placed, const ViewAngles& view = kThreeQuarterView);
 
+// The light of any camera, placed beside it as FitCamera places its own: from the side
+// the camera looks from (its sky decides the side straight above or below look_at),
+// every number finite. The camera must stand off look_at.
+Vector3 LightOfCamera(const Vector3& location, const Vector3& lookAt, const Vector3& sky);
+
 // How close a fitted head's numbers must be written to their doubles: a billionth of
 // the box's largest side keeps every proportion of the picture, and the numbers stay
 // as short as the part allows (0, every digit, for a single point).
