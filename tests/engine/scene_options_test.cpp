@@ -15,6 +15,7 @@
 #include "base/vector_math.h"
 #include "engine_test_support.h"
 #include "tesslar/conversion_run.h"
+#include "tesslar/preview.h"
 #include "write/camera_fit.h"
 #include "write/pov_text.h"
 
@@ -127,17 +128,103 @@ TEST_F(SceneOptionsRun, FittedSceneIsTheFixedOneWithAHeadOfItsOwn) {
   }
 }
 
-TEST_F(SceneOptionsRun, FittedCameraWithoutAnyVertexKeepsTheFixedScene) {
+TEST_F(SceneOptionsRun, FittedOrGivenCameraWithoutAnyVertexKeepsTheFixedScene) {
   WriteFile(dir / "empty.stl", "solid nothing\r\nendsolid\r\n");
   Execute({}, {"empty.stl"}, dir / "fixed.pov");
   SceneOptions fit;
   fit.fitCamera = true;
-  Execute(fit, {"empty.stl"}, dir / "fixed.pov.fitted.pov");
-  std::string fitted = ReadFile(dir / "fixed.pov.fitted.pov");
-  // Only the "// File: " line differs.
-  const std::string fixed = ReadFile(dir / "fixed.pov");
-  EXPECT_EQ(fitted.replace(fitted.find(".fitted.pov"), 11, ""), fixed);
+  SceneOptions given;
+  given.camera = SceneCamera{{1, 2, 3}, {0, 0, 0}, {0, 0, 1}, 30};
+  for (const SceneOptions& options : {fit, given}) {
+    Execute(options, {"empty.stl"}, dir / "fixed.pov.fitted.pov");
+    std::string fitted = ReadFile(dir / "fixed.pov.fitted.pov");
+    // Only the "// File: " line differs.
+    const std::string fixed = ReadFile(dir / "fixed.pov");
+    EXPECT_EQ(fitted.replace(fitted.find(".fitted.pov"), 11, ""), fixed);
+  }
 }
+
+// A camera given stands in the fitted scene's place, as given, the light beside it;
+// every other line stays as the fitted scene has it.
+TEST_F(SceneOptionsRun, GivenCameraStandsInTheHeadAsGivenWithItsLightBesideIt) {
+  WriteFile(dir / "box.stl", kBox);
+  SceneOptions fit;
+  fit.fitCamera = true;
+  Execute(fit, {"box.stl"}, dir / "scene.pov");
+  const std::string fittedScene = ReadFile(dir / "scene.pov");
+  const Extents box{{10, -2, -8}, {30, 6, 4}};
+  const double within = HeadResolution(box);
+  const CameraFit own = FitCamera(box);
+  const auto withoutCamera = [](const std::string& text) {
+    std::vector<std::string> lines = Lines(text);
+    std::erase_if(lines, [](const std::string& line) {
+      for (const char* start :
+           {"  location  ", "  sky       ", "  look_at   ", "  angle     ", "  translate <"}) {
+        if (line.rfind(start, 0) == 0) return true;
+      }
+      return false;
+    });
+    return lines;
+  };
+
+  struct Case {
+    const char* name;
+    SceneCamera camera;
+  };
+  const Case cases[] = {
+      {"the fitted camera", {own.location, own.lookAt, {0, 1, 0}, own.angle}},
+      {"orbited and nearer", {{61.25, 17.5, 40.125}, {20.5, 2.25, -1.75}, {0, 1, 0}, 23.5}},
+      {"from above, the front at the foot", {{20, 90, -2}, {20, 2, -2}, {0, 0, -1}, 40}},
+      {"tilted, with POV-Ray's angle", {{-40, 30, 70}, {20, 2, -2}, {0.1, 0.9, -0.2}, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneOptions options;
+    options.camera = c.camera;
+    Execute(options, {"box.stl"}, dir / "scene.pov");
+    const std::string scene = ReadFile(dir / "scene.pov");
+    EXPECT_EQ(withoutCamera(scene), withoutCamera(fittedScene));
+
+    const std::optional<testing::HeadCamera> read = testing::ReadHeadCamera(scene);
+    ASSERT_TRUE(read.has_value());
+    const SceneCamera& written = read->camera;
+    const Vector3 light = LightOfCamera(c.camera.location, c.camera.lookAt, c.camera.sky);
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      EXPECT_NEAR(written.location[axis], c.camera.location[axis], within) << axis;
+      EXPECT_NEAR(written.lookAt[axis], c.camera.lookAt[axis], within) << axis;
+      EXPECT_EQ(written.sky[axis], c.camera.sky[axis]) << axis;
+      EXPECT_NEAR(read->light[axis], light[axis], within) << axis;
+    }
+    EXPECT_EQ(written.angle, c.camera.angle);
+    // y goes unwritten, as in every head; another stands before look_at, which needs it.
+    const std::vector<std::string> lines = Lines(scene);
+    const auto lookAt = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.rfind("  look_at   ", 0) == 0;
+    });
+    ASSERT_NE(lookAt, lines.end());
+    EXPECT_EQ(read->skyWritten, c.camera.sky[0] != 0 || c.camera.sky[2] != 0);
+    EXPECT_EQ(read->skyWritten, (lookAt - 1)->rfind("  sky       <", 0) == 0);
+  }
+}
+
+#ifndef _WIN32
+TEST_F(SceneOptionsRun, PreviewRendersTheCameraGiven) {
+  WriteFile(dir / "box.stl", kBox);
+  RunSettings collect;
+  collect.collectExtents = true;
+  const RunOutcome run = RunFixture::Execute({"box.stl"}, collect);
+  SceneOptions options;
+  options.camera = SceneCamera{{61.25, 17.5, 40.125}, {20.5, 2.25, -1.75}, {0, 0, 1}, 23.5};
+  const PreviewScene preview(run.scene, options, 64, 48, test.environment);
+  const std::optional<testing::HeadCamera> read =
+      testing::ReadHeadCamera(ReadFile(preview.ScenePath()));
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->camera.location, options.camera->location);
+  EXPECT_EQ(read->camera.lookAt, options.camera->lookAt);
+  EXPECT_EQ(read->camera.sky, options.camera->sky);
+  EXPECT_EQ(read->camera.angle, options.camera->angle);
+}
+#endif
 
 TEST_F(SceneOptionsRun, FittedCameraOfAnAssemblyScaledBeyondTheDoublesKeepsTheFixedCamera) {
   WriteFile(dir / "far.stl",

@@ -53,6 +53,38 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   if (!out.flush()) throw std::runtime_error("cannot write " + path);
 }
 
+std::optional<HeadCamera> ReadHeadCamera(const std::string& scene) {
+  HeadCamera head;
+  bool location = false;
+  bool lookAt = false;
+  bool inCamera = false;
+  bool inLight = false;
+  const auto vector = [](const std::string& line, Vector3& v) {
+    const std::size_t open = line.find('<');
+    return open != std::string::npos &&
+           std::sscanf(line.c_str() + open, "<%lf, %lf, %lf>", &v[0], &v[1], &v[2]) == 3;
+  };
+  for (std::size_t at = 0; at < scene.size();) {
+    const std::size_t end = std::min(scene.find("\r\n", at), scene.size());
+    const std::string line = scene.substr(at, end - at);
+    at = end + 2;
+    const auto starts = [&](const char* start) { return line.rfind(start, 0) == 0; };
+    if (starts("camera {")) inCamera = true;
+    if (starts("light_source")) inLight = true;
+    if (starts("}")) {
+      if (inLight) break;
+      inCamera = false;
+    }
+    if (inCamera && starts("  location ")) location = vector(line, head.camera.location);
+    if (inCamera && starts("  look_at ")) lookAt = vector(line, head.camera.lookAt);
+    if (inCamera && starts("  sky ")) head.skyWritten = vector(line, head.camera.sky);
+    if (inCamera && starts("  angle ")) head.camera.angle = std::stod(line.substr(8));
+    if (inLight && starts("  translate ")) vector(line, head.light);
+  }
+  if (!location || !lookAt) return std::nullopt;
+  return head;
+}
+
 std::string GoldenFile(const std::string& name, const std::string& directory) {
   std::string text = ReadFile(std::string(TESSLAR_GOLDEN_DIR) + "/" + name);
   for (std::size_t at; (at = text.find("@CREDIT@")) != std::string::npos;) {

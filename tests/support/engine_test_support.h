@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "tesslar/mod_std.h"
 #include "tesslar/run_environment.h"
 #include "tesslar/run_observer.h"
+#include "tesslar/scene_options.h"
 #include "write/mesh_sink.h"
 #include "write/part_names.h"
 
@@ -58,6 +60,16 @@ std::string_view AfterHeadLines(std::string_view text, int lines);
 // The text of an output file without its "// Date: " line, the only one that depends
 // on the clock; throws std::runtime_error when it has none.
 std::string WithoutDate(const std::string& text);
+
+// The camera of a scene's head read back as written: its location, look_at, sky (y
+// where the head names none) and angle (0 where it names none), and the light's place.
+// Nullopt when the head has no camera block with location and look_at.
+struct HeadCamera {
+  SceneCamera camera;
+  bool skyWritten = false;
+  Vector3 light{};
+};
+std::optional<HeadCamera> ReadHeadCamera(const std::string& scene);
 
 // An ASCII STL text as SolidWorks writes it: one solid per name, each of `facets`
 // triangles that differ by their z coordinate, three-blank indents, CR LF.

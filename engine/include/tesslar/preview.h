@@ -1,7 +1,7 @@
 #pragma once
-// The preview of a run: its assembly seen with the fitted camera, rendered by POV-Ray
-// from a scene of its own in a temporary directory, so that the run's files stay as the
-// run's options made them. The front ends start POV-Ray themselves, each in its own
+// The preview of a run: its assembly seen with the fitted camera or one given, rendered
+// by POV-Ray from a scene of its own in a temporary directory, so that the run's files
+// stay as the run's options made them. The front ends start POV-Ray themselves, each in its own
 // way, with the arguments given here, and read its output with the helpers below.
 
 #include <optional>
@@ -26,8 +26,8 @@ inline constexpr int kDefaultPreviewHeight = 480;
 class PreviewScene {
  public:
   // Makes the temporary directory and writes the scene there: the record's meshes with
-  // placement's scale and turn, and the camera fitted from placement's view. Throws
-  // FileError.
+  // placement's scale and turn, and its camera where it gives one, else the camera
+  // fitted from placement's view. Throws FileError.
   PreviewScene(const SceneRecord& record, const SceneOptions& placement, int width, int height,
                const RunEnvironment& environment = RunEnvironment::System());
   // Removes the directory with all that POV-Ray left in it. An interrupt removes it

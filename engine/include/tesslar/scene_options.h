@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "tesslar/extents.h"
+
 namespace tesslar {
 
 // A side to look from, in degrees, in the placed coordinates (Y up, the front on +z):
@@ -27,6 +29,16 @@ inline constexpr ViewAngles kThreeQuarterView = {45.0, 30.0};
 // numbers are rounded to, and the picture is all but the plan.
 inline constexpr double kSteepestElevation = 89.0;
 
+// A camera chosen by hand, such as the one a view was turned to: POV-Ray's location,
+// look_at and sky, and its "angle", the picture's horizontal field of view in degrees
+// (above 0 and below 180; 0 leaves POV-Ray's default). The picture is right-handed.
+struct SceneCamera {
+  Vector3 location{};
+  Vector3 lookAt{};
+  Vector3 sky{0, 1, 0};
+  double angle = 0;
+};
+
 struct SceneOptions {
   // Camera and light placed from the assembly's extents, which are declared too.
   bool fitCamera = false;
@@ -37,6 +49,9 @@ struct SceneOptions {
   // The side the fitted camera looks from, kThreeQuarterView when none is given; only
   // with fitCamera. Its elevation within ±kSteepestElevation, as the front ends ask.
   std::optional<ViewAngles> view;
+  // As fitCamera, with this camera in place of the fitted one and the light placed
+  // beside it as beside the fitted camera.
+  std::optional<SceneCamera> camera;
 };
 
 }  // namespace tesslar

@@ -44,7 +44,7 @@ constexpr std::array<std::string_view, 29> kSceneSetup = {
     "",
 };
 
-// The setup lines that a fitted camera writes anew, and where its extents go.
+// The setup lines that a head of our own writes anew, and where its extents go.
 constexpr std::size_t kExtentsBefore = 4;
 constexpr std::size_t kLocationLine = 6;
 constexpr std::size_t kRightLinesFirst = 7;  // the comment and the unused right vector
@@ -82,17 +82,39 @@ void AppendLine(std::string& text, std::string_view line) { text.append(line).ap
 
 std::string Vector(const Vector3& v, double within) { return PovVector(v[0], v[1], v[2], within); }
 
-// The head: with placed extents given, one of our own with the camera framing them
-// from view, else the fixed one.
+// The camera and light that a head of our own writes: the fitted ones, or the camera
+// the options give with its light beside it.
+struct HeadCamera {
+  Vector3 location;
+  Vector3 lookAt;
+  Vector3 sky{0, 1, 0};
+  double angle = 0;
+  Vector3 light;
+};
+
+HeadCamera CameraOfHead(const Extents& placed, const SceneOptions& options) {
+  if (const std::optional<SceneCamera>& given = options.camera) {
+    return {given->location, given->lookAt, given->sky, given->angle,
+            LightOfCamera(given->location, given->lookAt, given->sky)};
+  }
+  const CameraFit fit = FitCamera(placed, options.view.value_or(kThreeQuarterView));
+  return {fit.location, fit.lookAt, {0, 1, 0}, fit.angle, fit.light};
+}
+
+// POV-Ray takes y as the sky unless told: only another is written.
+bool SkyIsY(const Vector3& sky) { return sky[0] == 0 && sky[2] == 0 && sky[1] > 0; }
+
+// The head: with placed extents given, one of our own with the options' camera or one
+// framing them, else the fixed one.
 void WriteSceneHead(TextWriter& out, std::string_view scenePath, const Clock& clock,
-                    const Extents* placed, const ViewAngles& view = kThreeQuarterView) {
+                    const Extents* placed, const SceneOptions& options) {
   WriteFileHead(out, "// POV Scene File", scenePath, clock);
   if (placed == nullptr) {
     for (const std::string_view line : kSceneSetup) out.AppendLine(line);
     return;
   }
   for (const std::string_view line : kOwnHeadStart) out.AppendLine(line);
-  const CameraFit fit = FitCamera(*placed, view);
+  const HeadCamera camera = CameraOfHead(*placed, options);
   const double within = HeadResolution(*placed);
   for (std::size_t i = 0; i < kSceneSetup.size(); ++i) {
     if (i == kExtentsBefore) {
@@ -106,16 +128,19 @@ void WriteSceneHead(TextWriter& out, std::string_view scenePath, const Clock& cl
       out.AppendLine("");
     }
     if (i == kLocationLine) {
-      out.AppendLine("  location  " + Vector(fit.location, within));
+      out.AppendLine("  location  " + Vector(camera.location, within));
     } else if (i >= kRightLinesFirst && i <= kRightLinesLast) {
       if (i == kRightLinesFirst) {
         for (const std::string_view line : kRightLines) out.AppendLine(line);
       }
     } else if (i == kLookAtLine) {
-      out.AppendLine("  look_at   " + Vector(fit.lookAt, within));
-      out.AppendLine("  angle     " + PovNumber(fit.angle));
+      // Before look_at, which takes the picture's up from it. A direction, not a place:
+      // written to every digit, whatever the assembly's size.
+      if (!SkyIsY(camera.sky)) out.AppendLine("  sky       " + Vector(camera.sky, 0));
+      out.AppendLine("  look_at   " + Vector(camera.lookAt, within));
+      if (camera.angle > 0) out.AppendLine("  angle     " + PovNumber(camera.angle));
     } else if (i == kLightLine) {
-      out.AppendLine("  translate " + Vector(fit.light, within));
+      out.AppendLine("  translate " + Vector(camera.light, within));
     } else if (i == kSkyColorsLine) {
       for (const std::string_view line : kSeamlessSkyColors) out.AppendLine(line);
     } else {
@@ -162,16 +187,15 @@ void AppendAssemblyEnd(std::string& assembly, const SceneOptions& options, bool 
   AppendLine(assembly, "} // close object");
 }
 
-// The whole file at once from a record, as a fitted camera needs it. An assembly
+// The whole file at once from a record, as a head of our own needs it. An assembly
 // without a single known vertex keeps the fixed camera, and so does one that its
 // scale takes beyond the doubles.
 void WriteWholeScene(TextWriter& out, std::string_view scenePath, const Clock& clock,
                      const SceneRecord& record, const SceneOptions& options) {
   const Extents raw = record.AssemblyExtents();
   const Extents placed = PlacedExtents(raw, options);
-  const bool ownHead = options.fitCamera && CanFit(placed);
-  WriteSceneHead(out, scenePath, clock, ownHead ? &placed : nullptr,
-                 options.view.value_or(kThreeQuarterView));
+  const bool ownHead = WrittenAtFinish(options) && CanFit(placed);
+  WriteSceneHead(out, scenePath, clock, ownHead ? &placed : nullptr, options);
   for (const SceneMesh& mesh : record.meshes) {
     if (mesh.firstOfFile) WriteIncludeLine(out, record.includeRoute, mesh.includePath);
   }
@@ -197,8 +221,8 @@ void SceneFile::Create(const std::string& scenePath, std::string_view includeRou
   record_.path = scenePath;
   record_.includeRoute = includeRoute;
   assembly_.clear();
-  if (options_.fitCamera) return;  // all is written from the record at Finish
-  WriteSceneHead(*out_, scenePath, environment_.clock, nullptr);
+  if (WrittenAtFinish(options_)) return;  // all is written from the record at Finish
+  WriteSceneHead(*out_, scenePath, environment_.clock, nullptr, options_);
   AppendAssemblyStart(assembly_);
 }
 
@@ -215,7 +239,7 @@ void SceneFile::AddMesh(std::int32_t meshNumber, std::int64_t solidNumber,
     mesh.firstOfFile = solidNumber == 1;
     mesh.pigment = pigment;
   }
-  if (options_.fitCamera) return;
+  if (WrittenAtFinish(options_)) return;
   if (solidNumber == 1) WriteIncludeLine(*out_, record_.includeRoute, includePath);
   AppendAssemblyEntry(assembly_, identifier, includePath, pigment);
   if (assembly_.size() < kAssemblyInMemory) return;
@@ -225,7 +249,7 @@ void SceneFile::AddMesh(std::int32_t meshNumber, std::int64_t solidNumber,
 }
 
 void SceneFile::Finish() {
-  if (options_.fitCamera) {
+  if (WrittenAtFinish(options_)) {
     WriteWholeScene(*out_, scenePath_, environment_.clock, record_, options_);
     out_->Commit();
     out_.reset();

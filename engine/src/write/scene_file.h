@@ -2,7 +2,7 @@
 // The scene file of one run: camera, light and sky, one include line per converted
 // file and the assembly block that places every mesh, gathered until Finish (in
 // memory, and beyond a megabyte in a spool file, so that memory stays bounded). When
-// asked, it also keeps a record of every mesh with its extents; a fitted camera needs
+// asked, it also keeps a record of every mesh with its extents; a head of our own needs
 // them, so then the whole file waits for Finish and is written from the record.
 
 #include <cstdint>
@@ -20,15 +20,21 @@
 
 namespace tesslar {
 
+// Whether the options ask for a head of our own, with a camera that needs the whole
+// assembly's extents: then the whole file is written from the record at Finish.
+inline bool WrittenAtFinish(const SceneOptions& options) {
+  return options.fitCamera || options.camera.has_value();
+}
+
 class SceneFile : public MeshSink {
  public:
-  // recordMeshes: keep every mesh with its extents (a fitted camera does anyway).
+  // recordMeshes: keep every mesh with its extents (a head of our own does anyway).
   // colors: every mesh in a colour of its own, the first in the red all get without.
   explicit SceneFile(const RunEnvironment& environment, const SceneOptions& options = {},
                      bool recordMeshes = false, bool colors = false)
       : environment_(environment),
         options_(options),
-        recording_(recordMeshes || options.fitCamera),
+        recording_(recordMeshes || WrittenAtFinish(options)),
         colors_(colors) {}
 
   // Starts the file with its fixed head; includeRoute goes before the name in every
