@@ -48,8 +48,9 @@ void main() {
 }
 )";
 
-// The sky as POV-Ray's sky_sphere shows it: each pixel's ray, as the camera casts it,
-// coloured by its height with a repeating gradient.
+// The sky as POV-Ray's sky_sphere of a head of our own shows it: each pixel's ray, as
+// the camera casts it, coloured by its height with the gradient stretched and moved
+// down (kSeamlessSkyLines).
 constexpr const char* kSkyVertex = R"(
 in vec2 corner;
 out vec2 picture;
@@ -63,13 +64,15 @@ in vec2 picture;
 uniform vec3 forward;
 uniform vec3 right;
 uniform vec3 up;
-uniform vec3 horizon;
-uniform vec3 zenith;
+uniform vec3 below;
+uniform vec3 above;
+uniform float spread;
 uniform float gamma;
 out vec4 fragColor;
 void main() {
   vec3 ray = normalize(forward + 0.5 * picture.x * right + 0.5 * picture.y * up);
-  fragColor = vec4(pow(mix(horizon, zenith, fract(ray.y)), vec3(1.0 / gamma)), 1.0);
+  float height = fract((ray.y + 0.5 * spread) / spread);
+  fragColor = vec4(pow(mix(below, above, height), vec3(1.0 / gamma)), 1.0);
 }
 )";
 
@@ -293,13 +296,15 @@ void MeshView::DrawSky() {
     return QVector3D(static_cast<float>(v[0] * factor), static_cast<float>(v[1] * factor),
                      static_cast<float>(v[2] * factor));
   };
-  skyProgram_->setUniformValue("forward", vector(forward, 1 / length));
+  // POV-Ray's direction, as long as its angle makes it: the projection's y scale is
+  // twice that length, up having length 1.
+  const double direction = camera_.Matrices(shown_).projection[5] / 2;
+  skyProgram_->setUniformValue("forward", vector(forward, direction / length));
   skyProgram_->setUniformValue("right", vector(camera_.PictureRight(), camera_.aspect()));
   skyProgram_->setUniformValue("up", vector(camera_.PictureUp(), 1));
-  skyProgram_->setUniformValue("horizon",
-                               QVector3D(kSkyHorizon.red, kSkyHorizon.green, kSkyHorizon.blue));
-  skyProgram_->setUniformValue("zenith",
-                               QVector3D(kSkyZenith.red, kSkyZenith.green, kSkyZenith.blue));
+  skyProgram_->setUniformValue("below", QVector3D(kSkyBelow.red, kSkyBelow.green, kSkyBelow.blue));
+  skyProgram_->setUniformValue("above", QVector3D(kSkyAbove.red, kSkyAbove.green, kSkyAbove.blue));
+  skyProgram_->setUniformValue("spread", kSkySpread);
   skyProgram_->setUniformValue("gamma", kPictureGamma);
   glDepthMask(GL_FALSE);
   glBindBuffer(GL_ARRAY_BUFFER, skyBuffer_);

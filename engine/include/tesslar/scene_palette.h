@@ -33,11 +33,18 @@ inline constexpr std::array<PalettePigment, 8> kScenePalette = {{
     {"color rgb <0.5, 0.55, 0>", {0.5f, 0.55f, 0.0f}},      // olive
 }};
 
-// The scene's sky_sphere: gradient y from this blue at the horizon to white straight up
-// (and, as POV-Ray repeats a gradient, from white just below the horizon back to this
-// blue straight down).
-inline constexpr SceneColor kSkyHorizon = {0.0f, 0.0f, 0.6f};
-inline constexpr SceneColor kSkyZenith = {1.0f, 1.0f, 1.0f};
+// The sky of a head of our own. A fitted camera looks down on the part, into the sky
+// below the horizon, where the fixed scene's gradient y wraps from white to blue in a
+// hard band. This sky runs once from white straight down to blue straight up instead,
+// stretched so that no direction reaches the wrap: a ray of height y (from -1 to 1)
+// gets the mix of kSkyBelow and kSkyAbove at (y + kSkySpread / 2) / kSkySpread.
+inline constexpr std::array<std::string_view, 2> kSeamlessSkyLines = {
+    "    color_map { [0.0 color rgb 1] [1.0 color blue 0.6] }",
+    "    scale 2.2 translate -1.1*y",
+};
+inline constexpr SceneColor kSkyBelow = {1.0f, 1.0f, 1.0f};
+inline constexpr SceneColor kSkyAbove = {0.0f, 0.0f, 0.6f};
+inline constexpr float kSkySpread = 2.2f;
 
 // POV-Ray 3.7 computes a scene without assumed_gamma in linear colours and writes its
 // pictures with this gamma: a colour c of the scene shows as c^(1/2.2).

@@ -53,14 +53,6 @@ constexpr std::size_t kLookAtLine = 10;
 constexpr std::size_t kLightLine = 18;
 constexpr std::size_t kSkyColorsLine = 25;
 
-// The fitted camera looks down on the part, into the sky below the horizon, where
-// gradient y wraps from white to blue in a hard band. Its sky runs once from white
-// below to blue above instead, stretched so that no direction reaches the wrap.
-constexpr std::array<std::string_view, 2> kSeamlessSkyColors = {
-    "    color_map { [0.0 color rgb 1] [1.0 color blue 0.6] }",
-    "    scale 2.2 translate -1.1*y",
-};
-
 // What a head of our own has before the setup: POV-Ray 3.7 then neither guesses the
 // language version nor warns about the gamma. Its colours look as without the lines:
 // 3.7 already takes 1.0 when the gamma is not given.
@@ -142,7 +134,7 @@ void WriteSceneHead(TextWriter& out, std::string_view scenePath, const Clock& cl
     } else if (i == kLightLine) {
       out.AppendLine("  translate " + Vector(camera.light, within));
     } else if (i == kSkyColorsLine) {
-      for (const std::string_view line : kSeamlessSkyColors) out.AppendLine(line);
+      for (const std::string_view line : kSeamlessSkyLines) out.AppendLine(line);
     } else {
       out.AppendLine(kSceneSetup[i]);
     }
