@@ -1,6 +1,8 @@
 #include "view_panel.h"
 
+#include <algorithm>
 #include <iterator>
+#include <numeric>
 #include <utility>
 
 #include <QHBoxLayout>
@@ -11,6 +13,41 @@
 #include "mesh_view.h"
 
 namespace tesslar::ui {
+
+// Places its one child at the aspect given: a whole multiple of the aspect's smallest
+// whole width and height, so that the child's width over its height is the picture's
+// exactly, as the camera's aspect then is.
+class AspectFrame : public QWidget {
+ public:
+  AspectFrame(QWidget* child, QWidget* parent) : QWidget(parent), child_(child) {
+    child_->setParent(this);
+    setMinimumSize(child_->minimumSize());
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  }
+
+  void SetAspect(int width, int height) {
+    const int common = std::gcd(width, height);
+    width_ = common > 0 ? width / common : 0;
+    height_ = common > 0 ? height / common : 0;
+    Place();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { Place(); }
+
+ private:
+  void Place() {
+    if (width_ <= 0 || height_ <= 0) return child_->setGeometry(rect());
+    const int times = std::max(1, std::min(width() / width_, height() / height_));
+    const QSize size(times * width_, times * height_);
+    child_->setGeometry(
+        QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+  }
+
+  QWidget* child_;
+  int width_ = 0;
+  int height_ = 0;
+};
 
 ViewPanel::ViewPanel(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
@@ -23,8 +60,9 @@ ViewPanel::ViewPanel(QWidget* parent) : QWidget(parent) {
     layout->addWidget(missing, 1);
     return;
   }
-  viwAnsicht = new MeshView(this);
+  viwAnsicht = new MeshView;
   viwAnsicht->setObjectName(QStringLiteral("viwAnsicht"));
+  frame_ = new AspectFrame(viwAnsicht, this);
   auto* buttons = new QHBoxLayout;
   // Alt and a digit: the letters are the scene options' mnemonics. The key is named in
   // the tooltip as the system writes it.
@@ -59,8 +97,12 @@ ViewPanel::ViewPanel(QWidget* parent) : QWidget(parent) {
         [this, view = side.view] { viwAnsicht->ShowStandard(view); });
   }
   buttons->addStretch();
-  layout->addWidget(viwAnsicht, 1);
+  layout->addWidget(frame_, 1);
   layout->addLayout(buttons);
+}
+
+void ViewPanel::SetPictureSize(int width, int height) {
+  if (frame_ != nullptr) frame_->SetAspect(width, height);
 }
 
 void ViewPanel::ShowTriangles(std::shared_ptr<const TriangleStore> triangles,

@@ -1,6 +1,8 @@
 #pragma once
 // The preview window's view of the assembly: a MeshView with the buttons Einpassen and
-// the standard views, or, where the platform draws no OpenGL, a line that says so.
+// the standard views, or, where the platform draws no OpenGL, a line that says so. The
+// view may be held at the aspect of the pictures POV-Ray renders of it, so that it
+// frames what they show.
 
 #include <memory>
 
@@ -11,6 +13,7 @@
 
 namespace tesslar::ui {
 
+class AspectFrame;
 class MeshView;
 
 class ViewPanel : public QWidget {
@@ -22,10 +25,14 @@ class ViewPanel : public QWidget {
   // Shows triangles as the scene places them, from its camera, whose picture is
   // right-handed when the scene says "right -x*aspect"; null shows none.
   void ShowTriangles(std::shared_ptr<const TriangleStore> triangles, const SceneOptions& placement);
+  // Holds the view at the aspect of a picture of this size, as large as it fits and
+  // centred, bars beside it; sizes of 0 let it fill the panel.
+  void SetPictureSize(int width, int height);
   // Null where the platform draws no OpenGL.
   MeshView* view() const { return viwAnsicht; }
 
  private:
+  AspectFrame* frame_ = nullptr;
   MeshView* viwAnsicht = nullptr;
 };
 
