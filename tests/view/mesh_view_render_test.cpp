@@ -1,31 +1,39 @@
 // MeshView's picture against POV-Ray's render of the run's own scene, seen through the
-// view's camera: the assembly must cover the same pixels; and the view in the preview
-// window, at once after a run, as its scene options place it and with its keys. Needs
-// an OpenGL display (the test runs under xvfb-run where it is installed) and POV-Ray.
+// view's camera: the assembly must cover the same pixels before the same sky, with the
+// camera the engine writes for the view and with the one the preview window takes into
+// the run's scene; and the view in the preview window, at once after a run, as its scene
+// options place it and with its keys. Needs an OpenGL display (the test runs under
+// xvfb-run where it is installed) and POV-Ray.
 
+#include <QApplication>
+#include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPushButton>
 
 #include "engine_test_support.h"
 #include "frm_vorschau.h"
 #include "mesh_view.h"
 #include "tesslar/conversion_run.h"
+#include "tesslar/preview.h"
 
 namespace {
 
 using tesslar::ViewCamera;
 using tesslar::testing::BoxStl;
-using tesslar::testing::ReadFile;
 using tesslar::testing::WriteFile;
 
 // The sky, the view's and POV-Ray's, is never less blue than 0.6 (0.79 as the picture
@@ -62,20 +70,52 @@ Overlap Compare(const QImage& a, const QImage& b) {
           static_cast<double>(first) / (a.width() * a.height())};
 }
 
-std::string Vector(const tesslar::Vector3& v) {
-  char text[128];
-  std::snprintf(text, sizeof text, "<%.17g, %.17g, %.17g>", v[0], v[1], v[2]);
-  return text;
+// The largest difference of a colour channel between the two pictures where neither
+// shows the assembly: how far the view's sky is from POV-Ray's.
+int SkyDifference(const QImage& seen, const QImage& rendered) {
+  int largest = 0;
+  for (int y = 0; y < seen.height(); y += 4) {
+    for (int x = 0; x < seen.width(); x += 4) {
+      const QRgb a = seen.pixel(x, y);
+      const QRgb b = rendered.pixel(x, y);
+      if (qBlue(a) < 150 || qBlue(b) < 150) continue;
+      largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b))});
+    }
+  }
+  return largest;
 }
 
-// The camera as a scene writes it: POV-Ray uses the last camera of a scene.
-std::string PovCamera(const ViewCamera& camera) {
-  const double right = camera.rightHanded() ? -camera.aspect() : camera.aspect();
-  const std::string angle =
-      camera.angle() > 0 ? "\n  angle " + std::to_string(camera.angle()) : std::string();
-  return "camera {\n  location " + Vector(camera.location()) + "\n  right <" +
-         std::to_string(right) + ", 0, 0>\n  up <0, 1, 0>" + angle + "\n  sky " +
-         Vector(camera.sky()) + "\n  look_at " + Vector(camera.lookAt()) + "\n}\n";
+// Whether the assembly covers the same pixels in the view's picture as in POV-Ray's,
+// neither shows it mirrored, and the sky around it has POV-Ray's colours (to a few of
+// the picture's 255 steps: the view computes in floats).
+bool SameAsPovRay(const QImage& seen, const QImage& rendered) {
+  if (seen.size() != rendered.size()) return false;
+  const QImage viewMask = Silhouette(seen);
+  const QImage povMask = Silhouette(rendered);
+  const Overlap overlap = Compare(viewMask, povMask);
+  const double mirrored = Compare(viewMask, povMask.mirrored(true, false)).iou;
+  const int sky = SkyDifference(seen, rendered);
+  qInfo(
+      "intersection over union %.3f (mirrored %.3f), silhouette %.1f %% of the picture, "
+      "sky apart by %d",
+      overlap.iou, mirrored, 100 * overlap.share, sky);
+  // The assembly must be seen, not fill all.
+  return overlap.share > 0.03 && overlap.share < 0.9 && overlap.iou >= 0.9 && mirrored < 0.8 &&
+         sky <= 4;
+}
+
+// POV-Ray's picture of the scene at path (its includes beside it), as large as size.
+QImage Render(const QString& povray, const std::string& path, QSize size) {
+  const QFileInfo scene(QString::fromStdString(path));
+  QProcess render;
+  render.setWorkingDirectory(scene.absolutePath());
+  render.start(povray,
+               {QStringLiteral("+W%1").arg(size.width()), QStringLiteral("+H%1").arg(size.height()),
+                QStringLiteral("-D"), QStringLiteral("-V"), QStringLiteral("-GA"),
+                QStringLiteral("+FN"), QStringLiteral("+Orendered.png"), "+I" + scene.fileName()});
+  if (!render.waitForFinished(120000) || render.exitCode() != 0) return {};
+  return QImage(scene.absolutePath() + QStringLiteral("/rendered.png"));
 }
 
 struct SceneAt : tesslar::testing::RecordingObserver {
@@ -108,6 +148,7 @@ class MeshViewRender : public QObject {
  private slots:
   void PictureCoversWhatPovRayRenders_data();
   void PictureCoversWhatPovRayRenders();
+  void TakenCameraRendersWhatTheViewShows();
   void PreviewWindowDrawsTheRunAtOnceAndTurnsIt();
   void PreviewViewFollowsTheSceneOptionsAndKeys();
 };
@@ -137,21 +178,12 @@ void MeshViewRender::PictureCoversWhatPovRayRenders() {
   const QString povray = QStandardPaths::findExecutable(QStringLiteral("povray"));
   if (povray.isEmpty()) QSKIP("POV-Ray is not installed");
 
-  // An assembly that no turn or mirror maps onto itself: an L of two solids and a
-  // block off its corner, in three files' colours.
   tesslar::testing::TempDir dir;
-  WriteFile(dir / "bracket.stl",
-            BoxStl({0, 0, 0}, {40, 10, 10}) + BoxStl({0, 10, 0}, {10, 35, 10}));
-  WriteFile(dir / "block.stl", BoxStl({30, 10, -25}, {40, 18, 0}));
   tesslar::RunSettings settings;
-  settings.keepTriangles = true;
-  settings.output.colors = true;
+  settings.collectExtents = true;
   settings.scene.zUp = zUp;
   settings.scene.scale = 2.0;
-  SceneAt observer(dir / "scene.pov");
-  const tesslar::RunOutcome outcome =
-      tesslar::ConversionRun(tesslar::RunEnvironment::System(), settings)
-          .Execute(dir.path(), {"bracket.stl", "block.stl"}, observer);
+  const tesslar::RunOutcome outcome = ConvertAssembly(dir, settings);
   QCOMPARE(outcome.status, tesslar::RunOutcome::Status::Completed);
   QVERIFY(outcome.triangles != nullptr);
 
@@ -174,27 +206,53 @@ void MeshViewRender::PictureCoversWhatPovRayRenders() {
   const QImage seen = view.grabFramebuffer();
   QCOMPARE(seen.size(), QSize(width, height));
 
-  WriteFile(dir / "view.pov", ReadFile(dir / "scene.pov") + PovCamera(view.camera()));
-  QProcess render;
-  render.setWorkingDirectory(QString::fromStdString(dir.path()));
-  render.start(povray,
-               {QStringLiteral("+W%1").arg(width), QStringLiteral("+H%1").arg(height),
-                QStringLiteral("-D"), QStringLiteral("-V"), QStringLiteral("-GA"),
-                QStringLiteral("+FN"), QStringLiteral("+Oview.png"), QStringLiteral("+Iview.pov")});
-  QVERIFY(render.waitForFinished(120000));
-  QCOMPARE(render.exitCode(), 0);
-  const QImage rendered(QString::fromStdString(dir / "view.png"));
-  QCOMPARE(rendered.size(), QSize(width, height));
+  // The run's scene with the view's camera, as the engine writes a camera given.
+  tesslar::SceneOptions options = settings.scene;
+  options.camera = view.camera().InScene();
+  tesslar::WriteSceneFile(dir / "view.pov", outcome.scene, options);
+  QVERIFY(SameAsPovRay(seen, Render(povray, dir / "view.pov", seen.size())));
+}
 
-  const QImage viewMask = Silhouette(seen);
-  const QImage povMask = Silhouette(rendered);
-  const Overlap overlap = Compare(viewMask, povMask);
-  qInfo("intersection over union %.3f, silhouette %.1f %% of the picture", overlap.iou,
-        100 * overlap.share);
-  QVERIFY2(overlap.share > 0.03 && overlap.share < 0.9, "the assembly must be seen, not fill all");
-  QVERIFY(overlap.iou >= 0.9);
-  // The same comparison tells a mirrored picture apart.
-  QVERIFY(Compare(viewMask, povMask.mirrored(true, false)).iou < 0.8);
+// "Kamera in die Szene übernehmen" after the view was turned and zoomed: POV-Ray renders
+// the run's scene as the view shows it.
+void MeshViewRender::TakenCameraRendersWhatTheViewShows() {
+  const QString povray = QStandardPaths::findExecutable(QStringLiteral("povray"));
+  if (povray.isEmpty()) QSKIP("POV-Ray is not installed");
+  tesslar::testing::TempDir dir;
+  tesslar::RunSettings settings;
+  settings.collectExtents = true;
+  const tesslar::RunOutcome outcome = ConvertAssembly(dir, settings);
+  QCOMPARE(outcome.status, tesslar::RunOutcome::Status::Completed);
+
+  frmVorschau window;
+  QSignalSpy ended(&window, &frmVorschau::RenderEnded);
+  window.ShowRun(outcome.scene, outcome.triangles);
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  auto* view = window.findChild<tesslar::ui::MeshView*>(QStringLiteral("viwAnsicht"));
+  if (view == nullptr) QSKIP("no OpenGL: the test needs a display with OpenGL (xvfb-run)");
+  // The preview's own render ends first, its status line then left to the camera.
+  QVERIFY(ended.count() > 0 || ended.wait(60000));
+  // The view has the aspect of the pictures that POV-Ray renders of it.
+  QCOMPARE(view->width() * tesslar::kDefaultPreviewHeight,
+           view->height() * tesslar::kDefaultPreviewWidth);
+
+  const QPoint middle = view->rect().center();
+  QTest::mousePress(view, Qt::LeftButton, {}, middle);
+  QTest::mouseMove(view, middle + QPoint(-90, 40));
+  QTest::mouseRelease(view, Qt::LeftButton, {}, middle + QPoint(-90, 40));
+  QWheelEvent nearer(middle, view->mapToGlobal(middle), {}, {0, 120}, Qt::NoButton, {},
+                     Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(view, &nearer);
+  QTRY_VERIFY(!view->moving());
+
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  // The mnemonic clicks its button a moment later, as a click shows it pressed.
+  QTest::keyClick(&window, Qt::Key_K, Qt::AltModifier);
+  QTRY_COMPARE(window.findChild<QLabel*>(QStringLiteral("lblStatus"))->text(),
+               QString("Kamera in scene.pov übernommen"));
+  const QImage seen = view->grabFramebuffer();
+  QVERIFY(SameAsPovRay(seen, Render(povray, dir / "scene.pov", seen.size())));
 }
 
 void MeshViewRender::PreviewWindowDrawsTheRunAtOnceAndTurnsIt() {

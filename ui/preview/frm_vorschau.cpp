@@ -1,5 +1,7 @@
 #include "frm_vorschau.h"
 
+#include <utility>
+
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -46,6 +48,8 @@ frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
   tabVorschau->addTab(picVorschau, tr("POV-Ray"));
   grpSzene = new tesslar::ui::OptionsPanel(this);
   grpSzene->setObjectName(QStringLiteral("grpSzene"));
+  // The view frames what POV-Ray renders of its camera: its picture's aspect.
+  pnlAnsicht->SetPictureSize(tesslar::kDefaultPreviewWidth, tesslar::kDefaultPreviewHeight);
   lblStatus = new QLabel(this);
   lblStatus->setObjectName(QStringLiteral("lblStatus"));
   lblStatus->setTextFormat(Qt::PlainText);
@@ -53,14 +57,19 @@ frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
   proRender = new QProgressBar(this);
   proRender->setObjectName(QStringLiteral("proRender"));
   proRender->setRange(0, 100);
-  cmdSavePng = new QPushButton(tr("Als PNG speichern …"), this);
+  // Below both tabs, so that Alt and the underlined letter reach them from either.
+  cmdRender = new QPushButton(tr("&Rendern"), this);
+  cmdRender->setObjectName(QStringLiteral("cmdRender"));
+  cmdSavePng = new QPushButton(tr("Als PNG &speichern …"), this);
   cmdSavePng->setObjectName(QStringLiteral("cmdSavePng"));
-  cmdTakeCamera = new QPushButton(tr("Kamera in die Szene übernehmen"), this);
+  cmdTakeCamera = new QPushButton(tr("&Kamera in die Szene übernehmen"), this);
   cmdTakeCamera->setObjectName(QStringLiteral("cmdTakeCamera"));
+  cmdRender->setEnabled(false);
   cmdSavePng->setEnabled(false);
   cmdTakeCamera->setEnabled(false);
 
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(cmdRender);
   buttons->addWidget(cmdSavePng);
   buttons->addWidget(cmdTakeCamera);
   buttons->addStretch();
@@ -72,6 +81,7 @@ frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->addLayout(buttons);
   resize(tesslar::kDefaultPreviewWidth + 24, tesslar::kDefaultPreviewHeight + 270);
 
+  connect(cmdRender, &QPushButton::clicked, this, &frmVorschau::cmdRender_Click);
   connect(cmdSavePng, &QPushButton::clicked, this, &frmVorschau::cmdSavePng_Click);
   connect(cmdTakeCamera, &QPushButton::clicked, this, &frmVorschau::cmdTakeCamera_Click);
   connect(grpSzene, &tesslar::ui::OptionsPanel::PlacementChanged, this, [this] {
@@ -94,10 +104,18 @@ void frmVorschau::ShowRun(const tesslar::SceneRecord& record,
   pnlAnsicht->ShowTriangles(std::move(triangles), grpSzene->Placement());
   setWindowTitle(tr("Vorschau") + QStringLiteral(" – ") +
                  ShownPath(std::string(tesslar::FileNameOfPath(record.path))));
-  cmdTakeCamera->setEnabled(!record.AssemblyExtents().Empty());
+  const bool framed = !record.AssemblyExtents().Empty();
+  cmdTakeCamera->setEnabled(framed);
+  cmdRender->setEnabled(framed && ViewedCamera().has_value());
   show();
   raise();
+  StartRender(grpSzene->Placement(), false);
+}
 
+void frmVorschau::StartRender(const tesslar::SceneOptions& options, bool fromView) {
+  StopRender();
+  renderOfView_ = fromView;
+  proRender->setValue(0);
   const QString program = PovRayProgram();
   picVorschau->SetMessage({});
   if (program.isEmpty()) {
@@ -110,9 +128,8 @@ void frmVorschau::ShowRun(const tesslar::SceneRecord& record,
     return;
   }
   try {
-    scene_ = std::make_unique<tesslar::PreviewScene>(record_, grpSzene->Placement(),
-                                                     tesslar::kDefaultPreviewWidth,
-                                                     tesslar::kDefaultPreviewHeight);
+    scene_ = std::make_unique<tesslar::PreviewScene>(
+        record_, options, tesslar::kDefaultPreviewWidth, tesslar::kDefaultPreviewHeight);
   } catch (const tesslar::FileError& error) {
     ShowStatus(tr("Vorschau nicht möglich: ") + FromUtf8(error.Message()));
     return;
@@ -141,6 +158,16 @@ void frmVorschau::ShowRun(const tesslar::SceneRecord& record,
   if (process_ == process) running_ = std::move(running);
 }
 
+std::optional<tesslar::SceneCamera> frmVorschau::ViewedCamera() const {
+  const tesslar::ui::MeshView* const view = pnlAnsicht->view();
+  // Without the run's triangles the view shows POV-Ray's fixed camera, which is not
+  // that of a scene of ours.
+  if (view == nullptr || view->shownExtents().Empty() || !view->camera().rightHanded()) {
+    return std::nullopt;
+  }
+  return view->camera().InScene();
+}
+
 void frmVorschau::StopRender() {
   if (process_ == nullptr) return;
   QProcess* const process = process_;
@@ -159,6 +186,7 @@ void frmVorschau::ClearForNewRun() {
   picVorschau->SetImage({});
   lblStatus->clear();
   proRender->setValue(0);
+  cmdRender->setEnabled(false);
   cmdSavePng->setEnabled(false);
   cmdTakeCamera->setEnabled(false);
 }
@@ -219,6 +247,7 @@ void frmVorschau::process_Finished() {
     picVorschau->SetImage(image);
     proRender->setValue(100);
     cmdSavePng->setEnabled(true);
+    if (renderOfView_) tabVorschau->setCurrentWidget(picVorschau);
     ShowStatus(tr("Fertig"));
   } else if (const std::string error = tesslar::FirstPovRayError(output_.toStdString());
              !error.empty()) {
@@ -229,6 +258,13 @@ void frmVorschau::process_Finished() {
     ShowStatus(FromUtf8(tesslar::RenderEndText(end)));
   }
   emit RenderEnded();
+}
+
+void frmVorschau::cmdRender_Click() {
+  tesslar::SceneOptions options = grpSzene->Placement();
+  options.camera = ViewedCamera();
+  if (!options.camera) return;
+  StartRender(options, true);
 }
 
 void frmVorschau::cmdSavePng_Click() {
@@ -273,11 +309,13 @@ bool frmVorschau::AskReplace(const QString& path) {
 }
 
 void frmVorschau::cmdTakeCamera_Click() {
-  // Placed as the view shows it.
-  tesslar::SceneOptions fitted = grpSzene->Placement();
-  fitted.fitCamera = true;
+  // The view's camera as it was turned, the fitted one where there is no view; placed as
+  // the view shows it.
+  tesslar::SceneOptions taken = grpSzene->Placement();
+  taken.fitCamera = true;
+  taken.camera = ViewedCamera();
   try {
-    tesslar::WriteSceneFile(record_.path, record_, fitted);
+    tesslar::WriteSceneFile(record_.path, record_, taken);
   } catch (const tesslar::FileError& error) {
     tesslar::ui::ShowMessageBox(this, QMessageBox::Warning, error.Message());
     return;

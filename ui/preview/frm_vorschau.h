@@ -1,12 +1,13 @@
 #pragma once
 // frmVorschau, the preview window: after a completed run it shows the run's assembly
 // with the fitted camera, drawn at once in a view to turn about, and rendered by POV-Ray
-// in the background while the main window stays usable. It saves the picture and
-// writes the fitted camera into the run's scene. Its scene options place the view's
-// assembly at once, and "Szene speichern" asks for the run's files converted again with
-// them.
+// in the background while the main window stays usable. It renders the view's camera
+// as it was turned, saves the picture and writes the view's camera (without a view,
+// the fitted one) into the run's scene. Its scene options place the view's assembly at
+// once, and "Szene speichern" asks for the run's files converted again with them.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include <QWidget>
 
 #include "options_panel.h"
+#include "tesslar/scene_options.h"
 #include "tesslar/scene_record.h"
 #include "tesslar/triangle_store.h"
 
@@ -68,11 +70,18 @@ class frmVorschau : public QWidget {
  private slots:
   void process_Output();
   void process_Finished();
+  void cmdRender_Click();
   void cmdSavePng_Click();
   void cmdTakeCamera_Click();
   void grpSzene_Save();
 
  private:
+  // Renders the scene of record with options in the background, stopping a render that
+  // is still going on; fromView: the picture is shown in its tab once it is there.
+  void StartRender(const tesslar::SceneOptions& options, bool fromView);
+  // The camera the view looks through now, for a scene; none without a view, or while
+  // it shows no triangles and so POV-Ray's fixed camera.
+  std::optional<tesslar::SceneCamera> ViewedCamera() const;
   void ShowStatus(const QString& text);
   // Whether the picture may replace the file at path, which the save dialog did not ask.
   bool AskReplace(const QString& path);
@@ -83,8 +92,9 @@ class frmVorschau : public QWidget {
   std::unique_ptr<tesslar::PreviewScene> scene_;
   QProcess* process_ = nullptr;
   std::unique_ptr<tesslar::InterruptEndsProcess> running_;  // POV-Ray, for an interrupt
-  QByteArray output_;      // all POV-Ray wrote, for its first error
-  QByteArray unfinished_;  // the last, unfinished line of it
+  QByteArray output_;          // all POV-Ray wrote, for its first error
+  QByteArray unfinished_;      // the last, unfinished line of it
+  bool renderOfView_ = false;  // the render going on was asked for with Rendern
 
   QTabWidget* tabVorschau = nullptr;
   tesslar::ui::ViewPanel* pnlAnsicht = nullptr;
@@ -92,6 +102,7 @@ class frmVorschau : public QWidget {
   tesslar::ui::OptionsPanel* grpSzene = nullptr;
   QLabel* lblStatus = nullptr;
   QProgressBar* proRender = nullptr;
+  QPushButton* cmdRender = nullptr;
   QPushButton* cmdSavePng = nullptr;
   QPushButton* cmdTakeCamera = nullptr;
 };

@@ -54,6 +54,10 @@ class ViewCamera {
   // POV-Ray's "angle": the picture's horizontal field of view in degrees; 0 where the
   // scene gives none, and the direction of length 1 sets it.
   double angle() const { return angle_; }
+  // The camera for a scene to render (SceneOptions::camera), whose head is right-handed
+  // and takes the aspect from the picture's size: what this camera shows when it is
+  // right-handed and its aspect is the picture's.
+  SceneCamera InScene() const { return {location_, lookAt_, sky_, angle_}; }
 
   void Place(const Vector3& location, const Vector3& lookAt, const Vector3& sky = {0, 1, 0});
   void SetAspect(double aspect) { aspect_ = aspect; }

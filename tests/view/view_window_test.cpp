@@ -1,0 +1,196 @@
+// frmVorschau's buttons that work with its view, with a stand-in povray on PATH that
+// keeps the scene it is given: Rendern renders the view's camera as it was turned and
+// shows the picture in its tab; Alt+R, Alt+K and Alt+S reach their buttons, and
+// "Kamera in die Szene übernehmen" writes the view's camera. Needs an OpenGL display
+// (the test runs under xvfb-run where it is installed).
+
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "engine_test_support.h"
+#include "frm_vorschau.h"
+#include "mesh_view.h"
+#include "modal_answerer.h"
+#include "preview_picture.h"
+#include "qt_files.h"
+#include "tesslar/conversion_run.h"
+#include "tesslar/preview.h"
+#include "write/camera_fit.h"
+
+using tesslar::ui::MeshView;
+using tesslar::ui::testing::ReadFile;
+using tesslar::ui::testing::WriteFile;
+
+class ViewWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+  void renderShowsTheViewsCameraInItsTab();
+  void takeCameraWritesTheViewsCamera();
+  void altSOpensTheSaveDialog();
+
+ private:
+  // The window after a run over a box, its first render ended; null view: no OpenGL.
+  MeshView* ShowRun();
+  // The camera of scene is the view's, as the head writes it.
+  void ExpectViewCamera(const QByteArray& scene) const;
+  QString Bin(const QString& name) const { return dir_->path() + "/bin/" + name; }
+  template <class Control>
+  Control* Find(const char* name) const {
+    auto* control = window_->findChild<Control*>(QLatin1String(name));
+    if (control == nullptr) qFatal("no %s", name);
+    return control;
+  }
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  QByteArray path_;
+  std::unique_ptr<frmVorschau> window_;
+  tesslar::Extents extents_;
+};
+
+void ViewWindowTest::init() {
+  path_ = qgetenv("PATH");
+  dir_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(dir_->isValid());
+  for (const char* sub : {"bin", "tmp", "parts"}) QVERIFY(QDir(dir_->path()).mkdir(sub));
+  QImage picture(64, 48, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  QVERIFY(picture.save(dir_->path() + "/picture.png"));
+  qputenv("TESSLAR_TEST_PICTURE", QFile::encodeName(dir_->path() + "/picture.png"));
+  qputenv("TMPDIR", QFile::encodeName(dir_->path() + "/tmp"));
+  qputenv("PATH", QFile::encodeName(dir_->path() + "/bin") + ":/usr/bin:/bin");
+  // Keeps its scene and its arguments, then writes the picture where +O says.
+  const QString povray = Bin("povray");
+  QVERIFY(WriteFile(povray,
+                    "#!/bin/sh\n"
+                    "for a; do case \"$a\" in +O*) out=\"${a#+O}\";; +I*) in=\"${a#+I}\";; "
+                    "esac; done\n"
+                    "cp \"$in\" \"$0.scene\" && printf '%s\\n' \"$@\" >\"$0.arguments\"\n"
+                    "cp \"$TESSLAR_TEST_PICTURE\" \"$out\"\n"));
+  QVERIFY(QFile::setPermissions(povray, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  window_ = std::make_unique<frmVorschau>();
+}
+
+void ViewWindowTest::cleanup() {
+  window_.reset();
+  qputenv("PATH", path_);
+  qunsetenv("TMPDIR");
+  dir_.reset();
+}
+
+MeshView* ViewWindowTest::ShowRun() {
+  const std::string parts = QFile::encodeName(dir_->path() + "/parts").toStdString();
+  tesslar::testing::WriteFile(parts + "/box.stl",
+                              tesslar::testing::BoxStl({0, 0, 0}, {40, 10, 25}));
+  tesslar::RunSettings settings;
+  settings.collectExtents = true;
+  settings.keepTriangles = true;
+  tesslar::testing::RecordingObserver observer(parts + "/scene.pov");
+  const tesslar::RunOutcome outcome =
+      tesslar::ConversionRun(tesslar::RunEnvironment::System(), settings)
+          .Execute(parts, {"box.stl"}, observer);
+  if (outcome.status != tesslar::RunOutcome::Status::Completed) qFatal("run failed");
+  extents_ = outcome.scene.AssemblyExtents();
+
+  QSignalSpy ended(window_.get(), &frmVorschau::RenderEnded);
+  window_->ShowRun(outcome.scene, outcome.triangles);
+  if (!QTest::qWaitForWindowExposed(window_.get()) || (ended.count() == 0 && !ended.wait(10000))) {
+    qFatal("no render");
+  }
+  auto* view = window_->findChild<MeshView*>(QStringLiteral("viwAnsicht"));
+  if (view != nullptr) {
+    window_->activateWindow();
+    if (!QTest::qWaitForWindowActive(window_.get())) qFatal("window not active");
+  }
+  return view;
+}
+
+void ViewWindowTest::ExpectViewCamera(const QByteArray& scene) const {
+  const tesslar::ViewCamera& seen = window_->findChild<MeshView*>()->camera();
+  const std::optional<tesslar::testing::HeadCamera> written =
+      tesslar::testing::ReadHeadCamera(scene.toStdString());
+  QVERIFY(written.has_value());
+  const double within = tesslar::HeadResolution(extents_);
+  for (std::size_t axis = 0; axis < 3; ++axis) {
+    QVERIFY(std::fabs(written->camera.location[axis] - seen.location()[axis]) <= within);
+    QVERIFY(std::fabs(written->camera.lookAt[axis] - seen.lookAt()[axis]) <= within);
+    QCOMPARE(written->camera.sky[axis], seen.sky()[axis]);
+  }
+  QCOMPARE(written->camera.angle, seen.angle());
+}
+
+// The first render shows the fitted camera and leaves the view's tab in front; Alt+R
+// renders the view as it was turned, at the preview's size, and shows its picture.
+void ViewWindowTest::renderShowsTheViewsCameraInItsTab() {
+  MeshView* view = ShowRun();
+  if (view == nullptr) QSKIP("no OpenGL: the test needs a display with OpenGL (xvfb-run)");
+  auto* tabVorschau = Find<QTabWidget>("tabVorschau");
+  QCOMPARE(tabVorschau->currentIndex(), 0);
+
+  const QPoint middle = view->rect().center();
+  QTest::mousePress(view, Qt::LeftButton, {}, middle);
+  QTest::mouseMove(view, middle + QPoint(70, -30));
+  QTest::mouseRelease(view, Qt::LeftButton, {}, middle + QPoint(70, -30));
+  Find<tesslar::ui::PreviewPicture>("picVorschau")->SetImage({});
+  QSignalSpy ended(window_.get(), &frmVorschau::RenderEnded);
+  QTest::keyClick(window_.get(), Qt::Key_R, Qt::AltModifier);
+  QVERIFY(ended.wait(10000));
+
+  const QByteArray rendered = ReadFile(Bin("povray.scene"));
+  ExpectViewCamera(rendered);
+  const QList<QByteArray> arguments = ReadFile(Bin("povray.arguments")).split('\n');
+  QVERIFY(arguments.contains("+W" + QByteArray::number(tesslar::kDefaultPreviewWidth)));
+  QVERIFY(arguments.contains("+H" + QByteArray::number(tesslar::kDefaultPreviewHeight)));
+  QCOMPARE(tabVorschau->currentWidget(), Find<tesslar::ui::PreviewPicture>("picVorschau"));
+  QCOMPARE(Find<tesslar::ui::PreviewPicture>("picVorschau")->image().size(), QSize(64, 48));
+  QCOMPARE(Find<QLabel>("lblStatus")->text(), QString("Fertig"));
+}
+
+// Turned, and then from above, where the sky is no longer y: Alt+K writes each camera.
+void ViewWindowTest::takeCameraWritesTheViewsCamera() {
+  MeshView* view = ShowRun();
+  if (view == nullptr) QSKIP("no OpenGL: the test needs a display with OpenGL (xvfb-run)");
+  const QString scene = dir_->path() + "/parts/scene.pov";
+  tesslar::ViewCamera turned = view->camera();
+  turned.Orbit(-1.1, 0.4);
+  turned.Zoom(1.4);
+  view->SetCamera(turned);
+  QTest::keyClick(window_.get(), Qt::Key_K, Qt::AltModifier);
+  QTRY_COMPARE(Find<QLabel>("lblStatus")->text(), QString("Kamera in scene.pov übernommen"));
+  ExpectViewCamera(ReadFile(scene));
+
+  Find<QPushButton>("cmdTop")->click();
+  QVERIFY(view->camera().sky()[2] != 0);
+  Find<QLabel>("lblStatus")->clear();
+  QTest::keyClick(window_.get(), Qt::Key_K, Qt::AltModifier);
+  QTRY_VERIFY(!Find<QLabel>("lblStatus")->text().isEmpty());
+  ExpectViewCamera(ReadFile(scene));
+  QVERIFY(tesslar::testing::ReadHeadCamera(ReadFile(scene).toStdString())->skyWritten);
+}
+
+void ViewWindowTest::altSOpensTheSaveDialog() {
+  if (ShowRun() == nullptr) QSKIP("no OpenGL: the test needs a display with OpenGL (xvfb-run)");
+  QString opened;
+  tesslar::ui::testing::ModalAnswerer answerer([&](QWidget* modal, int) {
+    opened = modal->objectName();
+    modal->close();
+  });
+  QTest::keyClick(window_.get(), Qt::Key_S, Qt::AltModifier);
+  QTRY_COMPARE(answerer.Answered(), 1);
+  QCOMPARE(opened, QString("cdlSavePng"));
+}
+
+QTEST_MAIN(ViewWindowTest)
+#include "view_window_test.moc"
