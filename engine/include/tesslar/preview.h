@@ -58,6 +58,12 @@ class PreviewScene {
   int height_;
 };
 
+// POV-Ray's arguments for one picture, all names relative to its working directory:
+// scene in, PNG out, the library directory for the includes, no window, no pause, the
+// progress lines.
+std::vector<std::string> PovRayRenderArguments(std::string_view scene, std::string_view image,
+                                               std::string_view library, int width, int height);
+
 // Copies the rendered picture to target through a temporary file. Throws FileError.
 void CopyFileReplacing(const std::string& source, const std::string& target, FileSystem& files);
 
@@ -74,8 +80,9 @@ struct PovRayEnd {
 };
 
 // How a render that did not give its picture ended, for the user: "POV-Ray endete mit
-// Status 1 ohne Bild", "POV-Ray wurde mit Signal 9 beendet".
-std::string RenderEndText(const PovRayEnd& end);
+// Status 1 ohne Bild", "POV-Ray wurde mit Signal 9 beendet"; program names another
+// that was started so.
+std::string RenderEndText(const PovRayEnd& end, std::string_view program = "POV-Ray");
 
 // The share rendered, in per cent, when line is one of POV-Ray's progress lines
 // ("Rendered 1024 of 307200 pixels (0%)").

@@ -1,12 +1,10 @@
 #include "tesslar/preview.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <system_error>
 
+#include "files/temporary_directory.h"
 #include "files/temporary_names.h"
 #include "tesslar/mod_std.h"
 #include "tesslar/native_path.h"
@@ -24,59 +22,6 @@ constexpr std::string_view kIncludeLink = "includes";
 constexpr std::string_view kLogName = "povray.log";
 // What POV-Ray keeps of a render in progress beside its scene.
 constexpr std::string_view kStateName = "preview.pov-state";
-
-// The system's directory for temporary files, made absolute: POV-Ray runs in a
-// directory below it, where a relative one would no longer be found. On POSIX it is
-// the first of TMPDIR, TMP, TEMP and TEMPDIR that is set, else /tmp.
-fs::path TemporaryBase() {
-  std::error_code error;
-#ifdef _WIN32
-  fs::path base = fs::temp_directory_path(error);
-  if (error) {
-    const char* const named = std::getenv("TEMP");
-    throw FileError(FileError::Access::Write, named != nullptr ? named : "%TEMP%",
-                    SystemReason(error));
-  }
-#else
-  fs::path base = "/tmp";
-  for (const char* variable : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"}) {
-    const char* const value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') {
-      base = value;
-      break;
-    }
-  }
-#endif
-  const fs::path absolute = fs::absolute(base, error);
-  if (error) throw FileError(FileError::Access::Write, PathText(base), SystemReason(error));
-  return absolute;
-}
-
-// A new directory of its own below the system's temporary directory, readable by its
-// owner only.
-std::string MakeTemporaryDirectory() {
-  const fs::path base = TemporaryBase();
-  std::error_code error;
-  const fs::file_status status = fs::status(base, error);
-  if (!error && !fs::is_directory(status)) {
-    error = std::make_error_code(fs::exists(status) ? std::errc::not_a_directory
-                                                    : std::errc::no_such_file_or_directory);
-  }
-  if (error) throw FileError(FileError::Access::Write, PathText(base), SystemReason(error));
-  std::random_device seed;
-  std::mt19937_64 random(seed());
-  for (int attempt = 0;; ++attempt) {
-    const fs::path candidate = base / ("tesslar-preview-" + std::to_string(random() % 1000000000));
-    if (fs::create_directory(candidate, error)) {
-      fs::permissions(candidate, fs::perms::owner_all, error);
-      return candidate.string();
-    }
-    if (error || attempt == 100) {
-      throw FileError(FileError::Access::Write, candidate.string(),
-                      error ? SystemReason(error) : SystemReason(EEXIST));
-    }
-  }
-}
 
 // What an interrupt removes of a preview: all it leaves in its directory, the include
 // link as a link, never what it names, and then the directory.
@@ -98,7 +43,7 @@ PreviewScene::PreviewScene(const SceneRecord& record, const SceneOptions& placem
   {
     // The directory is known to the cleanup before an interrupt takes effect.
     const cleanup::DeferInterrupts untilRegistered;
-    directory_ = MakeTemporaryDirectory();
+    directory_ = MakeTemporaryDirectory("tesslar-preview-");
     try {
       removedByInterrupt_ = RemovedByInterrupt(directory_);
     } catch (...) {
@@ -138,12 +83,17 @@ void PreviewScene::RemoveDirectory() noexcept {
 }
 
 std::vector<std::string> PreviewScene::PovRayArguments() const {
-  return {"+I" + std::string(kSceneName),
-          "+O" + std::string(kImageName),
+  return PovRayRenderArguments(kSceneName, kImageName, kIncludeLink, width_, height_);
+}
+
+std::vector<std::string> PovRayRenderArguments(std::string_view scene, std::string_view image,
+                                               std::string_view library, int width, int height) {
+  return {"+I" + std::string(scene),
+          "+O" + std::string(image),
           "+FN",  // PNG
-          "+W" + std::to_string(width_),
-          "+H" + std::to_string(height_),
-          "+L" + std::string(kIncludeLink),
+          "+W" + std::to_string(width),
+          "+H" + std::to_string(height),
+          "+L" + std::string(library),
           "-D",   // no window of POV-Ray's own
           "-P",   // no pause at the end
           "+V"};  // progress lines
@@ -199,9 +149,10 @@ std::string FirstPovRayError(std::string_view output) {
   return error;
 }
 
-std::string RenderEndText(const PovRayEnd& end) {
-  if (end.signalled) return "POV-Ray wurde mit Signal " + std::to_string(end.status) + " beendet";
-  std::string text = "POV-Ray endete mit Status " + std::to_string(end.status);
+std::string RenderEndText(const PovRayEnd& end, std::string_view program) {
+  const std::string name(program);
+  if (end.signalled) return name + " wurde mit Signal " + std::to_string(end.status) + " beendet";
+  std::string text = name + " endete mit Status " + std::to_string(end.status);
   if (!end.picture) text += " ohne Bild";
   return text;
 }

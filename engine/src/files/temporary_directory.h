@@ -1,0 +1,15 @@
+#pragma once
+// A directory of a process's own below the system's temporary directory, for the
+// scenes and pictures of a render, which POV-Ray writes into by name.
+
+#include <string>
+#include <string_view>
+
+namespace tesslar {
+
+// Makes a new directory named prefix and a random number, readable by its owner only,
+// and gives its absolute path. On POSIX the system's temporary directory is the first
+// of TMPDIR, TMP, TEMP and TEMPDIR that is set, else /tmp. Throws FileError.
+std::string MakeTemporaryDirectory(std::string_view prefix);
+
+}  // namespace tesslar
