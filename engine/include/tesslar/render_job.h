@@ -1,0 +1,143 @@
+#pragma once
+// Pictures of a run beyond the preview, each rendered by POV-Ray in a temporary
+// directory of its own: the run's scene as written, and a whole turn of the assembly
+// about its up axis as frames joined into an animation. As with the preview, the front
+// ends start the programs themselves, with the jobs given here, and every name a job
+// leaves in its directory is removed at the end and by an interrupt.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tesslar/preview.h"
+#include "tesslar/run_environment.h"
+#include "tesslar/scene_options.h"
+#include "tesslar/scene_record.h"
+
+namespace tesslar {
+
+namespace cleanup {
+class RegisteredName;
+}
+
+// The scenes that read a declared Tesslar_Quality see 0, 1 or 2.
+enum class RenderQuality { Draft = 0, Normal = 1, High = 2 };
+
+inline constexpr int kDefaultPictureWidth = 1280;
+inline constexpr int kDefaultPictureHeight = 960;
+
+// What the pictures of a run share.
+struct PictureSettings {
+  int width = kDefaultPictureWidth;
+  int height = kDefaultPictureHeight;
+  RenderQuality quality = RenderQuality::Normal;
+  // An alpha channel: where the scene shows its background, the picture is
+  // transparent (a sky_sphere stays as it is).
+  bool transparent = false;
+};
+
+// POV-Ray's arguments for the settings beyond the size: anti-aliasing as the quality
+// asks, Tesslar_Quality declared, and the alpha channel.
+std::vector<std::string> QualityArguments(const PictureSettings& settings);
+
+// One program to start and what it must leave behind.
+struct ProcessJob {
+  std::string program;                 // found on PATH: "povray", "convert", "ffmpeg"
+  std::string directory;               // its working directory
+  std::vector<std::string> arguments;  // without the program's name
+  std::string logPath;                 // where its output is kept, for a failure's message
+  std::vector<std::string> outputs;    // the files it makes; each must be there afterwards
+};
+
+// The preview's render as a job, with the settings' size and quality.
+ProcessJob PictureJob(const PreviewScene& preview, const PictureSettings& settings);
+
+// The name of an input's thumbnail: gear.stl gives gear.png.
+std::string ThumbnailName(std::string_view input);
+
+// The meshes of record that the include file of that name declares, with their include
+// lines: one file's part alone.
+SceneRecord RecordOfInclude(const SceneRecord& record, std::string_view includeName);
+
+// A temporary directory of a render, made below the system's temporary directory and
+// removed with all in it at the end. An interrupt removes it too, with every name
+// claimed in it.
+class RenderFolder {
+ public:
+  // Throws FileError.
+  explicit RenderFolder(std::string_view prefix);
+  ~RenderFolder();
+  RenderFolder(const RenderFolder&) = delete;
+  RenderFolder& operator=(const RenderFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  // The path of name in the folder, which an interrupt removes from now on; claimed
+  // before anything makes it.
+  std::string Claim(std::string_view name);
+  // A link named name to the directory target (an interrupt removes the link alone).
+  // Throws FileError.
+  std::string Link(std::string_view name, const std::string& target);
+
+ private:
+  std::string path_;
+  std::vector<cleanup::RegisteredName> names_;  // the directory first
+};
+
+// The run's scene rendered as written. POV-Ray gets plain names only (it splits its
+// command line at blanks): it renders a copy of the scene in the folder, and the
+// scene's directory is reached through a link given as a library path, so that the
+// scene's include lines resolve as beside it.
+class SceneRender {
+ public:
+  // Throws FileError.
+  SceneRender(const std::string& scenePath, const PictureSettings& settings,
+              FileSystem& files = DiskFileSystem::Instance());
+
+  const ProcessJob& job() const { return job_; }
+  const std::string& ImagePath() const { return job_.outputs.front(); }
+
+ private:
+  RenderFolder folder_;
+  ProcessJob job_;
+};
+
+inline constexpr int kDefaultTurntableFrames = 36;
+inline constexpr int kFewestTurntableFrames = 2;
+inline constexpr int kMostTurntableFrames = 3600;
+inline constexpr int kTurntableFramesPerSecond = 12;
+
+enum class AnimationFormat { Gif, Mp4 };
+
+// A whole turn of the assembly about its up axis: the fitted scene of the run's record
+// (from placement's side and in its look), its camera fitted to every angle of the
+// turn, and its camera and lights going round the assembly's centre as POV-Ray's
+// clock runs, one frame after the other; then the frames joined by ImageMagick's
+// convert (GIF, looping) or ffmpeg (MP4, H.264).
+class TurntableRender {
+ public:
+  // frames within kFewestTurntableFrames and kMostTurntableFrames; processes: how many
+  // POV-Rays share the frames, each a run of them, side by side (at most one a frame).
+  // Throws FileError.
+  TurntableRender(const SceneRecord& record, const SceneOptions& placement,
+                  const PictureSettings& settings, int frames, int processes,
+                  AnimationFormat format,
+                  const RunEnvironment& environment = RunEnvironment::System());
+
+  int frames() const { return frames_; }
+  // The POV-Ray processes, to be run side by side.
+  const std::vector<ProcessJob>& renders() const { return renders_; }
+  // What joins the frames, once all are rendered; its one output is the animation.
+  const ProcessJob& assembly() const { return assembly_; }
+
+ private:
+  RenderFolder folder_;
+  int frames_;
+  std::vector<ProcessJob> renders_;
+  ProcessJob assembly_;
+};
+
+// Whether a line of POV-Ray's output ends a frame: the statistics after each frame of
+// an animation close with its render time.
+bool EndsFrame(std::string_view line);
+
+}  // namespace tesslar

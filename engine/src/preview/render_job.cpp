@@ -1,0 +1,261 @@
+#include "tesslar/render_job.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "files/temporary_directory.h"
+#include "files/temporary_names.h"
+#include "preview/turning_scene.h"
+#include "tesslar/mod_std.h"
+#include "tesslar/native_path.h"
+#include "write/camera_fit.h"
+
+namespace fs = std::filesystem;
+
+namespace tesslar {
+
+namespace {
+
+// The names in a render's folder.
+constexpr std::string_view kSceneLink = "scene";  // the run's scene's directory
+constexpr std::string_view kIncludeLink = "includes";
+constexpr std::string_view kRenderScene = "render.pov";
+constexpr std::string_view kRenderImage = "render.png";
+constexpr std::string_view kStillScene = "still.pov";  // the turntable's scene before the turn
+constexpr std::string_view kTurnScene = "turntable.pov";
+constexpr std::string_view kFrameStem = "frame";
+constexpr std::string_view kLogName = "povray.log";
+// What POV-Ray keeps of a render in progress, named after its picture.
+constexpr std::string_view kStateExtension = ".pov-state";
+
+std::string StateName(std::string_view image) {
+  return std::string(NameWithoutExtension(image)).append(kStateExtension);
+}
+
+// How many digits POV-Ray gives the frame numbers of its file names: as many as the
+// last frame's number has.
+int FrameDigits(int frames) { return static_cast<int>(std::to_string(frames).size()); }
+
+std::string FrameStem(int frame, int frames) {
+  std::string number = std::to_string(frame);
+  number.insert(0, static_cast<std::size_t>(FrameDigits(frames)) - number.size(), '0');
+  return std::string(kFrameStem) + number;
+}
+
+std::vector<std::string> Joined(std::vector<std::string> first,
+                                const std::vector<std::string>& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
+
+std::string ReadWhole(const std::string& path, FileSystem& files) {
+  const auto input = files.OpenForReading(path);
+  std::string text;
+  char buffer[1 << 16];
+  while (const std::size_t got = input->Read(buffer, sizeof buffer)) text.append(buffer, got);
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> QualityArguments(const PictureSettings& settings) {
+  // Anti-aliasing: the colour difference that makes POV-Ray sample a pixel more finely,
+  // the method (1 a fixed grid, 2 adaptive) and its depth.
+  std::vector<std::string> arguments;
+  switch (settings.quality) {
+    case RenderQuality::Draft:
+      arguments = {"+A0.3", "+AM1", "+R2"};
+      break;
+    case RenderQuality::Normal:
+      arguments = {"+A0.1", "+AM2", "+R3"};
+      break;
+    case RenderQuality::High:
+      arguments = {"+A0.03", "+AM2", "+R5"};
+      break;
+  }
+  arguments.push_back("Declare=Tesslar_Quality=" +
+                      std::to_string(static_cast<int>(settings.quality)));
+  if (settings.transparent) arguments.emplace_back("+UA");
+  return arguments;
+}
+
+ProcessJob PictureJob(const PreviewScene& preview, const PictureSettings& settings) {
+  return {std::string(kPovRayProgram),
+          preview.directory(),
+          Joined(preview.PovRayArguments(), QualityArguments(settings)),
+          preview.LogPath(),
+          {preview.ImagePath()}};
+}
+
+std::string ThumbnailName(std::string_view input) {
+  const std::string_view name = FileNameOfPath(input);
+  const std::string_view stem =
+      name.find('.') == std::string_view::npos ? name : NameWithoutExtension(name);
+  return std::string(stem) + ".png";
+}
+
+SceneRecord RecordOfInclude(const SceneRecord& record, std::string_view includeName) {
+  SceneRecord part = record;
+  part.meshes.clear();
+  const std::string key = PathKey(includeName);
+  for (const SceneMesh& mesh : record.meshes) {
+    if (PathKey(FileNameOfPath(mesh.includePath)) == key) part.meshes.push_back(mesh);
+  }
+  return part;
+}
+
+RenderFolder::RenderFolder(std::string_view prefix) {
+  // The directory is known to the cleanup before an interrupt takes effect.
+  const cleanup::DeferInterrupts untilRegistered;
+  path_ = MakeTemporaryDirectory(prefix);
+  try {
+    names_.emplace_back(path_, cleanup::RegisteredName::Kind::Directory);
+  } catch (...) {
+    std::error_code ignored;
+    fs::remove(NativePath(path_), ignored);
+    throw;
+  }
+}
+
+// Removed while an interrupt would still remove it too: a signal in between leaves
+// nothing.
+RenderFolder::~RenderFolder() {
+  std::error_code ignored;
+  fs::remove_all(NativePath(path_), ignored);
+  names_.clear();
+}
+
+std::string RenderFolder::Claim(std::string_view name) {
+  std::string path = JoinPath(path_, name);
+  names_.emplace_back(path);
+  return path;
+}
+
+std::string RenderFolder::Link(std::string_view name, const std::string& target) {
+  std::string path = Claim(name);
+  std::error_code error;
+  fs::create_directory_symlink(NativePath(target), NativePath(path), error);
+  if (error) throw FileError(FileError::Access::Write, path, SystemReason(error));
+  return path;
+}
+
+SceneRender::SceneRender(const std::string& scenePath, const PictureSettings& settings,
+                         FileSystem& files)
+    : folder_("tesslar-render-") {
+  folder_.Link(kSceneLink, PathText(NativePath(scenePath).parent_path()));
+  CopyFileReplacing(scenePath, folder_.Claim(kRenderScene), files);
+  job_.program = kPovRayProgram;
+  job_.directory = folder_.path();
+  job_.arguments = Joined(PovRayRenderArguments(kRenderScene, kRenderImage, kSceneLink,
+                                                settings.width, settings.height),
+                          QualityArguments(settings));
+  job_.logPath = folder_.Claim(kLogName);
+  job_.outputs = {folder_.Claim(kRenderImage)};
+  folder_.Claim(StateName(kRenderImage));
+}
+
+TurntableRender::TurntableRender(const SceneRecord& record, const SceneOptions& placement,
+                                 const PictureSettings& settings, int frames, int processes,
+                                 AnimationFormat format, const RunEnvironment& environment)
+    : folder_("tesslar-turntable-"), frames_(frames) {
+  folder_.Link(kIncludeLink, record.includeDirectory);
+  // The includes are found through the link, by their names alone; the camera is
+  // fitted to the box that every angle of the turn stays in.
+  SceneRecord linked = record;
+  linked.includeRoute.clear();
+  const Extents raw = record.AssemblyExtents();
+  if (!linked.meshes.empty()) linked.meshes.front().extents = TurningExtents(raw, placement);
+  SceneOptions fitted = placement;
+  fitted.fitCamera = true;
+  const std::string still = folder_.Claim(kStillScene);
+  WriteSceneFile(still, linked, fitted, environment);
+
+  const Extents placed = PlacedExtents(raw, placement);
+  const bool fits = CanFit(placed);
+  const std::string turned = TurnedWithClock(ReadWhole(still, environment.files),
+                                             fits ? placed.Center() : Vector3{0, 0, 0},
+                                             fits ? HeadResolution(placed) : 0.0);
+  {
+    const auto out = environment.files.CreateReplacing(folder_.Claim(kTurnScene));
+    out->Write(turned.data(), turned.size());
+    out->Commit();
+  }
+
+  // Cyclic: frame k of n shows the clock at (k - 1) / n, so that the last frame comes
+  // just before the first again.
+  const std::vector<std::string> animation = {"+KFI1", "+KFF" + std::to_string(frames), "+KI0",
+                                              "+KF1", "+KC"};
+  const int count = std::clamp(processes, 1, frames);
+  // POV-Ray's own threads share what the processes leave of the cores.
+  const std::string threads = "+WT" + std::to_string(std::max(1, processes / count));
+  const std::string frameImage = std::string(kFrameStem) + ".png";
+  std::vector<std::string> frameNames;
+  int first = 1;
+  for (int process = 0; process < count; ++process) {
+    const int last = first + frames / count - 1 + (process < frames % count ? 1 : 0);
+    ProcessJob job;
+    job.program = kPovRayProgram;
+    job.directory = folder_.path();
+    job.arguments =
+        Joined(Joined(PovRayRenderArguments(kTurnScene, frameImage, kIncludeLink, settings.width,
+                                            settings.height),
+                      animation),
+               Joined({"+SF" + std::to_string(first), "+EF" + std::to_string(last), threads},
+                      QualityArguments(settings)));
+    job.logPath = folder_.Claim("povray-" + std::to_string(process + 1) + ".log");
+    for (int frame = first; frame <= last; ++frame) {
+      const std::string stem = FrameStem(frame, frames);
+      frameNames.push_back(stem + ".png");
+      job.outputs.push_back(folder_.Claim(frameNames.back()));
+      folder_.Claim(stem + std::string(kStateExtension));
+    }
+    renders_.push_back(std::move(job));
+    first = last + 1;
+  }
+
+  const std::string framesPerSecond = std::to_string(kTurntableFramesPerSecond);
+  assembly_.directory = folder_.path();
+  if (format == AnimationFormat::Gif) {
+    const std::string name = "turntable.gif";
+    assembly_.program = "convert";
+    // A delay in 1/12 s, and looping for ever; transparent frames are cleared before
+    // the next, which would else show through.
+    assembly_.arguments = {"-delay", "1x" + framesPerSecond, "-loop", "0"};
+    if (settings.transparent) {
+      assembly_.arguments.insert(assembly_.arguments.end(), {"-dispose", "background"});
+    }
+    assembly_.arguments.insert(assembly_.arguments.end(), frameNames.begin(), frameNames.end());
+    assembly_.arguments.push_back(name);
+    assembly_.outputs = {folder_.Claim(name)};
+  } else {
+    const std::string name = "turntable.mp4";
+    assembly_.program = "ffmpeg";
+    // H.264 in 4:2:0, which every player shows, needs an even width and height: an odd
+    // one gets a row or column more.
+    assembly_.arguments = {
+        "-nostdin",
+        "-y",
+        "-loglevel",
+        "error",
+        "-framerate",
+        framesPerSecond,
+        "-start_number",
+        "1",
+        "-i",
+        std::string(kFrameStem) + "%0" + std::to_string(FrameDigits(frames)) + "d.png",
+        "-c:v",
+        "libx264",
+        "-pix_fmt",
+        "yuv420p",
+        "-vf",
+        "pad=ceil(iw/2)*2:ceil(ih/2)*2",
+        name};
+    assembly_.outputs = {folder_.Claim(name)};
+  }
+  assembly_.logPath = folder_.Claim(assembly_.program + ".log");
+}
+
+bool EndsFrame(std::string_view line) { return line.starts_with("Render Time:"); }
+
+}  // namespace tesslar
