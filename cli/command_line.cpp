@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <tuple>
 
 #include "tesslar/conversion_run.h"
 #include "tesslar/file_system.h"
@@ -68,6 +69,8 @@ struct Option {
   // refuses any other wrong number, not a forgotten value before an option.
   bool numeric = false;
   Applied (*apply)(RunRequest& request, const std::string& value) = nullptr;
+  // The option is refused unless one of these is given too.
+  std::array<std::string_view, 3> onlyWith = {};
   // The usage line shows the option inside the brackets of this one.
   std::string_view within = {};
   bool newUsageLine = false;  // the usage line breaks before the option
@@ -138,6 +141,47 @@ constexpr std::string_view kLeastScale = "1e-269";
 constexpr std::string_view kMostScale = "1e269";
 
 constexpr std::string_view kAngleComplaint = "--smooth braucht einen Winkel von 0 bis 180 Grad";
+
+// A size "WxH" into width and height; example is the option's default, as its
+// complaints show it.
+Applied SizeInto(int& width, int& height, std::string_view option, std::string_view example,
+                 const std::string& value) {
+  const std::size_t x = value.find('x');
+  const auto wide = PositiveInt(std::string_view(value).substr(0, x));
+  const auto high =
+      x == std::string::npos ? std::nullopt : PositiveInt(std::string_view(value).substr(x + 1));
+  const std::string name(option);
+  if (!wide || !high) {
+    return UsageError{"Option " + name + " braucht eine Größe wie " + std::string(example) +
+                      ", nicht " + value};
+  }
+  if (*wide > kLargestPreviewSide || *high > kLargestPreviewSide) {
+    return UsageError{"Option " + name + ": höchstens " + std::to_string(kLargestPreviewSide) +
+                      " Pixel je Seite, nicht " + value};
+  }
+  width = *wide;
+  height = *high;
+  return std::nullopt;
+}
+
+// The quality levels of --quality, in the order of RenderQuality.
+constexpr std::array<std::string_view, 3> kQualityNames = {"entwurf", "normal", "hoch"};
+
+constexpr std::string_view kFramesComplaint = "Option --frames braucht eine Zahl von 2 bis 3600";
+static_assert(kFewestTurntableFrames == 2 && kMostTurntableFrames == 3600);
+
+// The options a picture setting goes with.
+constexpr std::array<std::string_view, 3> kPictureOptions = {"--render", "--turntable",
+                                                             "--thumbnails"};
+
+// The file name's extension in lower case: "GIF" is "gif".
+std::string LowerExtension(std::string_view path) {
+  const std::string_view name = FileNameOfPath(path);
+  if (name.find('.') == std::string_view::npos) return {};
+  std::string extension(ExtensionOfPath(name));
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
 
 constexpr auto kOptions = std::to_array<Option>({
     {.shortName = "-o",
@@ -235,25 +279,104 @@ constexpr auto kOptions = std::to_array<Option>({
      .missingValue = "Option --preview-size braucht eine Größe wie 640x480",
      .numeric = true,
      .apply = [](RunRequest& request, const std::string& value) -> Applied {
-       const std::size_t x = value.find('x');
-       const auto width = PositiveInt(std::string_view(value).substr(0, x));
-       const auto height = x == std::string::npos
-                               ? std::nullopt
-                               : PositiveInt(std::string_view(value).substr(x + 1));
-       if (!width || !height) {
-         return UsageError{"Option --preview-size braucht eine Größe wie 640x480, nicht " + value};
-       }
-       if (*width > kLargestPreviewSide || *height > kLargestPreviewSide) {
-         return UsageError{"Option --preview-size: höchstens " +
-                           std::to_string(kLargestPreviewSide) + " Pixel je Seite, nicht " + value};
-       }
-       request.previewWidth = *width;
-       request.previewHeight = *height;
-       return std::nullopt;
+       return SizeInto(request.previewWidth, request.previewHeight, "--preview-size", "640x480",
+                       value);
      },
      .within = "--preview",
      .help = "Größe der Vorschau in Pixeln, höchstens 16384 je Seite\n"
              "(Vorgabe: 640x480)"},
+    {.longName = "--render",
+     .takes = Takes::Value,
+     .valueName = "PNG",
+     .missingValue = "Option --render braucht den Namen der PNG-Datei",
+     .apply = [](RunRequest& request, const std::string& value) -> Applied {
+       request.renderPath = value;  // made absolute with the other paths
+       return std::nullopt;
+     },
+     .newUsageLine = true,
+     .help = "nach dem Lauf die Szene, wie sie geschrieben ist, mit\n"
+             "POV-Ray als PNG-Datei rendern"},
+    {.longName = "--turntable",
+     .takes = Takes::Value,
+     .valueName = "DATEI",
+     .missingValue = "Option --turntable braucht den Namen einer GIF- oder MP4-Datei",
+     .apply = [](RunRequest& request, const std::string& value) -> Applied {
+       const std::string extension = LowerExtension(value);
+       if (extension != "gif" && extension != "mp4") {
+         return UsageError{
+             "Option --turntable braucht eine Datei mit .gif oder .mp4 am Ende, nicht " + value};
+       }
+       request.turntablePath = value;  // made absolute with the other paths
+       request.turntableFormat = extension == "gif" ? AnimationFormat::Gif : AnimationFormat::Mp4;
+       return std::nullopt;
+     },
+     .help = "nach dem Lauf eine Umdrehung der Baugruppe um die\n"
+             "Hochachse rendern, Kamera ausgerichtet wie mit --view:\n"
+             "DATEI.gif (mit ImageMagick, convert) oder DATEI.mp4\n"
+             "(H.264, mit ffmpeg); ein POV-Ray je Prozessorkern"},
+    {.longName = "--frames",
+     .takes = Takes::Value,
+     .valueName = "N",
+     .missingValue = kFramesComplaint,
+     .numeric = true,
+     .apply = [](RunRequest& request, const std::string& value) -> Applied {
+       const std::optional<int> frames = WholeNumber<int>(value);
+       if (!frames || *frames < kFewestTurntableFrames || *frames > kMostTurntableFrames) {
+         return UsageError{std::string(kFramesComplaint) + ", nicht " + value};
+       }
+       request.turntableFrames = *frames;
+       return std::nullopt;
+     },
+     .onlyWith = {"--turntable"},
+     .within = "--turntable",
+     .help = "Bilder der Umdrehung, 2 bis 3600, 12 je Sekunde\n"
+             "(Vorgabe: 36)"},
+    {.longName = "--thumbnails",
+     .takes = Takes::Value,
+     .valueName = "VERZ",
+     .missingValue = "Option --thumbnails braucht ein Verzeichnis",
+     .apply = [](RunRequest& request, const std::string& value) -> Applied {
+       request.thumbnailDirectory = value;  // made absolute with the other paths
+       return std::nullopt;
+     },
+     .newUsageLine = true,
+     .help = "nach dem Lauf je Eingabedatei ein PNG ihres Teils allein\n"
+             "mit ausgerichteter Kamera rendern, in VERZ, das angelegt\n"
+             "wird, wenn es fehlt (teil.stl gibt VERZ/teil.png)"},
+    {.longName = "--size",
+     .takes = Takes::Value,
+     .valueName = "BxH",
+     .missingValue = "Option --size braucht eine Größe wie 1280x960",
+     .numeric = true,
+     .apply = [](RunRequest& request, const std::string& value) -> Applied {
+       return SizeInto(request.picture.width, request.picture.height, "--size", "1280x960", value);
+     },
+     .onlyWith = kPictureOptions,
+     .newUsageLine = true,
+     .help = "Größe von --render, --turntable und --thumbnails in\n"
+             "Pixeln, höchstens 16384 je Seite (Vorgabe: 1280x960)"},
+    {.longName = "--quality",
+     .takes = Takes::Value,
+     .valueName = "STUFE",
+     .missingValue = "Option --quality braucht entwurf, normal oder hoch",
+     .apply = [](RunRequest& request, const std::string& value) -> Applied {
+       const auto named = std::find(kQualityNames.begin(), kQualityNames.end(), value);
+       if (named == kQualityNames.end()) {
+         return UsageError{"Option --quality braucht entwurf, normal oder hoch, nicht " + value};
+       }
+       request.picture.quality = static_cast<RenderQuality>(named - kQualityNames.begin());
+       return std::nullopt;
+     },
+     .onlyWith = kPictureOptions,
+     .help = "entwurf, normal oder hoch: wie fein POV-Ray die Kanten\n"
+             "glättet; die Szene liest sie als Tesslar_Quality 0, 1, 2\n"
+             "(Vorgabe: normal)"},
+    {.longName = "--transparent",
+     .apply = TurnOn<[](RunRequest& r) -> bool& { return r.picture.transparent; }>,
+     .onlyWith = kPictureOptions,
+     .help = "PNG und GIF mit Alphakanal: wo die Szene ihren\n"
+             "Hintergrund (background) zeigt, sind sie durchsichtig;\n"
+             "ein sky_sphere bleibt (nicht mit .mp4)"},
     {.longName = "--mesh2",
      .apply = TurnOn<[](RunRequest& r) -> bool& { return r.options.mesh2; }>,
      .newUsageLine = true,
@@ -272,6 +395,7 @@ constexpr auto kOptions = std::to_array<Option>({
        request.options.creaseDegrees = *degrees;
        return std::nullopt;
      },
+     .onlyWith = {"--mesh2"},
      .within = "--mesh2",
      .help = "mit --mesh2: Normalen an den Eckpunkten, gemittelt über\n"
              "die Dreiecke, deren Normalen um weniger als WINKEL Grad\n"
@@ -381,41 +505,119 @@ std::string ScenePath(const std::string& given, std::string& problem) {
   return path;
 }
 
-// Why the preview would overwrite a file of the run, or empty. A file counts as the
-// preview's when it is the same file (under whatever name or link), or when it is to
-// be written under the preview's name in the preview's directory.
-std::string PreviewOverwrites(const RunRequest& request) {
-  const FileSystem& disk = DiskFileSystem::Instance();
-  const std::string& preview = request.previewPath;
-  const FileFacts previewFile = disk.Inspect(preview);
-  const FileFacts previewDirectory = disk.Inspect(PathText(NativePath(preview).parent_path()));
-  const std::string previewKey = PathKey(FileNameOfPath(preview));
-  const auto overwrites = [&](const std::string& path, const FileFacts& directory) {
-    if (PathKey(FileNameOfPath(path)) == previewKey && directory.SameFileAs(previewDirectory)) {
-      return true;
-    }
-    return previewFile.Exists() && disk.Inspect(path).SameFileAs(previewFile);
-  };
-  const auto refusal = [&](std::string_view what, const std::string& path) {
-    return "die Vorschau " + preview + " würde " + std::string(what) + " " + path +
-           " überschreiben";
-  };
+// A picture asked for: what the refusals call it, and its absolute path.
+struct Picture {
+  std::string_view what;  // "die Vorschau"
+  std::string path;
+  std::string_view option;  // the option that asks for it
+};
 
+// The pictures that the request asks for, in the order they are checked.
+std::vector<Picture> PicturesOf(const RunRequest& request) {
+  std::vector<Picture> pictures;
+  if (!request.previewPath.empty()) {
+    pictures.push_back({"die Vorschau", request.previewPath, "--preview"});
+  }
+  if (!request.renderPath.empty()) pictures.push_back({"das Bild", request.renderPath, "--render"});
+  if (!request.turntablePath.empty()) {
+    pictures.push_back({"die Drehanimation", request.turntablePath, "--turntable"});
+  }
+  if (!request.thumbnailDirectory.empty()) {
+    for (const std::string& name : request.names) {
+      pictures.push_back({"das Miniaturbild",
+                          JoinPath(request.thumbnailDirectory, ThumbnailName(name)),
+                          "--thumbnails"});
+    }
+  }
+  return pictures;
+}
+
+// Why a picture would overwrite a file of the run or one of another option's pictures,
+// or empty. A file counts as the picture's when it is the same file (under whatever
+// name or link), or when it is to be written under the picture's name in the picture's
+// directory.
+std::string PictureOverwrites(const RunRequest& request) {
+  const FileSystem& disk = DiskFileSystem::Instance();
+  struct Target {
+    std::string_view what;
+    std::string path;
+    FileFacts directory;
+    std::string_view option;  // of a picture; empty for a file of the run
+    std::string key = PathKey(FileNameOfPath(path));
+  };
+  const auto directoryFacts = [&](const std::string& path) {
+    return disk.Inspect(PathText(NativePath(path).parent_path()));
+  };
+  std::vector<Target> targets;
   std::string scene =
       request.scenePath.empty() ? JoinPath(request.directory, kSceneNameText) : request.scenePath;
   if (ExtensionOfPath(scene) != "pov") scene += ".pov";
-  if (overwrites(scene, disk.Inspect(PathText(NativePath(scene).parent_path())))) {
-    return refusal("die Szenendatei", scene);
-  }
+  targets.push_back({"die Szenendatei", scene, directoryFacts(scene), {}});
   const FileFacts runDirectory = disk.Inspect(request.directory);
   const std::vector<IncludeName> includes = IncludeNamesOf(request.names);
   for (std::size_t i = 0; i < request.names.size(); ++i) {
-    const std::string input = JoinPath(request.directory, request.names[i]);
-    if (overwrites(input, runDirectory)) return refusal("die Eingabedatei", input);
-    const std::string include = JoinPath(request.directory, includes[i].name);
-    if (overwrites(include, runDirectory)) return refusal("die Include-Datei", include);
+    targets.push_back(
+        {"die Eingabedatei", JoinPath(request.directory, request.names[i]), runDirectory, {}});
+    targets.push_back(
+        {"die Include-Datei", JoinPath(request.directory, includes[i].name), runDirectory, {}});
+  }
+  const std::size_t runFiles = targets.size();
+
+  // What a file is, looked at once and only when some picture exists already.
+  std::vector<std::optional<FileFacts>> files(runFiles);
+  const auto factsOf = [&](std::size_t target) -> const FileFacts& {
+    if (!files[target]) files[target] = disk.Inspect(targets[target].path);
+    return *files[target];
+  };
+  std::string lastParent;
+  FileFacts parentFacts;
+  for (const Picture& picture : PicturesOf(request)) {
+    const FileFacts pictureFile = disk.Inspect(picture.path);
+    const std::string parent = PathText(NativePath(picture.path).parent_path());
+    if (parent != lastParent) {
+      lastParent = parent;
+      parentFacts = disk.Inspect(parent);
+    }
+    const std::string key = PathKey(FileNameOfPath(picture.path));
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+      const Target& target = targets[t];
+      if (!target.option.empty() && target.option == picture.option) continue;
+      const bool sameName = target.key == key && target.directory.SameFileAs(parentFacts);
+      const bool sameFile =
+          pictureFile.Exists() &&
+          (t < runFiles ? factsOf(t) : disk.Inspect(target.path)).SameFileAs(pictureFile);
+      if (sameName || sameFile) {
+        return std::string(picture.what) + " " + picture.path + " würde " +
+               std::string(target.what) + " " + target.path + " überschreiben";
+      }
+    }
+    // The thumbnails come last: no picture after them is to be checked against them.
+    if (picture.option != "--thumbnails") {
+      targets.push_back({picture.what, picture.path, parentFacts, picture.option});
+    }
   }
   return {};
+}
+
+// The absolute path of a picture option's file in path: a name, no directory; kind
+// says what it must be ("einer PNG-Datei").
+std::optional<UsageError> ResolvePictureFile(std::string& path, std::string_view option,
+                                             std::string_view kind) {
+  const std::string given = path;
+  const fs::path native = NativePath(given);
+  const std::string start =
+      "Option " + std::string(option) + " braucht den Namen " + std::string(kind);
+  if (IsSeparator(given.back()) || native.filename() == "." || native.filename() == "..") {
+    return UsageError{start + ", nicht " + given};
+  }
+  std::string problem;
+  path = AbsolutePath(native, problem);
+  if (!problem.empty()) return UsageError{problem};
+  std::error_code error;
+  if (fs::is_directory(NativePath(path), error)) {
+    return UsageError{start + ", " + path + " ist ein Verzeichnis"};
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -460,7 +662,7 @@ std::string HelpText() {
          "(ihre lesbaren Facetten sind umgewandelt, der Rest ist ausgelassen und\n"
          "gemeldet); 2 bei einem Aufruffehler, wenn eine Datei im Lauf nicht gelesen\n"
          "oder geschrieben werden konnte (dann wurde keine Datei geändert) oder wenn\n"
-         "die Vorschau misslang (die umgewandelten Dateien bleiben).\n";
+         "die Vorschau oder ein anderes Bild misslang (die umgewandelten Dateien bleiben).\n";
 }
 
 #ifdef PATH_MAX
@@ -540,6 +742,7 @@ Command ParseCommandLine(const std::vector<std::string>& arguments,
 
   RunRequest request;
   std::vector<std::string> files;
+  std::vector<const Option*> given;  // the options given, in their order
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
@@ -594,6 +797,7 @@ Command ParseCommandLine(const std::vector<std::string>& arguments,
       return UsageError{"Option " + name + " hat keinen Wert"};
     }
     if (auto ending = option->apply(request, value)) return *ending;
+    given.push_back(option);
   }
 
   for (const std::string& source : request.filesFrom) {
@@ -606,8 +810,25 @@ Command ParseCommandLine(const std::vector<std::string>& arguments,
     if (!listed) return UsageError{"Liste " + source + " kann nicht gelesen werden"};
     files.insert(files.end(), listed->begin(), listed->end());
   }
-  if (request.options.smooth && !request.options.mesh2) {
-    return UsageError{"--smooth geht nur zusammen mit --mesh2"};
+  for (const Option* option : given) {
+    if (option->onlyWith.front().empty()) continue;
+    std::string others;
+    bool accompanied = false;
+    for (std::size_t k = 0; k < option->onlyWith.size() && !option->onlyWith[k].empty(); ++k) {
+      accompanied = accompanied || std::find_if(given.begin(), given.end(), [&](const Option* o) {
+                                     return o->longName == option->onlyWith[k];
+                                   }) != given.end();
+      const bool last = k + 1 == option->onlyWith.size() || option->onlyWith[k + 1].empty();
+      others += k == 0 ? "" : last ? " oder " : ", ";
+      others += option->onlyWith[k];
+    }
+    if (!accompanied) {
+      return UsageError{std::string(option->longName) + " geht nur zusammen mit " + others};
+    }
+  }
+  if (request.picture.transparent && !request.turntablePath.empty() &&
+      request.turntableFormat == AnimationFormat::Mp4) {
+    return UsageError{"--transparent geht nicht mit einem MP4-Video: H.264 hat keinen Alphakanal"};
   }
   if (files.empty()) return UsageError{"keine STL-Datei angegeben"};
 
@@ -616,18 +837,21 @@ Command ParseCommandLine(const std::vector<std::string>& arguments,
     request.scenePath = ScenePath(request.scenePath, problem);
     if (!problem.empty()) return UsageError{problem};
   }
-  if (!request.previewPath.empty()) {
-    const std::string& given = request.previewPath;
-    const fs::path native = NativePath(given);
-    if (IsSeparator(given.back()) || native.filename() == "." || native.filename() == "..") {
-      return UsageError{"Option --preview braucht den Namen einer PNG-Datei, nicht " + given};
-    }
-    request.previewPath = AbsolutePath(native, problem);
+  for (const auto& [path, option, kind] :
+       {std::tuple{&request.previewPath, "--preview", "einer PNG-Datei"},
+        std::tuple{&request.renderPath, "--render", "einer PNG-Datei"},
+        std::tuple{&request.turntablePath, "--turntable", "einer GIF- oder MP4-Datei"}}) {
+    if (path->empty()) continue;
+    if (auto refused = ResolvePictureFile(*path, option, kind)) return *refused;
+  }
+  if (!request.thumbnailDirectory.empty()) {
+    request.thumbnailDirectory = AbsolutePath(NativePath(request.thumbnailDirectory), problem);
     if (!problem.empty()) return UsageError{problem};
     std::error_code error;
-    if (fs::is_directory(NativePath(request.previewPath), error)) {
-      return UsageError{"Option --preview braucht den Namen einer PNG-Datei, " +
-                        request.previewPath + " ist ein Verzeichnis"};
+    const fs::file_status status = fs::status(NativePath(request.thumbnailDirectory), error);
+    if (fs::exists(status) && !fs::is_directory(status)) {
+      return UsageError{"Option --thumbnails braucht ein Verzeichnis, " +
+                        request.thumbnailDirectory + " ist keines"};
     }
   }
   for (const std::string& file : files) {
@@ -648,10 +872,8 @@ Command ParseCommandLine(const std::vector<std::string>& arguments,
     }
     request.names.push_back(PathText(path.filename()));
   }
-  if (!request.previewPath.empty()) {
-    if (std::string overwrite = PreviewOverwrites(request); !overwrite.empty()) {
-      return UsageError{std::move(overwrite)};
-    }
+  if (std::string overwrite = PictureOverwrites(request); !overwrite.empty()) {
+    return UsageError{std::move(overwrite)};
   }
   return request;
 }

@@ -12,6 +12,7 @@
 
 #include "tesslar/conversion_options.h"
 #include "tesslar/preview.h"
+#include "tesslar/render_job.h"
 #include "tesslar/scene_options.h"
 
 namespace tesslar::cli {
@@ -26,6 +27,14 @@ struct RunRequest {
   std::string previewPath;             // absolute PNG path, or empty for no preview
   int previewWidth = kDefaultPreviewWidth;
   int previewHeight = kDefaultPreviewHeight;
+  // The pictures after the run, each absolute or empty for none: the scene as written
+  // (PNG), a turn of the assembly (GIF or MP4), one PNG per input in a directory.
+  std::string renderPath;
+  std::string turntablePath;
+  AnimationFormat turntableFormat = AnimationFormat::Gif;  // by the path's extension
+  int turntableFrames = kDefaultTurntableFrames;
+  std::string thumbnailDirectory;
+  PictureSettings picture;    // their size, quality and alpha channel
   ConversionOptions options;  // what is written beyond the plain form
 };
 struct HelpRequest {};

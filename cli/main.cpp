@@ -11,7 +11,7 @@
 
 #include "command_line.h"
 #include "console_observer.h"
-#include "povray_process.h"
+#include "picture_renders.h"
 #include "printable_text.h"
 #include "progress_terminal.h"
 #include "run_summary.h"
@@ -20,7 +20,6 @@
 #include "tesslar/file_system.h"
 #include "tesslar/interrupt_cleanup.h"
 #include "tesslar/native_path.h"
-#include "tesslar/preview.h"
 #include "tesslar/selection.h"
 
 namespace {
@@ -28,36 +27,6 @@ namespace {
 using namespace tesslar;
 
 enum ExitCode { kAllConverted = 0, kSomeNotConverted = 1, kUsageOrSceneFailed = 2 };
-
-void Complain(const std::string& text) { cli::PrintMessage(stderr, text); }
-
-// Renders the fitted view of the run's scene into the requested PNG file; the run's
-// files stay as they are whatever happens here.
-bool WritePreview(const cli::RunRequest& request, const SceneRecord& scene) {
-  if (!request.quiet) cli::PrintMessage(stderr, "Vorschau wird gerendert …");
-  // POV-Ray's progress, on a terminal only; a log or a script gets the line above.
-  std::FILE* const terminal = !request.quiet && cli::StderrShowsProgressLine() ? stderr : nullptr;
-  try {
-    const PreviewScene preview(scene, request.scene, request.previewWidth, request.previewHeight);
-    const cli::RenderResult result = cli::RenderPreview(preview, terminal);
-    switch (result.status) {
-      case cli::RenderResult::Status::NotFound:
-        Complain(
-            "Vorschau nicht möglich: POV-Ray (povray) ist nicht installiert oder nicht im PATH");
-        return false;
-      case cli::RenderResult::Status::Failed:
-        Complain("Vorschau misslungen, POV-Ray meldet: " + result.problem);
-        return false;
-      case cli::RenderResult::Status::Rendered:
-        break;
-    }
-    CopyFileReplacing(preview.ImagePath(), request.previewPath, DiskFileSystem::Instance());
-    return true;
-  } catch (const FileError& error) {
-    Complain("Vorschau misslungen: " + error.Message());
-    return false;
-  }
-}
 
 int Run(const cli::RunRequest& request) {
   const bool showProgress = !request.quiet && cli::StderrShowsProgressLine();
@@ -67,7 +36,8 @@ int Run(const cli::RunRequest& request) {
   RunSettings settings;
   settings.sceneWithoutConvertedFile = false;
   settings.scene = request.scene;
-  settings.collectExtents = !request.previewPath.empty();
+  settings.collectExtents = !request.previewPath.empty() || !request.turntablePath.empty() ||
+                            !request.thumbnailDirectory.empty();
   settings.output = request.options;
   const RunOutcome outcome = ConversionRun(RunEnvironment::System(), settings)
                                  .Execute(request.directory, request.names, observer);
@@ -76,9 +46,7 @@ int Run(const cli::RunRequest& request) {
     cli::PrintMessage(stderr, summary);
   }
   if (outcome.status != RunOutcome::Status::Completed) return kUsageOrSceneFailed;
-  if (!request.previewPath.empty() && !WritePreview(request, outcome.scene)) {
-    return kUsageOrSceneFailed;
-  }
+  if (!cli::RenderPictures(request, outcome)) return kUsageOrSceneFailed;
   return outcome.skipped > 0 || outcome.faulty > 0 ? kSomeNotConverted : kAllConverted;
 }
 

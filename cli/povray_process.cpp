@@ -15,11 +15,15 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "progress_terminal.h"
@@ -48,12 +52,23 @@ struct ChildEnd {
   PovRayEnd end;  // all but the picture
 };
 
+// Takes the lines of a child's output as they come, for the progress line.
+class OutputLines {
+ public:
+  virtual ~OutputLines() = default;
+  virtual void Take(std::string_view line) = 0;
+};
+
 #ifdef _WIN32
 // Windows starts programs in the working directory and with the output handles of its
 // caller: both are set for the child and put back once it has started. The arguments
 // hold no blank, so Windows joining them into one command line needs no quoting.
 ChildEnd Start(std::vector<char*>& argv, const std::string& directory, const std::string& log,
-               std::FILE*) {
+               OutputLines*) {
+  // The working directory and the output handles are the whole process's: one start
+  // at a time changes them.
+  static std::mutex starting;
+  std::unique_lock<std::mutex> alone(starting);
   ChildEnd end;
   char previous[4096];
   if (_getcwd(previous, sizeof previous) == nullptr || _chdir(directory.c_str()) != 0) {
@@ -78,6 +93,7 @@ ChildEnd Start(std::vector<char*>& argv, const std::string& directory, const std
   _close(out);
   _close(err);
   _chdir(previous);
+  alone.unlock();
   running.Started(process == -1 ? 0 : process);
   if (process == -1) {
     end.startError = spawnError;
@@ -93,21 +109,16 @@ ChildEnd Start(std::vector<char*>& argv, const std::string& directory, const std
   return end;
 }
 #else
-// POV-Ray's output as it comes, shown as the progress line while it renders: its
-// progress lines end in a carriage return.
-class RenderProgress {
+// Cuts a child's output into lines for OutputLines: POV-Ray's progress lines end in a
+// carriage return.
+class LineCutter {
  public:
-  explicit RenderProgress(std::FILE* terminal) : terminal_(terminal) {}
-  ~RenderProgress() {
-    if (percent_ >= 0) ClearProgressLine(terminal_);
-  }
-  RenderProgress(const RenderProgress&) = delete;
-  RenderProgress& operator=(const RenderProgress&) = delete;
+  explicit LineCutter(OutputLines& lines) : lines_(lines) {}
 
   void Take(const char* data, std::size_t size) {
     for (const char c : std::string_view(data, size)) {
       if (c == '\r' || c == '\n') {
-        Show();
+        lines_.Take(line_);
         line_.clear();
       } else if (line_.size() < kLongestLine) {
         line_ += c;
@@ -116,26 +127,18 @@ class RenderProgress {
   }
 
  private:
-  // Longer than any progress line; a longer line is no progress line.
+  // Longer than any line looked for; the rest of a longer line is not kept.
   static constexpr std::size_t kLongestLine = 200;
 
-  void Show() {
-    const std::optional<int> percent = RenderedPercent(line_);
-    if (!percent || *percent == percent_) return;
-    percent_ = *percent;
-    DrawProgressLine(terminal_, "POV-Ray rendert: " + std::to_string(percent_) + " %");
-  }
-
-  std::FILE* terminal_;
+  OutputLines& lines_;
   std::string line_;
-  int percent_ = -1;  // shown last; -1 while nothing is shown
 };
 
-// Copies what POV-Ray writes into the pipe to the log file, which keeps it for the
+// Copies what the child writes into the pipe to the log file, which keeps it for the
 // message when it fails, and on to the progress line.
-void CopyOutput(int pipe, const std::string& log, std::FILE* terminal) {
+void CopyOutput(int pipe, const std::string& log, OutputLines& lines) {
   const int file = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  RenderProgress progress(terminal);
+  LineCutter cutter(lines);
   char buffer[4096];
   for (;;) {
     const ssize_t got = read(pipe, buffer, sizeof buffer);
@@ -149,16 +152,17 @@ void CopyOutput(int pipe, const std::string& log, std::FILE* terminal) {
       if (put <= 0) break;
       written += static_cast<std::size_t>(put);
     }
-    progress.Take(buffer, size);
+    cutter.Take(buffer, size);
   }
   if (file >= 0) close(file);
 }
 
 ChildEnd Start(std::vector<char*>& argv, const std::string& directory, const std::string& log,
-               std::FILE* terminal) {
-  // With a terminal, POV-Ray writes into a pipe read here; else straight into the log.
+               OutputLines* lines) {
+  // With lines to show, the child writes into a pipe read here; else straight into
+  // the log. The pipe's ends stay out of the children that other threads start.
   int pipeEnds[2] = {-1, -1};
-  const bool piped = terminal != nullptr && pipe2(pipeEnds, O_CLOEXEC) == 0;
+  const bool piped = lines != nullptr && pipe2(pipeEnds, O_CLOEXEC) == 0;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
@@ -179,7 +183,7 @@ ChildEnd Start(std::vector<char*>& argv, const std::string& directory, const std
   if (piped) {
     // The child's copy is its own now; the read ends when the child's ends.
     close(pipeEnds[1]);
-    if (end.startError == 0) CopyOutput(pipeEnds[0], log, terminal);
+    if (end.startError == 0) CopyOutput(pipeEnds[0], log, *lines);
     close(pipeEnds[0]);
   }
   if (end.startError != 0) return end;
@@ -201,34 +205,181 @@ ChildEnd Start(std::vector<char*>& argv, const std::string& directory, const std
 }
 #endif
 
-}  // namespace
+// POV-Ray's progress lines shown as the share rendered.
+class RenderedShare : public OutputLines {
+ public:
+  explicit RenderedShare(std::FILE* terminal) : terminal_(terminal) {}
+  ~RenderedShare() override {
+    if (percent_ >= 0) ClearProgressLine(terminal_);
+  }
+  RenderedShare(const RenderedShare&) = delete;
+  RenderedShare& operator=(const RenderedShare&) = delete;
 
-RenderResult RenderPreview(const PreviewScene& preview, std::FILE* terminal) {
-  std::vector<std::string> arguments = preview.PovRayArguments();
-  arguments.insert(arguments.begin(), std::string(kPovRayProgram));
+  void Take(std::string_view line) override {
+    const std::optional<int> percent = RenderedPercent(line);
+    if (!percent || *percent == percent_) return;
+    percent_ = *percent;
+    DrawProgressLine(terminal_, "POV-Ray rendert: " + std::to_string(percent_) + " %");
+  }
+
+ private:
+  std::FILE* terminal_;
+  int percent_ = -1;  // shown last; -1 while nothing is shown
+};
+
+// How many frames of an animation are done, counted from the output of every POV-Ray
+// that renders some of them.
+class FrameCount {
+ public:
+  FrameCount(std::FILE* terminal, int frames) : terminal_(terminal), frames_(frames) { Show(); }
+  ~FrameCount() { ClearProgressLine(terminal_); }
+  FrameCount(const FrameCount&) = delete;
+  FrameCount& operator=(const FrameCount&) = delete;
+
+  void FrameDone() {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    ++done_;
+    Show();
+  }
+
+ private:
+  void Show() {
+    DrawProgressLine(terminal_,
+                     "Bild " + std::to_string(done_) + " von " + std::to_string(frames_));
+  }
+
+  std::FILE* terminal_;
+  const int frames_;
+  std::mutex mutex_;
+  int done_ = 0;
+};
+
+// The frames one POV-Ray finishes, for the count.
+class FramesOfOne : public OutputLines {
+ public:
+  explicit FramesOfOne(FrameCount& count) : count_(count) {}
+  void Take(std::string_view line) override {
+    if (EndsFrame(line)) count_.FrameDone();
+  }
+
+ private:
+  FrameCount& count_;
+};
+
+// The first line of text, blanks around it taken off; empty when there is none.
+std::string FirstLine(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t end = text.find_first_of("\r\n");
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    if (!line.empty()) return std::string(line);
+  }
+  return {};
+}
+
+RenderResult Run(const ProcessJob& job, OutputLines* lines) {
+  std::vector<std::string> arguments = job.arguments;
+  arguments.insert(arguments.begin(), job.program);
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  const std::string logPath = preview.LogPath();
 
-  const ChildEnd end = Start(argv, preview.directory(), logPath, terminal);
+  const ChildEnd end = Start(argv, job.directory, job.logPath, lines);
   RenderResult result;
   if (end.startError == ENOENT) {
     result.status = RenderResult::Status::NotFound;
-  } else if (end.startError != 0) {
+    return result;
+  }
+  if (end.startError != 0) {
     result.problem = SystemReason(end.startError);
-  } else {
-    std::error_code noPicture;
-    PovRayEnd povRay = end.end;
-    povRay.picture = fs::is_regular_file(preview.ImagePath(), noPicture);
-    if (povRay.Rendered()) {
-      result.status = RenderResult::Status::Rendered;
-    } else {
-      result.problem = FirstPovRayError(ReadWhole(logPath));
-      if (result.problem.empty()) result.problem = RenderEndText(povRay);
-    }
+    return result;
+  }
+  PovRayEnd ended = end.end;
+  ended.picture = true;
+  for (const std::string& output : job.outputs) {
+    std::error_code noFile;
+    ended.picture = ended.picture && fs::is_regular_file(output, noFile);
+  }
+  if (ended.Rendered()) {
+    result.status = RenderResult::Status::Rendered;
+    return result;
+  }
+  const bool povRay = job.program == kPovRayProgram;
+  const std::string output = ReadWhole(job.logPath);
+  result.problem = povRay ? FirstPovRayError(output) : FirstLine(output);
+  if (result.problem.empty()) {
+    result.problem = povRay ? RenderEndText(ended) : RenderEndText(ended, job.program);
   }
   return result;
+}
+
+}  // namespace
+
+RenderResult RunJob(const ProcessJob& job, std::FILE* terminal) {
+  if (terminal == nullptr) return Run(job, nullptr);
+  RenderedShare share(terminal);
+  return Run(job, &share);
+}
+
+RenderResult RunSideBySide(const std::vector<ProcessJob>& jobs, int frames, std::FILE* terminal) {
+  std::optional<FrameCount> count;
+  if (terminal != nullptr) count.emplace(terminal, frames);
+  std::vector<RenderResult> results(jobs.size());
+  std::vector<std::exception_ptr> errors(jobs.size());
+  {
+    std::vector<std::jthread> threads;
+    threads.reserve(jobs.size());
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+      threads.emplace_back([&, i] {
+        try {
+          std::optional<FramesOfOne> lines;
+          if (count) lines.emplace(*count);
+          results[i] = Run(jobs[i], lines ? &*lines : nullptr);
+        } catch (...) {
+          errors[i] = std::current_exception();
+        }
+      });
+    }
+  }
+  for (const std::exception_ptr& error : errors) {
+    if (error) std::rethrow_exception(error);
+  }
+  for (const RenderResult& result : results) {
+    if (result.status != RenderResult::Status::Rendered) return result;
+  }
+  return {RenderResult::Status::Rendered, {}};
+}
+
+RenderResult RenderPreview(const PreviewScene& preview, std::FILE* terminal) {
+  return RunJob({std::string(kPovRayProgram),
+                 preview.directory(),
+                 preview.PovRayArguments(),
+                 preview.LogPath(),
+                 {preview.ImagePath()}},
+                terminal);
+}
+
+bool FoundOnPath(std::string_view program) {
+#ifdef _WIN32
+  static_cast<void>(program);
+  return true;
+#else
+  const char* const path = std::getenv("PATH");
+  std::string_view rest = path != nullptr ? path : "/usr/bin:/bin";
+  for (;;) {
+    const std::size_t colon = rest.find(':');
+    // An empty entry is the working directory.
+    const std::string_view entry = rest.substr(0, colon);
+    std::string candidate(entry.empty() ? std::string_view(".") : entry);
+    candidate += '/';
+    candidate.append(program);
+    if (access(candidate.c_str(), X_OK) == 0) return true;
+    if (colon == std::string_view::npos) return false;
+    rest.remove_prefix(colon + 1);
+  }
+#endif
 }
 
 }  // namespace tesslar::cli

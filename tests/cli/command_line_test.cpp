@@ -122,6 +122,44 @@ TEST(CommandLine, FramingAndPreviewOptions) {
   EXPECT_EQ(defaults->previewHeight, 480);
 }
 
+TEST(CommandLine, PictureOptions) {
+  const Command command = ParseCommandLine(
+      {"--render", "out/r.png", "--turntable=t.GIF", "--frames", "4", "--thumbnails", "out/thumbs/",
+       "--size", "160x120", "--quality", "hoch", "--transparent", "a.stl"});
+  const auto* request = std::get_if<RunRequest>(&command);
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(request->renderPath, InCwd("out", "r.png"));
+  EXPECT_EQ(request->turntablePath, JoinPath(kCwd, "t.GIF"));
+  EXPECT_EQ(request->turntableFormat, AnimationFormat::Gif);
+  EXPECT_EQ(request->turntableFrames, 4);
+  EXPECT_EQ(request->thumbnailDirectory, InCwd("out", "thumbs"));
+  EXPECT_EQ(request->picture.width, 160);
+  EXPECT_EQ(request->picture.height, 120);
+  EXPECT_EQ(request->picture.quality, RenderQuality::High);
+  EXPECT_TRUE(request->picture.transparent);
+
+  for (const auto& [word, quality] :
+       {std::pair{"entwurf", RenderQuality::Draft}, std::pair{"normal", RenderQuality::Normal}}) {
+    const Command chosen = ParseCommandLine({"--quality", word, "--render", "r.png", "a.stl"});
+    ASSERT_TRUE(std::holds_alternative<RunRequest>(chosen)) << word;
+    EXPECT_EQ(std::get<RunRequest>(chosen).picture.quality, quality) << word;
+  }
+  const Command video = ParseCommandLine({"--turntable", "t.mp4", "--frames=3600", "a.stl"});
+  ASSERT_TRUE(std::holds_alternative<RunRequest>(video));
+  EXPECT_EQ(std::get<RunRequest>(video).turntableFormat, AnimationFormat::Mp4);
+  EXPECT_EQ(std::get<RunRequest>(video).turntableFrames, 3600);
+
+  const Command plain = ParseCommandLine({"a.stl"});
+  const auto* defaults = std::get_if<RunRequest>(&plain);
+  ASSERT_NE(defaults, nullptr);
+  EXPECT_EQ(defaults->renderPath + defaults->turntablePath + defaults->thumbnailDirectory, "");
+  EXPECT_EQ(defaults->turntableFrames, 36);
+  EXPECT_EQ(defaults->picture.width, 1280);
+  EXPECT_EQ(defaults->picture.height, 960);
+  EXPECT_EQ(defaults->picture.quality, RenderQuality::Normal);
+  EXPECT_FALSE(defaults->picture.transparent);
+}
+
 TEST(CommandLine, HelpAndVersionWinOverFiles) {
   EXPECT_TRUE(std::holds_alternative<HelpRequest>(ParseCommandLine({"a.stl", "--help"})));
   EXPECT_TRUE(std::holds_alternative<HelpRequest>(ParseCommandLine({"-h", "--bad"})));
@@ -130,10 +168,28 @@ TEST(CommandLine, HelpAndVersionWinOverFiles) {
 
 TEST(CommandLine, HelpStartsALineForEveryOption) {
   const std::string help = HelpText();
-  for (const char* option :
-       {"-o, --output", "-q, --quiet", "--files-from", "--fit-camera", "--view", "--scale",
-        "--z-up", "--preview PNG", "--preview-size", "--mesh2", "--smooth", "--colors", "--names",
-        "-h, --help", "--version"}) {
+  for (const char* option : {"-o, --output",
+                             "-q, --quiet",
+                             "--files-from",
+                             "--fit-camera",
+                             "--view",
+                             "--scale",
+                             "--z-up",
+                             "--preview PNG",
+                             "--preview-size",
+                             "--render PNG",
+                             "--turntable DATEI",
+                             "--frames N",
+                             "--thumbnails VERZ",
+                             "--size BxH",
+                             "--quality STUFE",
+                             "--transparent",
+                             "--mesh2",
+                             "--smooth",
+                             "--colors",
+                             "--names",
+                             "-h, --help",
+                             "--version"}) {
     EXPECT_NE(help.find(std::string("\n  ") + option), std::string::npos) << option;
   }
 }
@@ -145,6 +201,9 @@ TEST(CommandLine, UsageAndHelpAreLaidOutFromTheOptions) {
             "Aufruf: tesslar-convert [-o SZENE] [-q] [--files-from LISTE] [--fit-camera]\n"
             "                       [--view AZIMUT,HÖHE] [--scale FAKTOR] [--z-up]\n"
             "                       [--preview PNG [--preview-size BxH]]\n"
+            "                       [--render PNG] [--turntable DATEI [--frames N]]\n"
+            "                       [--thumbnails VERZ]\n"
+            "                       [--size BxH] [--quality STUFE] [--transparent]\n"
             "                       [--mesh2 [--smooth[=WINKEL]]] [--colors] [--names] DATEI...");
   // Each entry's further lines stand under its first.
   const std::string help = HelpText();
@@ -288,6 +347,51 @@ TEST(CommandLine, PreviewThatIsAFileOfTheRunIsRefused) {
     ASSERT_TRUE(std::holds_alternative<UsageError>(command));
     EXPECT_EQ(std::get<UsageError>(command).problem,
               "die Vorschau " + c.preview + " würde " + c.overwritten + " überschreiben");
+  }
+}
+
+// The same holds for the other pictures, which may overwrite neither a file of the run
+// nor each other; thumbnails are named after the inputs.
+TEST(CommandLine, PictureThatIsAFileOfTheRunOrAnotherPictureIsRefused) {
+  const tesslar::testing::TempDir dir;
+  tesslar::testing::WriteFile(dir / "a.stl", "solid a\n");
+  const std::string a = dir / "a.stl";
+  const std::string b = dir / "b.png";  // an input, whatever its name
+  const struct {
+    std::vector<std::string> arguments;
+    std::string problem;  // empty: accepted
+  } cases[] = {
+      {{"--render", a, a}, "das Bild " + a + " würde die Eingabedatei " + a + " überschreiben"},
+      {{"--render", dir / "a.inc", a},
+       "das Bild " + (dir / "a.inc") + " würde die Include-Datei " + (dir / "a.inc") +
+           " überschreiben"},
+      {{"--thumbnails", dir.path(), a, b},
+       "das Miniaturbild " + b + " würde die Eingabedatei " + b + " überschreiben"},
+      {{"--preview", dir / "p.png", "--render", dir / "p.png", a},
+       "das Bild " + (dir / "p.png") + " würde die Vorschau " + (dir / "p.png") + " überschreiben"},
+      {{"--render", dir / "a.png", "--thumbnails", dir.path(), a},
+       "das Miniaturbild " + (dir / "a.png") + " würde das Bild " + (dir / "a.png") +
+           " überschreiben"},
+      {{"--thumbnails", a, a}, "Option --thumbnails braucht ein Verzeichnis, " + a + " ist keines"},
+      {{"--render", dir / "r.png", "--turntable", dir / "r.gif", "--thumbnails", dir.path(), a},
+       ""},
+#ifndef _WIN32
+      {{"--turntable", dir / "t.gif", a},
+       "die Drehanimation " + (dir / "t.gif") + " würde die Eingabedatei " + a + " überschreiben"},
+#endif
+  };
+#ifndef _WIN32
+  fs::create_symlink(a, dir / "t.gif");
+#endif
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.front() + " " + c.arguments.at(1));
+    const Command command = ParseCommandLine(c.arguments);
+    if (c.problem.empty()) {
+      EXPECT_TRUE(std::holds_alternative<RunRequest>(command));
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<UsageError>(command));
+    EXPECT_EQ(std::get<UsageError>(command).problem, c.problem);
   }
 }
 
@@ -530,6 +634,91 @@ INSTANTIATE_TEST_SUITE_P(
                   "--smooth braucht einen Winkel von 0 bis 180 Grad, nicht 30deg"},
         UsageCase{"Mesh2WithAValue", {"--mesh2=1", "a.stl"}, "Option --mesh2 hat keinen Wert"},
         UsageCase{"HelpWithAValue", {"--help=x", "a.stl"}, "unbekannte Option --help"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+const std::string kWithoutPicture =
+    " geht nur zusammen mit --render, --turntable oder --thumbnails";
+const std::string kNoVideoAlpha =
+    "--transparent geht nicht mit einem MP4-Video: H.264 hat keinen Alphakanal";
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, UsageErrors,
+    ::testing::Values(
+        UsageCase{"RenderMissing",
+                  {"a.stl", "--render"},
+                  "Option --render braucht den Namen der PNG-Datei"},
+        UsageCase{"RenderNamesADirectory",
+                  {"--render", "x/", "a.stl"},
+                  "Option --render braucht den Namen einer PNG-Datei, nicht x/"},
+        UsageCase{"TurntableMissing",
+                  {"a.stl", "--turntable"},
+                  "Option --turntable braucht den Namen einer GIF- oder MP4-Datei"},
+        UsageCase{"TurntableOfAnotherFormat",
+                  {"--turntable", "t.avi", "a.stl"},
+                  "Option --turntable braucht eine Datei mit .gif oder .mp4 am Ende, nicht t.avi"},
+        UsageCase{"TurntableWithoutExtension",
+                  {"--turntable=gif", "a.stl"},
+                  "Option --turntable braucht eine Datei mit .gif oder .mp4 am Ende, nicht gif"},
+        UsageCase{"TurntableNamesADirectory",
+                  {"--turntable", "x.gif/", "a.stl"},
+                  "Option --turntable braucht eine Datei mit .gif oder .mp4 am Ende, nicht x.gif/"},
+        UsageCase{"FramesWithoutTurntable",
+                  {"--frames", "4", "--render", "r.png", "a.stl"},
+                  "--frames geht nur zusammen mit --turntable"},
+        UsageCase{"FramesMissing",
+                  {"a.stl", "--turntable", "t.gif", "--frames"},
+                  "Option --frames braucht eine Zahl von 2 bis 3600"},
+        UsageCase{"FramesTooFew",
+                  {"--turntable", "t.gif", "--frames", "1", "a.stl"},
+                  "Option --frames braucht eine Zahl von 2 bis 3600, nicht 1"},
+        UsageCase{"FramesTooMany",
+                  {"--turntable", "t.gif", "--frames=3601", "a.stl"},
+                  "Option --frames braucht eine Zahl von 2 bis 3600, nicht 3601"},
+        UsageCase{"FramesNegative",
+                  {"--turntable", "t.gif", "--frames", "-4", "a.stl"},
+                  "Option --frames braucht eine Zahl von 2 bis 3600, nicht -4"},
+        UsageCase{"FramesNotANumber",
+                  {"--turntable", "t.gif", "--frames", "4.5", "a.stl"},
+                  "Option --frames braucht eine Zahl von 2 bis 3600, nicht 4.5"},
+        UsageCase{"ThumbnailsMissing",
+                  {"a.stl", "--thumbnails"},
+                  "Option --thumbnails braucht ein Verzeichnis"},
+        UsageCase{"SizeWithoutPicture", {"--size", "64x48", "a.stl"}, "--size" + kWithoutPicture},
+        // The preview keeps its own size.
+        UsageCase{"SizeWithThePreviewAlone",
+                  {"--preview", "p.png", "--size", "64x48", "a.stl"},
+                  "--size" + kWithoutPicture},
+        UsageCase{
+            "QualityWithoutPicture", {"--quality", "hoch", "a.stl"}, "--quality" + kWithoutPicture},
+        UsageCase{"TransparentWithoutPicture",
+                  {"--transparent", "a.stl"},
+                  "--transparent" + kWithoutPicture},
+        UsageCase{"SizeWithoutHeight",
+                  {"--render", "r.png", "--size", "64", "a.stl"},
+                  "Option --size braucht eine Größe wie 1280x960, nicht 64"},
+        UsageCase{"SizeBeyondTheLargest",
+                  {"--render", "r.png", "--size=16385x10", "a.stl"},
+                  "Option --size: höchstens 16384 Pixel je Seite, nicht 16385x10"},
+        UsageCase{"SizeMissing",
+                  {"--render", "r.png", "a.stl", "--size"},
+                  "Option --size braucht eine Größe wie 1280x960"},
+        UsageCase{"QualityUnknown",
+                  {"--render", "r.png", "--quality", "mittel", "a.stl"},
+                  "Option --quality braucht entwurf, normal oder hoch, nicht mittel"},
+        UsageCase{"QualityInCapitals",
+                  {"--render", "r.png", "--quality=Hoch", "a.stl"},
+                  "Option --quality braucht entwurf, normal oder hoch, nicht Hoch"},
+        UsageCase{"QualityMissing",
+                  {"--render", "r.png", "--quality", "--transparent", "a.stl"},
+                  "Option --quality braucht entwurf, normal oder hoch"},
+        UsageCase{"TransparentWithAValue",
+                  {"--render", "r.png", "--transparent=ja", "a.stl"},
+                  "Option --transparent hat keinen Wert"},
+        UsageCase{
+            "TransparentVideo", {"--turntable", "t.mp4", "--transparent", "a.stl"}, kNoVideoAlpha},
+        UsageCase{"TransparentVideoBesideARender",
+                  {"--render", "r.png", "--transparent", "--turntable", "t.MP4", "a.stl"},
+                  kNoVideoAlpha}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -1,0 +1,176 @@
+#include "picture_renders.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "povray_process.h"
+#include "printable_text.h"
+#include "progress_terminal.h"
+#include "tesslar/file_system.h"
+#include "tesslar/mod_std.h"
+#include "tesslar/native_path.h"
+#include "tesslar/preview.h"
+#include "tesslar/render_job.h"
+
+namespace fs = std::filesystem;
+
+namespace tesslar::cli {
+
+namespace {
+
+void Complain(const std::string& text) { PrintMessage(stderr, text); }
+
+// How the messages name a program: the package and the command where they differ.
+std::string ProgramTitle(std::string_view program) {
+  if (program == kPovRayProgram) return "POV-Ray (povray)";
+  if (program == "convert") return "ImageMagick (convert)";
+  return std::string(program);
+}
+
+// Tells how a run of program ended, for the picture called what ("Vorschau"); true
+// when it gave what it should.
+bool Succeeded(const RenderResult& result, std::string_view what, std::string_view program) {
+  switch (result.status) {
+    case RenderResult::Status::NotFound:
+      Complain(std::string(what) + " nicht möglich: " + ProgramTitle(program) +
+               " ist nicht installiert oder nicht im PATH");
+      return false;
+    case RenderResult::Status::Failed:
+      Complain(std::string(what) + " misslungen, " +
+               (program == kPovRayProgram ? std::string("POV-Ray") : std::string(program)) +
+               " meldet: " + result.problem);
+      return false;
+    case RenderResult::Status::Rendered:
+      break;
+  }
+  return true;
+}
+
+// Said before a picture unless quiet; POV-Ray's progress follows on a terminal only
+// (a log or a script gets this line).
+void Announce(const RunRequest& request, std::string_view text) {
+  if (!request.quiet) PrintMessage(stderr, std::string(text));
+}
+
+std::FILE* ProgressStream(const RunRequest& request) {
+  return !request.quiet && StderrShowsProgressLine() ? stderr : nullptr;
+}
+
+// Runs render, a callable that gives false when it failed and said so; a file error is
+// the failure of the picture called what.
+template <class Render>
+bool Guarded(std::string_view what, Render&& render) {
+  try {
+    return render();
+  } catch (const FileError& error) {
+    Complain(std::string(what) + " misslungen: " + error.Message());
+    return false;
+  }
+}
+
+// The fitted view of the run's scene.
+bool WritePreview(const RunRequest& request, const SceneRecord& scene) {
+  Announce(request, "Vorschau wird gerendert …");
+  return Guarded("Vorschau", [&] {
+    const PreviewScene preview(scene, request.scene, request.previewWidth, request.previewHeight);
+    if (!Succeeded(RenderPreview(preview, ProgressStream(request)), "Vorschau", kPovRayProgram)) {
+      return false;
+    }
+    CopyFileReplacing(preview.ImagePath(), request.previewPath, DiskFileSystem::Instance());
+    return true;
+  });
+}
+
+// The run's scene as written.
+bool WriteRender(const RunRequest& request, const std::string& scenePath) {
+  Announce(request, "Bild wird gerendert …");
+  return Guarded("Bild", [&] {
+    const SceneRender render(scenePath, request.picture);
+    if (!Succeeded(RunJob(render.job(), ProgressStream(request)), "Bild", kPovRayProgram)) {
+      return false;
+    }
+    CopyFileReplacing(render.ImagePath(), request.renderPath, DiskFileSystem::Instance());
+    return true;
+  });
+}
+
+// A whole turn of the assembly: a POV-Ray per core renders its run of the frames, then
+// they are joined into the animation.
+bool WriteTurntable(const RunRequest& request, const SceneRecord& scene) {
+  constexpr std::string_view kWhat = "Drehanimation";
+  Announce(request, "Drehanimation wird gerendert …");
+  return Guarded(kWhat, [&] {
+    const unsigned cores = std::thread::hardware_concurrency();
+    const TurntableRender turntable(scene, request.scene, request.picture, request.turntableFrames,
+                                    cores == 0 ? 1 : static_cast<int>(cores),
+                                    request.turntableFormat);
+    const ProcessJob& assembly = turntable.assembly();
+    // Known before the frames take their time.
+    if (!FoundOnPath(assembly.program)) {
+      return Succeeded({RenderResult::Status::NotFound, {}}, kWhat, assembly.program);
+    }
+    if (!Succeeded(RunSideBySide(turntable.renders(), turntable.frames(), ProgressStream(request)),
+                   kWhat, kPovRayProgram) ||
+        !Succeeded(RunJob(assembly, nullptr), kWhat, assembly.program)) {
+      return false;
+    }
+    CopyFileReplacing(assembly.outputs.front(), request.turntablePath, DiskFileSystem::Instance());
+    return true;
+  });
+}
+
+// Each converted input's part alone, fitted, in a picture of its own.
+bool WriteThumbnails(const RunRequest& request, const SceneRecord& scene) {
+  Announce(request, "Miniaturbilder werden gerendert …");
+  const std::vector<IncludeName> includes = IncludeNamesOf(request.names);
+  bool directoryMade = false;
+  for (std::size_t i = 0; i < request.names.size(); ++i) {
+    const SceneRecord part = RecordOfInclude(scene, includes[i].name);
+    if (part.meshes.empty()) continue;  // not converted: the run has said why
+    const std::string target =
+        JoinPath(request.thumbnailDirectory, ThumbnailName(request.names[i]));
+    const std::string what = "Miniaturbild " + target;
+    const bool written = Guarded(what, [&] {
+      const PreviewScene preview(part, request.scene, request.picture.width,
+                                 request.picture.height);
+      if (!Succeeded(RunJob(PictureJob(preview, request.picture), ProgressStream(request)), what,
+                     kPovRayProgram)) {
+        return false;
+      }
+      if (!directoryMade) {
+        std::error_code error;
+        fs::create_directories(NativePath(request.thumbnailDirectory), error);
+        if (error) {
+          throw FileError(FileError::Access::Write, request.thumbnailDirectory,
+                          SystemReason(error));
+        }
+        directoryMade = true;
+      }
+      CopyFileReplacing(preview.ImagePath(), target, DiskFileSystem::Instance());
+      return true;
+    });
+    if (!written) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool RenderPictures(const RunRequest& request, const RunOutcome& outcome) {
+  if (!request.previewPath.empty() && !WritePreview(request, outcome.scene)) return false;
+  // Without a converted file the scene was left as it was, and there is no part to show.
+  if (outcome.converted == 0) return true;
+  if (!request.renderPath.empty() && !WriteRender(request, outcome.scenePath)) return false;
+  if (!request.turntablePath.empty() && !WriteTurntable(request, outcome.scene)) return false;
+  if (!request.thumbnailDirectory.empty() && !WriteThumbnails(request, outcome.scene)) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tesslar::cli
