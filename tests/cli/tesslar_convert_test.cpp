@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "converter_process.h"
 #include "engine_test_support.h"
 #include "tesslar/build_info.h"
 
@@ -26,24 +27,10 @@ using tesslar::testing::TempDir;
 using tesslar::testing::WithoutDate;
 using tesslar::testing::WriteFile;
 
-struct Result {
-  int status;
-  std::string err;
-};
-
-// Runs the converter in dir with the given arguments; stdout is /dev/null, and so is
-// stdin unless given. environment: assignments put before the command ("PATH=...").
-Result Convert(const TempDir& dir, const std::string& arguments,
-               const std::string& input = "/dev/null", const std::string& environment = "") {
-  const std::string errPath = dir / ".stderr";
-  const std::string command = "cd '" + dir.path() + "' && " + environment +
-                              " '" TESSLAR_CONVERT "' " + arguments + " <'" + input +
-                              "' >/dev/null 2>'" + errPath + "'";
-  const int raw = std::system(command.c_str());
-  Result result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(errPath)};
-  std::remove(errPath.c_str());
-  return result;
-}
+using tesslar::cli_testing::Convert;
+using tesslar::cli_testing::Quoted;
+using tesslar::cli_testing::Result;
+using tesslar::cli_testing::StartConverter;
 
 TEST(TesslarConvert, ConvertsTheExampleLikeTheEngine) {
   TempDir dir;
@@ -217,50 +204,14 @@ TEST(TesslarConvert, ControlCharactersInNamesAreNotPrintedRaw) {
 
 // ---- --preview ---------------------------------------------------------------------
 
-// text as one word for sh, whatever it holds.
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// A directory whose name has blanks, quotes, "#" and a non-ASCII letter, holding a part
-// and the scene: a scene elsewhere could not include it (POV-Ray 3.7 reads no such path).
-class Preview : public ::testing::Test {
+class Preview : public tesslar::cli_testing::StandInTest {
  protected:
-  void SetUp() override {
-    std::filesystem::create_directory(parts);
-    std::filesystem::create_directory(bin);
-    std::filesystem::create_directory(tmp);
-    WriteFile(parts + "/a b.stl",
-              "solid a\r\nouter loop\r\nvertex 0 0 0\r\nvertex 40 0 0\r\nvertex 0 30 10\r\n"
-              "endloop\r\nendsolid\r\n");
-  }
-  // A stand-in povray on PATH that runs script with sh.
-  void StandIn(const std::string& script) {
-    WriteFile(bin + "/povray", "#!/bin/sh\n" + script);
-    std::filesystem::permissions(bin + "/povray", std::filesystem::perms::owner_all);
-  }
   Result ConvertWithPreview(const std::string& path) {
     return Convert(dir,
                    "-q -o " + Quoted(scene) + " --preview " + Quoted(parts + "/pic 'x'.png") + " " +
                        Quoted(parts + "/a b.stl"),
                    "/dev/null", "TMPDIR=" + Quoted(tmp) + " PATH=" + Quoted(path));
   }
-  std::vector<std::string> PartsEntries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(parts)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  TempDir dir;
-  const std::string parts = dir / "it's \"a\" #1 Teil \xC3\xA4";
-  const std::string scene = parts + "/scene.pov";
-  const std::string bin = dir / "bin";
-  const std::string tmp = dir / "tmp";
 };
 
 TEST_F(Preview, StandInGetsPlainArgumentsAndThePictureIsCopied) {
@@ -454,31 +405,9 @@ TEST_F(Preview, SignalDuringTheRenderEndsPovRayAndRemovesTheDirectory) {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
       SCOPED_TRACE(std::string(group ? "group " : "") + strsignal(signal));
       std::filesystem::remove(bin + "/povray.pid");
-      std::vector<std::string> words{TESSLAR_CONVERT, "-q", "--preview", picture, input};
-      std::vector<std::string> settings{"PATH=" + bin + ":/usr/bin:/bin", "TMPDIR=" + tmp};
-      std::vector<char*> argv;
-      for (std::string& word : words) argv.push_back(word.data());
-      argv.push_back(nullptr);
-      std::vector<char*> envp;
-      for (std::string& setting : settings) envp.push_back(setting.data());
-      envp.push_back(nullptr);
-      posix_spawnattr_t attributes;
-      posix_spawnattr_init(&attributes);
-      // Signals the test ignores would stay ignored in the converter.
-      sigset_t none;
-      sigemptyset(&none);
-      sigset_t all;
-      sigfillset(&all);
-      posix_spawnattr_setsigmask(&attributes, &none);
-      posix_spawnattr_setsigdefault(&attributes, &all);
-      posix_spawnattr_setpgroup(&attributes, 0);
-      posix_spawnattr_setflags(
-          &attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-      pid_t converter = 0;
-      ASSERT_EQ(
-          posix_spawn(&converter, TESSLAR_CONVERT, nullptr, &attributes, argv.data(), envp.data()),
-          0);
-      posix_spawnattr_destroy(&attributes);
+      const pid_t converter =
+          StartConverter({"-q", "--preview", picture, input}, EnvironmentList());
+      ASSERT_GT(converter, 0);
       std::string povRayPid;
       for (int i = 0; i < 1000 && povRayPid.empty(); ++i) {
         if (std::filesystem::exists(bin + "/povray.pid")) povRayPid = ReadFile(bin + "/povray.pid");
