@@ -21,7 +21,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(TESSLAR_BUILD_UI)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 endif()
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "povray")
+# POV-Ray renders the scenes and pictures; tesslar-convert --turntable joins its frames
+# with ImageMagick or ffmpeg.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "povray, imagemagick, ffmpeg")
 set(CPACK_STRIP_FILES ON)
 # On Windows, "cpack" (ZIP) builds tesslar-convert-<version>-win64.zip with one folder of
 # that name: the program, its help as text and the license.
