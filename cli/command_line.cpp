@@ -374,9 +374,10 @@ constexpr auto kOptions = std::to_array<Option>({
     {.longName = "--transparent",
      .apply = TurnOn<[](RunRequest& r) -> bool& { return r.picture.transparent; }>,
      .onlyWith = kPictureOptions,
-     .help = "PNG und GIF mit Alphakanal: wo die Szene ihren\n"
-             "Hintergrund (background) zeigt, sind sie durchsichtig;\n"
-             "ein sky_sphere bleibt (nicht mit .mp4)"},
+     .help = "PNG und GIF mit Alphakanal, durchsichtig, wo die Szene\n"
+             "nichts zeigt oder einen durchlässigen Hintergrund\n"
+             "(background mit rgbt <…, 1>; sie liest\n"
+             "Tesslar_Transparent); nicht mit .mp4"},
     {.longName = "--mesh2",
      .apply = TurnOn<[](RunRequest& r) -> bool& { return r.options.mesh2; }>,
      .newUsageLine = true,

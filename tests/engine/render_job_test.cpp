@@ -206,6 +206,9 @@ TEST_F(RenderJob, TurntableSceneTurnsAndItsFolderGoes) {
     EXPECT_EQ(join.program, "convert");
     EXPECT_EQ(join.arguments.front(), "-delay");
     EXPECT_EQ(join.arguments.at(1), "1x12");
+    // Transparent frames are cleared before the next, which would else show through.
+    EXPECT_EQ(std::vector<std::string>(join.arguments.begin() + 2, join.arguments.begin() + 6),
+              (std::vector<std::string>{"-loop", "0", "-dispose", "background"}));
     EXPECT_EQ(join.arguments.back(), "turntable.gif");
     EXPECT_EQ(join.arguments.at(join.arguments.size() - 2), "frame12.png");
   }

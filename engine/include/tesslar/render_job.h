@@ -31,8 +31,9 @@ struct PictureSettings {
   int width = kDefaultPictureWidth;
   int height = kDefaultPictureHeight;
   RenderQuality quality = RenderQuality::Normal;
-  // An alpha channel: where the scene shows its background, the picture is
-  // transparent (a sky_sphere stays as it is).
+  // An alpha channel: the picture is transparent where the scene shows nothing or a
+  // background that transmits (a sky_sphere and an opaque background stay as they are);
+  // the scene sees Tesslar_Transparent declared.
   bool transparent = false;
 };
 

@@ -76,7 +76,12 @@ std::vector<std::string> QualityArguments(const PictureSettings& settings) {
   }
   arguments.push_back("Declare=Tesslar_Quality=" +
                       std::to_string(static_cast<int>(settings.quality)));
-  if (settings.transparent) arguments.emplace_back("+UA");
+  // POV-Ray 3.7 makes transparent only what shows no background or one that transmits
+  // (rgbt <r, g, b, 1>), which would be black without the alpha channel: the scene is
+  // told, so that it may give its background the transmit then only.
+  if (settings.transparent) {
+    arguments.insert(arguments.end(), {"+UA", "Declare=Tesslar_Transparent=1"});
+  }
   return arguments;
 }
 
