@@ -144,14 +144,22 @@ TEST_F(RenderJob, TurntableSharesItsFramesOutInRuns) {
   struct Case {
     int frames, processes;
     std::vector<std::pair<int, int>> runs;
+    int side = 1000;   // of a square picture
+    int expected = 0;  // processes started; 0: the fewer of frames and processes
   };
   for (const Case& c : {Case{36, 15, {}}, Case{4, 15, {}}, Case{7, 3, {{1, 3}, {4, 5}, {6, 7}}},
-                        Case{2, 1, {{1, 2}}}}) {
-    SCOPED_TRACE(std::to_string(c.frames) + " frames, " + std::to_string(c.processes));
-    const TurntableRender turntable(record, SceneOptions{}, PictureSettings{}, c.frames,
-                                    c.processes, AnimationFormat::Gif);
+                        Case{2, 1, {{1, 2}}},
+                        // Large pictures: fewer side by side, their memory bounded.
+                        Case{36, 15, {}, 4096, 4}, Case{36, 15, {{1, 36}}, 16384, 1}}) {
+    SCOPED_TRACE(std::to_string(c.frames) + " frames, " + std::to_string(c.processes) + ", " +
+                 std::to_string(c.side));
+    PictureSettings settings;
+    settings.width = settings.height = c.side;
+    const TurntableRender turntable(record, SceneOptions{}, settings, c.frames, c.processes,
+                                    AnimationFormat::Gif);
     const auto& renders = turntable.renders();
-    ASSERT_EQ(renders.size(), static_cast<std::size_t>(std::min(c.frames, c.processes)));
+    const int count = c.expected != 0 ? c.expected : std::min(c.frames, c.processes);
+    ASSERT_EQ(renders.size(), static_cast<std::size_t>(count));
     int next = 1;
     std::vector<std::pair<int, int>> runs;
     for (const ProcessJob& job : renders) {
@@ -165,8 +173,8 @@ TEST_F(RenderJob, TurntableSharesItsFramesOutInRuns) {
       const int first = value("+SF");
       const int last = value("+EF");
       EXPECT_EQ(first, next);
-      EXPECT_LE(last - first + 1, (c.frames + c.processes - 1) / c.processes);
-      EXPECT_GE(last - first + 1, c.frames / c.processes);
+      EXPECT_LE(last - first + 1, (c.frames + count - 1) / count);
+      EXPECT_GE(last - first + 1, c.frames / count);
       EXPECT_EQ(value("+KFF"), c.frames);
       EXPECT_EQ(job.outputs.size(), static_cast<std::size_t>(last - first + 1));
       runs.emplace_back(first, last);

@@ -106,6 +106,9 @@ inline constexpr int kDefaultTurntableFrames = 36;
 inline constexpr int kFewestTurntableFrames = 2;
 inline constexpr int kMostTurntableFrames = 3600;
 inline constexpr int kTurntableFramesPerSecond = 12;
+// POV-Ray holds its whole picture, some 16 bytes a pixel: the turntable's processes
+// together hold about a gigabyte.
+inline constexpr long long kPixelsSideBySide = 64LL << 20;
 
 enum class AnimationFormat { Gif, Mp4 };
 
@@ -117,7 +120,9 @@ enum class AnimationFormat { Gif, Mp4 };
 class TurntableRender {
  public:
   // frames within kFewestTurntableFrames and kMostTurntableFrames; processes: how many
-  // POV-Rays share the frames, each a run of them, side by side (at most one a frame).
+  // POV-Rays share the frames, each a run of them, side by side: at most one a frame,
+  // and fewer for large pictures, so that the pictures they hold together stay within
+  // kPixelsSideBySide.
   // Throws FileError.
   TurntableRender(const SceneRecord& record, const SceneOptions& placement,
                   const PictureSettings& settings, int frames, int processes,

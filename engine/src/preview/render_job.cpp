@@ -191,7 +191,9 @@ TurntableRender::TurntableRender(const SceneRecord& record, const SceneOptions& 
   // just before the first again.
   const std::vector<std::string> animation = {"+KFI1", "+KFF" + std::to_string(frames), "+KI0",
                                               "+KF1", "+KC"};
-  const int count = std::clamp(processes, 1, frames);
+  const long long pixels = static_cast<long long>(settings.width) * settings.height;
+  const int count = static_cast<int>(std::clamp<long long>(
+      std::min<long long>(processes, kPixelsSideBySide / std::max(pixels, 1LL)), 1, frames));
   // POV-Ray's own threads share what the processes leave of the cores.
   const std::string threads = "+WT" + std::to_string(std::max(1, processes / count));
   const std::string frameImage = std::string(kFrameStem) + ".png";
