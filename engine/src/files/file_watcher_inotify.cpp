@@ -1,0 +1,170 @@
+// The watch on Linux: inotify on the directories of the files, so that a name that is
+// written, renamed onto, deleted or created again is seen, whatever file it names then.
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <map>
+#include <utility>
+
+#include "tesslar/file_system.h"
+#include "tesslar/file_watcher.h"
+
+namespace tesslar {
+
+namespace {
+
+using Milliseconds = std::chrono::milliseconds;
+using SteadyClock = std::chrono::steady_clock;
+
+// IN_MODIFY and IN_CLOSE_WRITE say when a writer is at work and when it is done; the
+// others, that the name now names another file or none.
+constexpr std::uint32_t kFileEvents =
+    IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+// The directory itself going away ends what its watch can tell.
+constexpr std::uint32_t kDirectoryGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED;
+
+std::string Reason(int error) {
+  // The system's words for these speak of disks and open files.
+  if (error == ENOSPC) {
+    return "die Grenze der beobachteten Verzeichnisse ist erreicht "
+           "(fs.inotify.max_user_watches)";
+  }
+  if (error == EMFILE) {
+    return "die Grenze der Beobachtungen ist erreicht (fs.inotify.max_user_instances)";
+  }
+  return SystemReason(error);
+}
+
+class InotifyWatcher final : public FileWatcher {
+ public:
+  explicit InotifyWatcher(const std::vector<std::string>& paths) {
+    fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ < 0) throw WatchError("Die Dateien können nicht beobachtet werden: " + Reason(errno));
+    files_.reserve(paths.size());
+    for (const std::string& path : paths) {
+      const std::size_t slash = path.rfind('/');
+      const std::string directory = slash == 0 ? std::string("/") : path.substr(0, slash);
+      const int watch =
+          inotify_add_watch(fd_, directory.c_str(), kFileEvents | kDirectoryGone | IN_ONLYDIR);
+      if (watch < 0) {
+        const int error = errno;
+        close(fd_);
+        throw WatchError("Verzeichnis " + directory +
+                         " kann nicht beobachtet werden: " + Reason(error));
+      }
+      // A directory named twice, or by two names, is one watch.
+      directories_.emplace(watch, directory);
+      byName_[{watch, path.substr(slash + 1)}].push_back(files_.size());
+      files_.push_back({path, false});
+    }
+  }
+  ~InotifyWatcher() override { close(fd_); }
+  InotifyWatcher(const InotifyWatcher&) = delete;
+  InotifyWatcher& operator=(const InotifyWatcher&) = delete;
+
+  std::vector<std::size_t> Wait(std::optional<Milliseconds> timeout) override {
+    const SteadyClock::time_point deadline =
+        timeout ? SteadyClock::now() + *timeout : SteadyClock::time_point::max();
+    for (;;) {
+      int wait = -1;  // no CPU at all while nothing happens
+      if (timeout) {
+        const auto left = std::chrono::ceil<Milliseconds>(deadline - SteadyClock::now());
+        if (left <= Milliseconds::zero()) return {};
+        wait = static_cast<int>(std::min<Milliseconds::rep>(left.count(), INT_MAX));
+      }
+      pollfd events{.fd = fd_, .events = POLLIN, .revents = 0};
+      const int ready = poll(&events, 1, wait);
+      if (ready < 0 && errno != EINTR) {
+        throw WatchError("Die Dateien können nicht mehr beobachtet werden: " + Reason(errno));
+      }
+      if (ready <= 0) continue;
+      std::vector<std::size_t> news = ReadNews();
+      if (!news.empty()) return news;
+    }
+  }
+
+  FileVersion Look(std::size_t file) const override { return LookAtFile(files_[file].path); }
+
+  bool BeingWritten(std::size_t file) const override { return files_[file].writing; }
+
+ private:
+  struct Watched {
+    std::string path;
+    bool writing;  // modified since the last close of a writer
+  };
+
+  // Every event queued, as the files they concern, each once, in index order.
+  std::vector<std::size_t> ReadNews() {
+    std::vector<bool> touched(files_.size(), false);
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (;;) {
+      const ssize_t got = read(fd_, buffer, sizeof buffer);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN) break;
+        throw WatchError("Die Dateien können nicht mehr beobachtet werden: " + Reason(errno));
+      }
+      for (ssize_t at = 0; at < got;) {
+        inotify_event event;
+        std::memcpy(&event, buffer + at, sizeof event);
+        const char* const name = buffer + at + sizeof event;
+        at += static_cast<ssize_t>(sizeof event + event.len);
+        Take(event, event.len > 0 ? std::string(name) : std::string(), touched);
+      }
+    }
+    std::vector<std::size_t> news;
+    for (std::size_t i = 0; i < touched.size(); ++i) {
+      if (touched[i]) news.push_back(i);
+    }
+    return news;
+  }
+
+  void Take(const inotify_event& event, const std::string& name, std::vector<bool>& touched) {
+    if ((event.mask & IN_Q_OVERFLOW) != 0) {
+      // Events were lost: any file may have changed, and no close is to be waited for.
+      for (std::size_t i = 0; i < files_.size(); ++i) {
+        touched[i] = true;
+        files_[i].writing = false;
+      }
+      return;
+    }
+    if ((event.mask & kDirectoryGone) != 0) {
+      const auto directory = directories_.find(event.wd);
+      throw WatchError("Verzeichnis " +
+                       (directory == directories_.end() ? std::string() : directory->second) +
+                       " wird nicht mehr beobachtet: es wurde gelöscht, verschoben oder "
+                       "ausgehängt");
+    }
+    const auto files = byName_.find({event.wd, name});
+    if (files == byName_.end()) return;
+    for (const std::size_t i : files->second) {
+      touched[i] = true;
+      if ((event.mask & IN_MODIFY) != 0) {
+        files_[i].writing = true;
+      } else if ((event.mask &
+                  (IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)) != 0) {
+        // Closed, or the name names another file now, which a writer of the old one
+        // does not write.
+        files_[i].writing = false;
+      }
+    }
+  }
+
+  int fd_ = -1;
+  std::map<int, std::string> directories_;
+  std::map<std::pair<int, std::string>, std::vector<std::size_t>> byName_;
+  std::vector<Watched> files_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileWatcher> WatchFiles(const std::vector<std::string>& paths) {
+  return std::make_unique<InotifyWatcher>(paths);
+}
+
+}  // namespace tesslar
