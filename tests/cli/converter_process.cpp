@@ -1,8 +1,10 @@
 #include "converter_process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,7 +27,8 @@ Result Convert(const testing::TempDir& dir, const std::string& arguments, const 
   return result;
 }
 
-pid_t StartConverter(std::vector<std::string> arguments, std::vector<std::string> environment) {
+pid_t StartConverter(std::vector<std::string> arguments, std::vector<std::string> environment,
+                     const std::string& errPath) {
   arguments.insert(arguments.begin(), TESSLAR_CONVERT);
   std::vector<char*> argv;
   for (std::string& word : arguments) argv.push_back(word.data());
@@ -45,9 +48,16 @@ pid_t StartConverter(std::vector<std::string> arguments, std::vector<std::string
   posix_spawnattr_setpgroup(&attributes, 0);
   posix_spawnattr_setflags(&attributes,
                            POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  if (!errPath.empty()) {
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   pid_t converter = 0;
   const int error =
-      posix_spawn(&converter, TESSLAR_CONVERT, nullptr, &attributes, argv.data(), envp.data());
+      posix_spawn(&converter, TESSLAR_CONVERT, &files, &attributes, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&files);
   posix_spawnattr_destroy(&attributes);
   return error == 0 ? converter : 0;
 }

@@ -23,9 +23,12 @@ struct Result {
 Result Convert(const testing::TempDir& dir, const std::string& arguments,
                const std::string& input = "/dev/null", const std::string& environment = "");
 
-// Starts the converter with these arguments and environment, in a process group of its
-// own and with every signal at its default, and gives its id (0 when it did not start).
-pid_t StartConverter(std::vector<std::string> arguments, std::vector<std::string> environment);
+// Starts the converter with these arguments and nothing but environment, in a process
+// group of its own and with every signal at its default (those the test ignores would
+// stay so in it); its messages go to errPath unless it is empty. Its id, 0 when it did
+// not start.
+pid_t StartConverter(std::vector<std::string> arguments, std::vector<std::string> environment,
+                     const std::string& errPath = "");
 
 // text as one word for sh, whatever it holds.
 std::string Quoted(const std::string& text);

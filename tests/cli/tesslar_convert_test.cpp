@@ -1,7 +1,6 @@
 // Runs the tesslar-convert executable on a small directory, as a script would.
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
