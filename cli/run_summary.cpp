@@ -9,6 +9,34 @@ std::string Counted(std::int64_t number, const char* one, const char* many) {
   return GroupedNumber(number) + " " + (number == 1 ? one : many);
 }
 
+constexpr const char* kRunFailed = "Lauf abgebrochen, keine Datei wurde geändert";
+
+// "3 Dateien konvertiert", "2 von 3 Dateien konvertiert, davon 1 fehlerhaft".
+std::string FilesConverted(const RunOutcome& outcome) {
+  const std::int64_t given = std::int64_t{outcome.converted} + outcome.skipped;
+  std::string text = outcome.skipped == 0 ? "" : GroupedNumber(outcome.converted) + " von ";
+  text += Counted(given, "Datei", "Dateien") + " konvertiert";
+  if (outcome.faulty > 0) text += ", davon " + GroupedNumber(outcome.faulty) + " fehlerhaft";
+  return text;
+}
+
+std::string Triangles(const RunOutcome& outcome) {
+  return Counted(outcome.trianglesWritten, "Dreieck", "Dreiecke");
+}
+
+// "a.stl, b.stl": the first five, then how many more.
+std::string NameList(const std::vector<std::string>& names) {
+  constexpr std::size_t kShown = 5;
+  std::string text;
+  for (std::size_t i = 0; i < names.size() && i < kShown; ++i) {
+    if (i > 0) text += ", ";
+    text += names[i];
+  }
+  if (names.size() > kShown)
+    text += " und " + GroupedNumber(static_cast<std::int64_t>(names.size() - kShown)) + " weitere";
+  return text;
+}
+
 }  // namespace
 
 std::string GroupedNumber(std::int64_t number) {
@@ -18,17 +46,23 @@ std::string GroupedNumber(std::int64_t number) {
 }
 
 std::string RunSummary(const RunOutcome& outcome) {
-  if (outcome.status != RunOutcome::Status::Completed) {
-    return "Lauf abgebrochen, keine Datei wurde geändert";
-  }
-  const std::int64_t given = std::int64_t{outcome.converted} + outcome.skipped;
-  std::string text = outcome.skipped == 0 ? "" : GroupedNumber(outcome.converted) + " von ";
-  text += Counted(given, "Datei", "Dateien") + " konvertiert";
-  if (outcome.faulty > 0) text += ", davon " + GroupedNumber(outcome.faulty) + " fehlerhaft";
+  if (outcome.status != RunOutcome::Status::Completed) return kRunFailed;
   // The converter leaves the scene alone then, and the run has said so as its last line.
   if (outcome.converted == 0) return {};
-  return text + ", " + Counted(outcome.trianglesWritten, "Dreieck", "Dreiecke") + ", Szene " +
-         outcome.scenePath;
+  return FilesConverted(outcome) + ", " + Triangles(outcome) + ", Szene " + outcome.scenePath;
+}
+
+std::string WatchRunSummary(std::string_view time, const std::vector<std::string>& changed,
+                            const RunOutcome& outcome) {
+  std::string text(time);
+  if (outcome.status != RunOutcome::Status::Completed) return text + " " + kRunFailed;
+  if (outcome.converted == 0) return text + " nicht konvertiert: " + NameList(changed);
+  text += " neu konvertiert: " + NameList(changed) + ", " + Triangles(outcome);
+  // The triangles are the run's: which files they are of, when there are more than one.
+  if (outcome.converted + outcome.skipped > 1 || outcome.faulty > 0) {
+    text += " (" + FilesConverted(outcome) + ")";
+  }
+  return text;
 }
 
 }  // namespace tesslar::cli

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tesslar/conversion_run.h"
 
@@ -14,6 +16,15 @@ namespace tesslar::cli {
 // fehlerhaft, ..."), and for a run that failed, that no file changed. Empty when no
 // file was converted: the run's own last message says that the scene stays as it was.
 std::string RunSummary(const RunOutcome& outcome);
+
+// The line of a run that --watch started again, after the time of day, for the files
+// whose change started it: "12:31:04 neu konvertiert: teil.stl, 4.520 Dreiecke"; for a
+// run of more files, or of files not all converted or whole, the run's files after its
+// triangles ("..., 12.345 Dreiecke (2 von 3 Dateien konvertiert)"); "12:31:04 nicht
+// konvertiert: teil.stl" when no file was converted; for a run that failed, that no
+// file changed.
+std::string WatchRunSummary(std::string_view time, const std::vector<std::string>& changed,
+                            const RunOutcome& outcome);
 
 // A count (0 or more) with a dot between groups of three digits, as German writes
 // counts: "12.345".

@@ -61,5 +61,40 @@ TEST(RunSummary, FailedRunChangedNoFile) {
   EXPECT_EQ(RunSummary(failed), "Lauf abgebrochen, keine Datei wurde geändert");
 }
 
+// A run of --watch: its time, the files that changed, the run's triangles and, for a
+// run of more files or of files not all whole, the run's files.
+TEST(WatchRunSummary, NamesTheChangedFilesAndTheRunsTriangles) {
+  RunOutcome failed = Completed(2, 0, 0, 10);
+  failed.status = RunOutcome::Status::Failed;
+  const std::vector<std::string> seven{"a", "b", "c", "d", "e", "f", "g"};
+  struct Case {
+    std::vector<std::string> changed;
+    RunOutcome outcome;
+    const char* text;
+  };
+  for (const Case& c : {
+           Case{{"teil.stl"},
+                Completed(1, 0, 0, 4520),
+                "12:31:04 neu konvertiert: teil.stl, 4.520 Dreiecke"},
+           Case{{"b.stl"},
+                Completed(3, 0, 0, 12345),
+                "12:31:04 neu konvertiert: b.stl, 12.345 Dreiecke (3 Dateien konvertiert)"},
+           Case{{"a.stl", "b.stl"},
+                Completed(1, 1, 0, 2),
+                "12:31:04 neu konvertiert: a.stl, b.stl, 2 Dreiecke (1 von 2 Dateien konvertiert)"},
+           Case{{"a.stl"},
+                Completed(1, 0, 1, 1),
+                "12:31:04 neu konvertiert: a.stl, 1 Dreieck (1 Datei konvertiert, davon 1 "
+                "fehlerhaft)"},
+           Case{seven, Completed(7, 0, 0, 7),
+                "12:31:04 neu konvertiert: a, b, c, d, e und 2 weitere, 7 Dreiecke (7 Dateien "
+                "konvertiert)"},
+           Case{{"a.stl"}, Completed(0, 1, 0, 0), "12:31:04 nicht konvertiert: a.stl"},
+           Case{{"a.stl"}, failed, "12:31:04 Lauf abgebrochen, keine Datei wurde geändert"},
+       }) {
+    EXPECT_EQ(WatchRunSummary("12:31:04", c.changed, c.outcome), c.text);
+  }
+}
+
 }  // namespace
 }  // namespace tesslar::cli
