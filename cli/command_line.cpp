@@ -409,6 +409,13 @@ constexpr auto kOptions = std::to_array<Option>({
      .apply = TurnOn<[](RunRequest& r) -> bool& { return r.options.names; }>,
      .help = "neben SW_Mesh_n einen Namen aus dem Namen des Körpers\n"
              "deklarieren, etwa #declare Halter_links = SW_Mesh_1;"},
+    {.longName = "--watch",
+     .apply = TurnOn<[](RunRequest& r) -> bool& { return r.watch; }>,
+     .newUsageLine = true,
+     .help = "nach dem Lauf die Dateien beobachten und den Lauf mit\n"
+             "denselben Optionen wiederholen, sobald eine neu\n"
+             "gespeichert, ersetzt oder wieder angelegt ist; eine\n"
+             "Zeile je Lauf; Strg+C beendet"},
     {.shortName = "-h",
      .longName = "--help",
      .takes = Takes::Answer,
@@ -663,7 +670,9 @@ std::string HelpText() {
          "(ihre lesbaren Facetten sind umgewandelt, der Rest ist ausgelassen und\n"
          "gemeldet); 2 bei einem Aufruffehler, wenn eine Datei im Lauf nicht gelesen\n"
          "oder geschrieben werden konnte (dann wurde keine Datei geändert) oder wenn\n"
-         "die Vorschau oder ein anderes Bild misslang (die umgewandelten Dateien bleiben).\n";
+         "die Vorschau oder ein anderes Bild misslang (die umgewandelten Dateien bleiben).\n"
+         "Mit --watch läuft es, bis Strg+C oder ein Signal es beendet, und endet mit 2,\n"
+         "wenn die Dateien nicht beobachtet werden können.\n";
 }
 
 #ifdef PATH_MAX

@@ -36,6 +36,7 @@ struct RunRequest {
   std::string thumbnailDirectory;
   PictureSettings picture;    // their size, quality and alpha channel
   ConversionOptions options;  // what is written beyond the plain form
+  bool watch = false;         // run again whenever a file is saved anew
 };
 struct HelpRequest {};
 struct VersionRequest {};

@@ -21,6 +21,7 @@
 #include "tesslar/interrupt_cleanup.h"
 #include "tesslar/native_path.h"
 #include "tesslar/selection.h"
+#include "watch_loop.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ using namespace tesslar;
 
 enum ExitCode { kAllConverted = 0, kSomeNotConverted = 1, kUsageOrSceneFailed = 2 };
 
-int Run(const cli::RunRequest& request) {
+// One run and what the options ask after it, ended by the line summaryOf makes.
+int Run(const cli::RunRequest& request, const cli::SummaryOf& summaryOf) {
   const bool showProgress = !request.quiet && cli::StderrShowsProgressLine();
   cli::ConsoleObserver observer(
       stderr, request.scenePath,
@@ -42,7 +44,7 @@ int Run(const cli::RunRequest& request) {
   const RunOutcome outcome = ConversionRun(RunEnvironment::System(), settings)
                                  .Execute(request.directory, request.names, observer);
   observer.EndProgress();
-  if (const std::string summary = cli::RunSummary(outcome); !request.quiet && !summary.empty()) {
+  if (const std::string summary = summaryOf(outcome); !request.quiet && !summary.empty()) {
     cli::PrintMessage(stderr, summary);
   }
   if (outcome.status != RunOutcome::Status::Completed) return kUsageOrSceneFailed;
@@ -62,7 +64,9 @@ std::string Problem(const std::exception& error) {
 int Main(const std::vector<std::string>& arguments) {
   const cli::Command command = cli::ParseCommandLine(arguments);
 
-  if (const auto* request = std::get_if<cli::RunRequest>(&command)) return Run(*request);
+  if (const auto* request = std::get_if<cli::RunRequest>(&command)) {
+    return request->watch ? cli::WatchAndRun(*request, Run) : Run(*request, cli::RunSummary);
+  }
   if (std::holds_alternative<cli::HelpRequest>(command)) {
     std::fputs(cli::HelpText().c_str(), stdout);
     return kAllConverted;

@@ -35,13 +35,15 @@ const std::string kAbsoluteDirectory = "/data/stl";
 #endif
 
 TEST(CommandLine, FilesOfOneDirectoryGiveItsAbsolutePathAndTheNamesInOrder) {
-  const Command command = ParseCommandLine({"-q", "sub/b.stl", "./sub/a.STL", "-o", "out/x"});
+  const Command command =
+      ParseCommandLine({"-q", "sub/b.stl", "./sub/a.STL", "-o", "out/x", "--watch"});
   const auto* request = std::get_if<RunRequest>(&command);
   ASSERT_NE(request, nullptr);
   EXPECT_EQ(request->directory, JoinPath(kCwd, "sub"));
   EXPECT_EQ(request->names, (std::vector<std::string>{"b.stl", "a.STL"}));
   EXPECT_EQ(request->scenePath, InCwd("out", "x"));
   EXPECT_TRUE(request->quiet);
+  EXPECT_TRUE(request->watch);
 }
 
 TEST(CommandLine, AbsoluteFileAndDefaultScene) {
@@ -52,6 +54,7 @@ TEST(CommandLine, AbsoluteFileAndDefaultScene) {
   EXPECT_EQ(request->names, std::vector<std::string>{"part.stl"});
   EXPECT_EQ(request->scenePath, "");
   EXPECT_FALSE(request->quiet);
+  EXPECT_FALSE(request->watch);
 }
 
 TEST(CommandLine, DoubleDashEndsOptions) {
@@ -188,6 +191,7 @@ TEST(CommandLine, HelpStartsALineForEveryOption) {
                              "--smooth",
                              "--colors",
                              "--names",
+                             "--watch",
                              "-h, --help",
                              "--version"}) {
     EXPECT_NE(help.find(std::string("\n  ") + option), std::string::npos) << option;
@@ -204,7 +208,8 @@ TEST(CommandLine, UsageAndHelpAreLaidOutFromTheOptions) {
             "                       [--render PNG] [--turntable DATEI [--frames N]]\n"
             "                       [--thumbnails VERZ]\n"
             "                       [--size BxH] [--quality STUFE] [--transparent]\n"
-            "                       [--mesh2 [--smooth[=WINKEL]]] [--colors] [--names] DATEI...");
+            "                       [--mesh2 [--smooth[=WINKEL]]] [--colors] [--names]\n"
+            "                       [--watch] DATEI...");
   // Each entry's further lines stand under its first.
   const std::string help = HelpText();
   for (const char* entry :
