@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "ansi_text.h"
 #include "engine_test_support.h"
@@ -44,11 +47,11 @@ HANDLE InheritableFile(const std::string& path, DWORD access, DWORD disposition)
                      disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// Runs the converter with the given arguments in dir and waits for it; no input, output
-// and messages to files.
-Result Convert(const TempDir& dir, const std::string& arguments) {
-  const std::string outPath = dir / ".stdout";
-  const std::string errPath = dir / ".stderr";
+// Starts the converter with the given arguments in dir, with no input, its output and
+// messages to the files named; the process, whose handle the caller closes, or none.
+std::optional<PROCESS_INFORMATION> StartConverter(const TempDir& dir, const std::string& arguments,
+                                                  const std::string& outPath,
+                                                  const std::string& errPath) {
   const HANDLE in = InheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
   const HANDLE out = InheritableFile(outPath, GENERIC_WRITE, CREATE_ALWAYS);
   const HANDLE err = InheritableFile(errPath, GENERIC_WRITE, CREATE_ALWAYS);
@@ -64,15 +67,24 @@ Result Convert(const TempDir& dir, const std::string& arguments) {
   PROCESS_INFORMATION process{};
   const BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
                                       nullptr, dir.path().c_str(), &startup, &process);
-  DWORD status = 0xFFFFFFFF;
-  if (started) {
-    WaitForSingleObject(process.hProcess, INFINITE);
-    GetExitCodeProcess(process.hProcess, &status);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  }
   for (const HANDLE handle : {in, out, err}) CloseHandle(handle);
   EXPECT_TRUE(started) << commandLine;
+  if (!started) return std::nullopt;
+  CloseHandle(process.hThread);
+  return process;
+}
+
+// Runs the converter with the given arguments in dir and waits for it; no input, output
+// and messages to files.
+Result Convert(const TempDir& dir, const std::string& arguments) {
+  const std::string outPath = dir / ".stdout";
+  const std::string errPath = dir / ".stderr";
+  DWORD status = 0xFFFFFFFF;
+  if (const auto process = StartConverter(dir, arguments, outPath, errPath)) {
+    WaitForSingleObject(process->hProcess, INFINITE);
+    GetExitCodeProcess(process->hProcess, &status);
+    CloseHandle(process->hProcess);
+  }
   Result result{status, ReadFile(outPath), ReadFile(errPath)};
   DeleteFileA(outPath.c_str());
   DeleteFileA(errPath.c_str());
@@ -135,6 +147,41 @@ TEST(TesslarConvertExe, UsageErrorGivesStatusTwoAndVersionLineStatusZero) {
   const Result version = Convert(dir, "--version");
   EXPECT_EQ(version.status, 0u);
   EXPECT_EQ(version.out, "tesslar-convert " + std::string(tesslar::build::kVersion) + kLineEnd);
+}
+
+// Windows has no inotify: the watch looks at the files twice a second, and sees a file
+// replaced by a rename as well.
+TEST(TesslarConvertExe, WatchConvertsAFileReplacedByARenameAgain) {
+  TempDir dir;
+  TempDir logs;
+  WriteFile(dir / "a.stl", StlText({"a"}, 1));
+  const std::string errPath = logs / "err";
+  const auto process = StartConverter(dir, "--watch a.stl", logs / "out", errPath);
+  ASSERT_TRUE(process);
+  // Whether condition holds within a generous time for a busy machine.
+  const auto waitFor = [](const auto& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  };
+  const auto said = [&](const std::string& text) {
+    return ReadFile(errPath).find(text) != std::string::npos;
+  };
+  EXPECT_TRUE(waitFor([&] { return said("1 Datei wird beobachtet, Strg+C beendet"); }))
+      << ReadFile(errPath);
+
+  WriteFile(dir / "a.new", StlText({"a"}, 3));
+  ASSERT_TRUE(
+      MoveFileExA((dir / "a.new").c_str(), (dir / "a.stl").c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_TRUE(waitFor([&] { return said(" neu konvertiert: a.stl, 3 Dreiecke" + kLineEnd); }))
+      << ReadFile(errPath);
+  EXPECT_NE(ReadFile(dir / "a.inc").find("SW_Mesh_1"), std::string::npos);
+  TerminateProcess(process->hProcess, 1);
+  WaitForSingleObject(process->hProcess, INFINITE);
+  CloseHandle(process->hProcess);
 }
 
 }  // namespace
