@@ -65,7 +65,7 @@ class Watch : public ::testing::Test {
   void Start(std::vector<std::string> arguments,
              const std::vector<std::string>& environment = {"PATH=/usr/bin:/bin"}) {
     arguments.insert(arguments.begin(), "--watch");
-    converter_ = tesslar::testing::StartConverter(arguments, environment, errPath_);
+    converter_ = tesslar::cli_testing::StartConverter(arguments, environment, errPath_);
     ASSERT_GT(converter_, 0);
     ASSERT_TRUE(WaitFor([&] {
       return Messages().find(" beobachtet, Strg+C beendet\n") != std::string::npos;
