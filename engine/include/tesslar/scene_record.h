@@ -15,6 +15,9 @@ namespace tesslar {
 struct SceneMesh {
   std::string identifier;   // the declared name, SW_Mesh_<n> or SW_Mesh_<n>_<k>
   std::string includePath;  // the include file that declares it
+  // Its solid's name in the STL file, or the file's name without extension for a solid
+  // without one: what a material is given to (tesslar/scene_look.h).
+  std::string solidName;
   bool firstOfFile = true;  // the scene's include line is written for the first only
   std::size_t pigment = 0;  // its colour in the scene: 0 the red, others by --colors
   Extents extents;          // empty when the run collected none (see RunSettings)

@@ -20,19 +20,19 @@ namespace tesslar {
 
 FileTranslation TranslateStlFile(const FileJob& job, RunContext& run) {
   const auto input = run.environment.files.OpenForReading(job.inputPath);
-  MeshIncludeFile include(job.includePath, run.environment);
+  MeshIncludeFile include(job.includePath, run.environment, run.insideVector);
 
   // The road of the facets: the mesh writer first, so that what follows a mesh in the
   // include file comes after it.
   const std::unique_ptr<MeshWriter> writer = MakeMeshWriter(include, job.meshNumber, run.options);
-  SceneEntries scene(run.sink, job.meshNumber, job.includePath);
+  const std::string_view fileName = NameWithoutExtension(FileNameOfPath(job.inputPath));
+  SceneEntries scene(run.sink, job.meshNumber, job.includePath, fileName);
   SceneExtents extents(run.sink);
   FacetFanOut road;
   road.Add(*writer);
   std::unique_ptr<MeshAliases> aliases;
   if (run.options.names) {
-    aliases = std::make_unique<MeshAliases>(include, job.meshNumber, run.names,
-                                            NameWithoutExtension(FileNameOfPath(job.inputPath)));
+    aliases = std::make_unique<MeshAliases>(include, job.meshNumber, run.names, fileName);
     road.Add(*aliases);
   }
   road.Add(scene);

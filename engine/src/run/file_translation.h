@@ -24,6 +24,7 @@ struct RunContext {
   RunCounters counters{};
   PartNames names{};                   // the aliases given so far, when the options ask for them
   TriangleStore* triangles = nullptr;  // where every triangle is kept, when asked
+  bool insideVector = false;           // every mesh declares its inside, for glass
 };
 
 // One input file of the run and what it becomes.

@@ -2,8 +2,9 @@
 
 namespace tesslar {
 
-MeshIncludeFile::MeshIncludeFile(const std::string& includePath, const RunEnvironment& environment)
-    : out_(environment.files.CreateReplacing(includePath)) {
+MeshIncludeFile::MeshIncludeFile(const std::string& includePath, const RunEnvironment& environment,
+                                 bool insideVector)
+    : out_(environment.files.CreateReplacing(includePath)), insideVector_(insideVector) {
   WriteFileHead(out_, "// POV-Ray Include file ", includePath, environment.clock);
   out_.AppendLine("");
 }

@@ -16,7 +16,10 @@ namespace tesslar {
 class MeshIncludeFile {
  public:
   // Creates the file (replacing it when complete) and writes its five head lines.
-  MeshIncludeFile(const std::string& includePath, const RunEnvironment& environment);
+  // insideVector: every mesh declares an inside, as glass needs to refract (a mesh
+  // has none without, and POV-Ray then ignores its interior).
+  MeshIncludeFile(const std::string& includePath, const RunEnvironment& environment,
+                  bool insideVector = false);
 
   // "#declare SW_Mesh_... = kind {" for the mesh of meshNumber and solidNumber.
   void DeclareMesh(std::int32_t meshNumber, std::int64_t solidNumber, std::string_view kind);
@@ -52,7 +55,11 @@ class MeshIncludeFile {
     }
     out_.Append(kEnd);
   }
-  void EndMesh() { out_.AppendLine("}  // Ende SW_Mesh"); }
+  void EndMesh() {
+    // Skew to every axis: a ray along it meets no face of a drawn part edge-on.
+    if (insideVector_) out_.AppendLine("   inside_vector <0.31, 0.53, 0.79>");
+    out_.AppendLine("}  // Ende SW_Mesh");
+  }
   // "#declare alias = identifier;" for the mesh of meshNumber and solidNumber.
   void DeclareAlias(std::string_view alias, std::int32_t meshNumber, std::int64_t solidNumber);
 
@@ -81,6 +88,7 @@ class MeshIncludeFile {
   }
 
   TextWriter out_;
+  const bool insideVector_;
 };
 
 }  // namespace tesslar

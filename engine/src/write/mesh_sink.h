@@ -18,6 +18,9 @@ class MeshSink {
   virtual void AddMesh(std::int32_t meshNumber, std::int64_t solidNumber,
                        std::string_view includePath) = 0;
 
+  // The name of the solid of the mesh last added, as a material names it (SceneMesh).
+  virtual void NameMesh(std::string_view) {}
+
   // Where the vertices of the mesh last added go (valid until the next AddMesh), or
   // null when the meshes' extents are not wanted.
   virtual Extents* MeshExtents() { return nullptr; }

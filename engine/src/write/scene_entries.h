@@ -14,17 +14,21 @@ namespace tesslar {
 
 class SceneEntries final : public FacetListener {
  public:
-  SceneEntries(MeshSink& sink, std::int32_t meshNumber, const std::string& includePath)
-      : sink_(sink), meshNumber_(meshNumber), includePath_(includePath) {}
+  // fileName: what a solid without a name is named after.
+  SceneEntries(MeshSink& sink, std::int32_t meshNumber, const std::string& includePath,
+               std::string_view fileName)
+      : sink_(sink), meshNumber_(meshNumber), includePath_(includePath), fileName_(fileName) {}
 
-  void SolidBegun(std::int64_t number, std::string_view) override {
+  void SolidBegun(std::int64_t number, std::string_view name) override {
     sink_.AddMesh(meshNumber_, number, includePath_);
+    sink_.NameMesh(name.empty() ? fileName_ : name);
   }
 
  private:
   MeshSink& sink_;
   const std::int32_t meshNumber_;
   const std::string& includePath_;
+  const std::string fileName_;
 };
 
 // Listens after SceneEntries, only when the sink records extents: reading the numbers

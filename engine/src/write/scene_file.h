@@ -44,6 +44,9 @@ class SceneFile : public MeshSink {
   // Writes the include line at a file's first solid and adds the solid's assembly entry.
   void AddMesh(std::int32_t meshNumber, std::int64_t solidNumber,
                std::string_view includePath) override;
+  void NameMesh(std::string_view solidName) override {
+    if (recording_ && !record_.meshes.empty()) record_.meshes.back().solidName = solidName;
+  }
   Extents* MeshExtents() override {
     return recording_ && !record_.meshes.empty() ? &record_.meshes.back().extents : nullptr;
   }
