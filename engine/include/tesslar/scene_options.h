@@ -4,8 +4,10 @@
 // default, and then the scene is the fixed one.
 
 #include <optional>
+#include <vector>
 
 #include "tesslar/extents.h"
+#include "tesslar/scene_look.h"
 
 namespace tesslar {
 
@@ -52,6 +54,14 @@ struct SceneOptions {
   // As fitCamera, with this camera in place of the fitted one and the light placed
   // beside it as beside the fitted camera.
   std::optional<SceneCamera> camera;
+  // How the fitted scene looks, and the materials of its meshes (tesslar/scene_look.h):
+  // one for every mesh, and for the meshes of named solids, the last named winning over
+  // it. Only in a head of our own (fitCamera or camera).
+  SceneLook look = SceneLook::Classic;
+  std::optional<Material> material;
+  std::vector<SolidMaterial> solidMaterials;
+
+  bool UsesMaterials() const { return material || !solidMaterials.empty(); }
 };
 
 }  // namespace tesslar

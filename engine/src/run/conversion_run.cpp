@@ -1,5 +1,6 @@
 #include "tesslar/conversion_run.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -14,6 +15,7 @@
 #include "tesslar/mod_std.h"
 #include "write/pov_text.h"
 #include "write/scene_file.h"
+#include "write/scene_materials.h"
 
 namespace tesslar {
 
@@ -53,8 +55,15 @@ struct Refusal {
 // The inputs of one run, converted one after the other into the run's context.
 class InputConversion {
  public:
-  InputConversion(const RunInputs& inputs, RunContext& run, RunOutcome& outcome)
-      : files_(run.environment.files), inputs_(inputs), run_(run), outcome_(outcome) {}
+  // materialsKey: the key of the materials include's name when it lies beside the
+  // includes, else empty.
+  InputConversion(const RunInputs& inputs, RunContext& run, RunOutcome& outcome,
+                  std::string materialsKey)
+      : files_(run.environment.files),
+        inputs_(inputs),
+        materialsKey_(std::move(materialsKey)),
+        run_(run),
+        outcome_(outcome) {}
 
   // Converts input i of the run, or tells why not; true when its include is written.
   bool Convert(std::size_t i, FileJob& job) {
@@ -114,6 +123,10 @@ class InputConversion {
               " enthält ein Anführungszeichen, einen Zeilenumbruch oder ein anderes " +
               "Steuerzeichen, das POV-Ray in der Szene nicht lesen kann"};
     }
+    if (!materialsKey_.empty() && PathKey(includeName) == materialsKey_) {
+      return {skipped + "die Ausgabedatei " + job.includePath +
+              " wäre die Materialdatei der Szene"};
+    }
     if (written_.count(PathKey(job.includePath)) != 0) {
       return {skipped + job.includePath + " wurde in diesem Lauf schon geschrieben"};
     }
@@ -122,6 +135,7 @@ class InputConversion {
 
   FileSystem& files_;
   const RunInputs& inputs_;
+  const std::string materialsKey_;
   // The include paths the run has written, looked up in constant time. An output
   // replaces the directory entry of its name (a link there too, never what it names),
   // and all includes of a run lie in its one directory: the name is the key.
@@ -256,6 +270,36 @@ void WarnOfUnreadableRoute(RunObserver& observer, const IncludeRoute& route,
   outcome.faulty = outcome.converted;
 }
 
+// The materials include beside the scene: written when missing, else kept as the user
+// may have changed it, which the run tells.
+void PlaceMaterials(const std::string& path, const RunEnvironment& held, RunObserver& observer) {
+  const FileFacts facts = held.files.Inspect(path);
+  if (!facts.Exists()) {
+    WriteMaterialsFile(path, held);
+  } else if (facts.kind == FileFacts::Kind::Regular) {
+    observer.ShowInformation("Die Materialdatei " + path +
+                             " bleibt, wie sie ist; gelöscht, wird sie beim nächsten Lauf neu "
+                             "geschrieben");
+  } else {
+    observer.ShowWarning("Die Materialdatei " + path +
+                         " ist keine gewöhnliche Datei: POV-Ray kann die Materialien der Szene "
+                         "nicht lesen");
+  }
+}
+
+// A material given to a solid that no mesh of the scene is named after.
+void WarnOfUnnamedSolids(RunObserver& observer, const SceneOptions& options,
+                         const SceneRecord& scene) {
+  for (const SolidMaterial& given : options.solidMaterials) {
+    if (std::any_of(scene.meshes.begin(), scene.meshes.end(),
+                    [&](const SceneMesh& mesh) { return NamesMesh(given, mesh); })) {
+      continue;
+    }
+    observer.ShowWarning("Material " + std::string(MaterialName(given.material)) + " für " +
+                         given.solid + ": kein Körper der Szene heißt so");
+  }
+}
+
 // The run itself; every error it meets ends it by an exception, caught by Execute.
 void Convert(const RunEnvironment& environment, const RunSettings& settings,
              const RunRequest& request, RunObserver& observer, RunOutcome& outcome) {
@@ -280,12 +324,17 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
   const RunEnvironment held{transaction, environment.clock};
   SceneFile scene(held, settings.scene, settings.collectExtents, settings.output.colors);
   RunContext run{held, settings.output, observer, scene};
+  const bool materials = WrittenAtFinish(settings.scene) && settings.scene.UsesMaterials();
+  run.insideVector = materials && UsesGlass(settings.scene);
+  const std::string materialsPath = JoinPath(output.scene, kMaterialsFileName);
   std::shared_ptr<TriangleStore> triangles;
   if (settings.keepTriangles) {
     triangles = std::make_shared<TriangleStore>();
     run.triangles = triangles.get();
   }
-  InputConversion conversion(inputs, run, outcome);
+  InputConversion conversion(
+      inputs, run, outcome,
+      materials && output.OneDirectory() ? PathKey(kMaterialsFileName) : std::string());
 
   scene.Create(scenePath, route.directory);
   const std::vector<IncludeName> includeNames = IncludeNamesOf(selectedNames);
@@ -302,6 +351,7 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
     observer.ShowInformation("Keine Datei umgewandelt: die Szenendatei " + scenePath +
                              " bleibt, wie sie war");
   } else {
+    if (materials) PlaceMaterials(materialsPath, held, observer);
     scene.Finish();
     transaction.Commit();
     ShowSpeltNames(observer, spelt);
@@ -312,6 +362,9 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
   outcome.status = RunOutcome::Status::Completed;
   outcome.trianglesWritten = run.counters.Triangles;
   outcome.scene = scene.TakeRecord();
+  if (materials && outcome.converted > 0) {
+    WarnOfUnnamedSolids(observer, settings.scene, outcome.scene);
+  }
   outcome.scene.includeDirectory = directory;
   outcome.triangles = std::move(triangles);
 }

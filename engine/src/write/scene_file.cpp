@@ -6,6 +6,8 @@
 #include "tesslar/scene_palette.h"
 #include "write/camera_fit.h"
 #include "write/pov_text.h"
+#include "write/scene_look.h"
+#include "write/scene_materials.h"
 
 namespace tesslar {
 
@@ -52,6 +54,9 @@ constexpr std::size_t kRightLinesLast = 9;
 constexpr std::size_t kLookAtLine = 10;
 constexpr std::size_t kLightLine = 18;
 constexpr std::size_t kSkyColorsLine = 25;
+// The light and the sky, which the studio look writes anew.
+constexpr std::size_t kLightAndSkyFirst = 13;
+constexpr std::size_t kLightAndSkyLast = 27;
 
 // What a head of our own has before the setup: POV-Ray 3.7 then neither guesses the
 // language version nor warns about the gamma. Its colours look as without the lines:
@@ -97,7 +102,7 @@ HeadCamera CameraOfHead(const Extents& placed, const SceneOptions& options) {
 bool SkyIsY(const Vector3& sky) { return sky[0] == 0 && sky[2] == 0 && sky[1] > 0; }
 
 // The head: with placed extents given, one of our own with the options' camera or one
-// framing them, else the fixed one.
+// framing them and the look asked for, else the fixed one.
 void WriteSceneHead(TextWriter& out, std::string_view scenePath, const Clock& clock,
                     const Extents* placed, const SceneOptions& options) {
   WriteFileHead(out, "// POV Scene File", scenePath, clock);
@@ -119,7 +124,10 @@ void WriteSceneHead(TextWriter& out, std::string_view scenePath, const Clock& cl
       declare(kExtentsCenter, placed->Center());
       out.AppendLine("");
     }
-    if (i == kLocationLine) {
+    if (options.look == SceneLook::Studio && i >= kLightAndSkyFirst && i <= kLightAndSkyLast) {
+      if (i == kLightAndSkyFirst)
+        WriteStudioLook(out, *placed, camera.location, camera.lookAt, within);
+    } else if (i == kLocationLine) {
       out.AppendLine("  location  " + Vector(camera.location, within));
     } else if (i >= kRightLinesFirst && i <= kRightLinesLast) {
       if (i == kRightLinesFirst) {
@@ -155,17 +163,20 @@ void AppendAssemblyStart(std::string& assembly, bool asUnion = true) {
   if (asUnion) AppendLine(assembly, "  union { // to take control of assembly");
 }
 
-// pigment: the mesh's entry in kScenePalette.
+// pigment: the mesh's entry in kScenePalette; material: what it has instead, if any.
 void AppendAssemblyEntry(std::string& assembly, std::string_view identifier,
-                         std::string_view includePath, std::size_t pigment) {
+                         std::string_view includePath, std::size_t pigment,
+                         std::optional<Material> material = std::nullopt) {
   assembly.append("    object { // ").append(identifier).append(kLineEnd);
   assembly.append("      // is File ").append(includePath).append(kLineEnd);
   assembly.append("      ").append(identifier).append(kLineEnd);
   AppendLine(assembly, "      // to access every single Part ");
-  assembly.append("      texture { pigment { ")
-      .append(kScenePalette[pigment % kScenePalette.size()].text)
-      .append(" } }")
-      .append(kLineEnd);
+  const std::string_view color = kScenePalette[pigment % kScenePalette.size()].text;
+  if (material) {
+    assembly.append("      ").append(MaterialText(*material, color)).append(kLineEnd);
+  } else {
+    assembly.append("      texture { pigment { ").append(color).append(" } }").append(kLineEnd);
+  }
   AppendLine(assembly, "    }");
 }
 
@@ -188,14 +199,32 @@ void WriteWholeScene(TextWriter& out, std::string_view scenePath, const Clock& c
   const Extents placed = PlacedExtents(raw, options);
   const bool ownHead = WrittenAtFinish(options) && CanFit(placed);
   WriteSceneHead(out, scenePath, clock, ownHead ? &placed : nullptr, options);
-  for (const SceneMesh& mesh : record.meshes) {
-    if (mesh.firstOfFile) WriteIncludeLine(out, record.includeRoute, mesh.includePath);
+  const bool materials = ownHead && options.UsesMaterials();
+  if (materials) WriteMaterialsUse(out, raw);
+  // The faces with colours of their own in a file whose meshes have a material take
+  // kunststoff's finish; the default finish is set for its include line only.
+  bool faceFinish = false;
+  for (std::size_t i = 0; i < record.meshes.size(); ++i) {
+    if (!record.meshes[i].firstOfFile) continue;
+    bool withMaterial = false;
+    for (std::size_t k = i; materials && k < record.meshes.size(); ++k) {
+      if (k > i && record.meshes[k].firstOfFile) break;
+      if (MaterialOf(options, record.meshes[k])) withMaterial = true;
+    }
+    if (withMaterial != faceFinish) {
+      if (withMaterial) out.AppendLine("// the faces' own colours below in kunststoff's finish");
+      out.AppendLine(withMaterial ? kFaceColorsFinish : kPlainFinish);
+      faceFinish = withMaterial;
+    }
+    WriteIncludeLine(out, record.includeRoute, record.meshes[i].includePath);
   }
+  if (faceFinish) out.AppendLine(kPlainFinish);
   const bool asUnion = !ownHead || record.meshes.size() != 1;
   std::string assembly;
   AppendAssemblyStart(assembly, asUnion);
   for (const SceneMesh& mesh : record.meshes) {
-    AppendAssemblyEntry(assembly, mesh.identifier, mesh.includePath, mesh.pigment);
+    AppendAssemblyEntry(assembly, mesh.identifier, mesh.includePath, mesh.pigment,
+                        materials ? MaterialOf(options, mesh) : std::nullopt);
   }
   AppendAssemblyEnd(assembly, options, asUnion);
   out.AppendLine(assembly);

@@ -1,0 +1,32 @@
+#pragma once
+// The studio look of a fitted scene, written in its head after the camera: the render
+// quality the scene reads, soft key and fill lights placed from the assembly and the
+// camera, a light background and a matte floor under the assembly that catches the
+// shadow.
+
+#include <string_view>
+
+#include "tesslar/extents.h"
+#include "tesslar/scene_look.h"
+#include "write/text_writer.h"
+
+namespace tesslar {
+
+// The background's and the floor's colour, as the scene writes them.
+inline constexpr std::string_view kStudioBackground = "color rgb <0.9, 0.9, 0.9>";
+inline constexpr std::string_view kStudioFloor = "color rgb <0.85, 0.85, 0.85>";
+
+// Half the largest side of extents, halved first so that it stays finite.
+double HalfLargestSide(const Extents& extents);
+
+// The floor's height: below placed's lowest point by a ten-thousandth of its largest
+// side, so that a face lying on it is neither cut nor fights with it.
+double FloorHeight(const Extents& placed);
+
+// The studio's lines for placed (CanFit holds) seen from location towards lookAt, the
+// numbers written within the head's resolution. A camera that does not stand above the
+// floor gets none: it would see the floor's underside only.
+void WriteStudioLook(TextWriter& out, const Extents& placed, const Vector3& location,
+                     const Vector3& lookAt, double within);
+
+}  // namespace tesslar
