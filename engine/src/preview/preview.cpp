@@ -8,6 +8,7 @@
 #include "files/temporary_names.h"
 #include "tesslar/mod_std.h"
 #include "tesslar/native_path.h"
+#include "write/scene_materials.h"
 
 namespace fs = std::filesystem;
 
@@ -27,8 +28,9 @@ constexpr std::string_view kStateName = "preview.pov-state";
 // link as a link, never what it names, and then the directory.
 std::vector<cleanup::RegisteredName> RemovedByInterrupt(const std::string& directory) {
   std::vector<cleanup::RegisteredName> names;
-  names.reserve(6);
-  for (const std::string_view name : {kSceneName, kImageName, kIncludeLink, kLogName, kStateName}) {
+  names.reserve(7);
+  for (const std::string_view name :
+       {kSceneName, kImageName, kIncludeLink, kLogName, kStateName, kMaterialsFileName}) {
     names.emplace_back(JoinPath(directory, name));
   }
   names.emplace_back(directory, cleanup::RegisteredName::Kind::Directory);
@@ -66,6 +68,17 @@ PreviewScene::PreviewScene(const SceneRecord& record, const SceneOptions& placem
     SceneRecord linked = record;
     linked.includeRoute.clear();
     WriteSceneFile(JoinPath(directory_, kSceneName), linked, fitted, environment);
+    if (placement.UsesMaterials()) {
+      // The materials as the run's scene has them beside it, changed or not.
+      const std::string materials = JoinPath(directory_, kMaterialsFileName);
+      const std::string besideScene = PathText(NativePath(record.path).parent_path() /
+                                               NativePath(std::string(kMaterialsFileName)));
+      if (environment.files.Inspect(besideScene).kind == FileFacts::Kind::Regular) {
+        CopyFileReplacing(besideScene, materials, environment.files);
+      } else {
+        WriteMaterialsFile(materials, environment);
+      }
+    }
   } catch (...) {
     RemoveDirectory();
     throw;
