@@ -140,6 +140,8 @@ constexpr int kLargestPreviewSide = 16384;
 constexpr std::string_view kLeastScale = "1e-269";
 constexpr std::string_view kMostScale = "1e269";
 
+constexpr std::string_view kLookComplaint = "Option --look braucht klassisch oder studio";
+
 constexpr std::string_view kAngleComplaint = "--smooth braucht einen Winkel von 0 bis 180 Grad";
 
 // A size "WxH" into width and height; example is the option's default, as its
@@ -378,6 +380,58 @@ constexpr auto kOptions = std::to_array<Option>({
              "nichts zeigt oder einen durchlässigen Hintergrund\n"
              "(background mit rgbt <…, 1>; sie liest\n"
              "Tesslar_Transparent); nicht mit .mp4"},
+    {.longName = "--look",
+     .takes = Takes::Value,
+     .valueName = "AUSSEHEN",
+     .missingValue = kLookComplaint,
+     .apply = [](RunRequest& request, const std::string& value) -> Applied {
+       for (const SceneLookName& look : kSceneLooks) {
+         if (look.name != value) continue;
+         request.scene.look = look.look;
+         return std::nullopt;
+       }
+       return UsageError{std::string(kLookComplaint) + ", nicht " + value};
+     },
+     .newUsageLine = true,
+     .help = "klassisch (Vorgabe): Licht und Himmel wie ohne die Option;\n"
+             "studio: weiches Licht, heller Hintergrund und ein Boden,\n"
+             "der den Schatten fängt, mit der Kamera von --fit-camera;\n"
+             "povray Declare=Tesslar_Quality=0, 1 oder 2 rendert sie als\n"
+             "Entwurf, normal (Vorgabe) oder fein, mit Radiosity"},
+    {.longName = "--material",
+     .takes = Takes::Value,
+     .valueName = "[KÖRPER=]NAME",
+     .missingValue = "Option --material braucht ein Material wie stahl oder KÖRPER=stahl",
+     .apply = [](RunRequest& request, const std::string& value) -> Applied {
+       const std::size_t equals = value.rfind('=');
+       const std::string name = equals == std::string::npos ? value : value.substr(equals + 1);
+       const std::optional<Material> material = MaterialNamed(name);
+       if (!material) {
+         std::string known;
+         for (const auto& [materialName, ignored] : kMaterialNames) {
+           known += (known.empty() ? "" : ", ") + std::string(materialName);
+         }
+         return UsageError{"Option --material: unbekanntes Material " + name +
+                           " (bekannt: " + known + ")"};
+       }
+       if (equals == std::string::npos) {
+         request.scene.material = material;
+       } else if (equals == 0) {
+         return UsageError{"Option --material braucht vor = den Namen eines Körpers, nicht " +
+                           value};
+       } else {
+         request.scene.solidMaterials.push_back({value.substr(0, equals), *material});
+       }
+       return std::nullopt;
+     },
+     .help = "allen Körpern oder nur KÖRPER ein Material geben:\n"
+             "stahl, aluminium, chrom, messing, kunststoff (in der\n"
+             "Farbe des Körpers), gummi oder glas; KÖRPER ist der Name\n"
+             "hinter solid in der STL-Datei (ohne ihn der Dateiname\n"
+             "ohne Endung) oder SW_Mesh_n; mehrfach möglich, mit der\n"
+             "Kamera von --fit-camera; die Materialien stehen in\n"
+             "tesslar_materials.inc neben der Szene, die bleibt, wenn\n"
+             "es sie schon gibt"},
     {.longName = "--mesh2",
      .apply = TurnOn<[](RunRequest& r) -> bool& { return r.options.mesh2; }>,
      .newUsageLine = true,
@@ -839,6 +893,10 @@ Command ParseCommandLine(const std::vector<std::string>& arguments,
   if (request.picture.transparent && !request.turntablePath.empty() &&
       request.turntableFormat == AnimationFormat::Mp4) {
     return UsageError{"--transparent geht nicht mit einem MP4-Video: H.264 hat keinen Alphakanal"};
+  }
+  // A look or a material of its own needs the fitted scene's head.
+  if (request.scene.look != SceneLook::Classic || request.scene.UsesMaterials()) {
+    request.scene.fitCamera = true;
   }
   if (files.empty()) return UsageError{"keine STL-Datei angegeben"};
 
