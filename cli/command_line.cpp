@@ -405,6 +405,9 @@ constexpr auto kOptions = std::to_array<Option>({
      .apply = [](RunRequest& request, const std::string& value) -> Applied {
        const std::size_t equals = value.rfind('=');
        const std::string name = equals == std::string::npos ? value : value.substr(equals + 1);
+       if (name.empty()) {
+         return UsageError{"Option --material braucht nach = ein Material, nicht " + value};
+       }
        const std::optional<Material> material = MaterialNamed(name);
        if (!material) {
          std::string known;

@@ -163,6 +163,35 @@ TEST(CommandLine, PictureOptions) {
   EXPECT_FALSE(defaults->picture.transparent);
 }
 
+// A look or material of its own asks for the fitted camera; the classic look alone
+// leaves the fixed scene. A solid's name is all before the last "=".
+TEST(CommandLine, LookAndMaterials) {
+  const Command command =
+      ParseCommandLine({"--look", "studio", "--material=chrom", "--material", "ci - A=1=glas",
+                        "--material", "SW_Mesh_2=gummi", "--material", "stahl", "a.stl"});
+  const auto* request = std::get_if<RunRequest>(&command);
+  ASSERT_NE(request, nullptr);
+  EXPECT_TRUE(request->scene.fitCamera);
+  EXPECT_EQ(request->scene.look, SceneLook::Studio);
+  EXPECT_EQ(request->scene.material, Material::Steel);
+  ASSERT_EQ(request->scene.solidMaterials.size(), 2u);
+  EXPECT_EQ(request->scene.solidMaterials[0].solid, "ci - A=1");
+  EXPECT_EQ(request->scene.solidMaterials[0].material, Material::Glass);
+  EXPECT_EQ(request->scene.solidMaterials[1].solid, "SW_Mesh_2");
+  EXPECT_EQ(request->scene.solidMaterials[1].material, Material::Rubber);
+
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"--look", "studio", "a.stl"}, {"--material", "Halter=messing", "a.stl"}}) {
+    const Command fitted = ParseCommandLine(arguments);
+    ASSERT_TRUE(std::holds_alternative<RunRequest>(fitted)) << arguments[1];
+    EXPECT_TRUE(std::get<RunRequest>(fitted).scene.fitCamera) << arguments[1];
+  }
+  const Command classic = ParseCommandLine({"--look", "studio", "--look=klassisch", "a.stl"});
+  ASSERT_TRUE(std::holds_alternative<RunRequest>(classic));
+  EXPECT_EQ(std::get<RunRequest>(classic).scene.look, SceneLook::Classic);
+  EXPECT_FALSE(std::get<RunRequest>(classic).scene.fitCamera);
+}
+
 TEST(CommandLine, HelpAndVersionWinOverFiles) {
   EXPECT_TRUE(std::holds_alternative<HelpRequest>(ParseCommandLine({"a.stl", "--help"})));
   EXPECT_TRUE(std::holds_alternative<HelpRequest>(ParseCommandLine({"-h", "--bad"})));
@@ -171,30 +200,20 @@ TEST(CommandLine, HelpAndVersionWinOverFiles) {
 
 TEST(CommandLine, HelpStartsALineForEveryOption) {
   const std::string help = HelpText();
-  for (const char* option : {"-o, --output",
-                             "-q, --quiet",
-                             "--files-from",
-                             "--fit-camera",
-                             "--view",
-                             "--scale",
-                             "--z-up",
-                             "--preview PNG",
-                             "--preview-size",
-                             "--render PNG",
-                             "--turntable DATEI",
-                             "--frames N",
-                             "--thumbnails VERZ",
-                             "--size BxH",
-                             "--quality STUFE",
-                             "--transparent",
-                             "--mesh2",
-                             "--smooth",
-                             "--colors",
-                             "--names",
-                             "--watch",
-                             "-h, --help",
-                             "--version"}) {
+  for (
+      const char* option :
+      {"-o, --output",      "-q, --quiet", "--files-from",      "--fit-camera",   "--view",
+       "--scale",           "--z-up",      "--preview PNG",     "--preview-size", "--render PNG",
+       "--turntable DATEI", "--frames N",  "--thumbnails VERZ", "--size BxH",     "--quality STUFE",
+       "--transparent",     "--look",      "--material",        "--mesh2",        "--smooth",
+       "--colors",          "--names",     "--watch",           "-h, --help",     "--version"}) {
     EXPECT_NE(help.find(std::string("\n  ") + option), std::string::npos) << option;
+  }
+  // The entry of --material names every material there is.
+  const std::size_t material = help.find("\n  --material");
+  const std::string entry = help.substr(material, help.find("\n  --", material + 1) - material);
+  for (const auto& [name, ignored] : kMaterialNames) {
+    EXPECT_NE(entry.find(name), std::string::npos) << name;
   }
 }
 
@@ -208,6 +227,7 @@ TEST(CommandLine, UsageAndHelpAreLaidOutFromTheOptions) {
             "                       [--render PNG] [--turntable DATEI [--frames N]]\n"
             "                       [--thumbnails VERZ]\n"
             "                       [--size BxH] [--quality STUFE] [--transparent]\n"
+            "                       [--look AUSSEHEN] [--material [KÖRPER=]NAME]\n"
             "                       [--mesh2 [--smooth[=WINKEL]]] [--colors] [--names]\n"
             "                       [--watch] DATEI...");
   // Each entry's further lines stand under its first.
@@ -608,6 +628,28 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ViewJustBeyondBelow",
                   {"--view=10,-89.001", "a.stl"},
                   "Option --view braucht eine Höhe von -89 bis 89 Grad, nicht 10,-89.001"},
+        UsageCase{
+            "LookMissing", {"a.stl", "--look"}, "Option --look braucht klassisch oder studio"},
+        UsageCase{"LookUnknown",
+                  {"--look", "Studio", "a.stl"},
+                  "Option --look braucht klassisch oder studio, nicht Studio"},
+        UsageCase{"MaterialMissing",
+                  {"a.stl", "--material"},
+                  "Option --material braucht ein Material wie stahl oder KÖRPER=stahl"},
+        UsageCase{"MaterialUnknown",
+                  {"--material", "holz", "a.stl"},
+                  "Option --material: unbekanntes Material holz (bekannt: stahl, aluminium, "
+                  "chrom, messing, kunststoff, gummi, glas)"},
+        UsageCase{"SolidMaterialUnknown",
+                  {"--material=Halter=Stahl", "a.stl"},
+                  "Option --material: unbekanntes Material Stahl (bekannt: stahl, aluminium, "
+                  "chrom, messing, kunststoff, gummi, glas)"},
+        UsageCase{"SolidMaterialEmpty",
+                  {"--material", "Halter=", "a.stl"},
+                  "Option --material braucht nach = ein Material, nicht Halter="},
+        UsageCase{"MaterialWithoutSolid",
+                  {"--material", "=stahl", "a.stl"},
+                  "Option --material braucht vor = den Namen eines Körpers, nicht =stahl"},
         UsageCase{"PreviewMissing",
                   {"a.stl", "--preview"},
                   "Option --preview braucht den Namen der PNG-Datei"},
