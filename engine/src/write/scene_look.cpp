@@ -27,7 +27,7 @@ void WriteQuality(TextWriter& out) {
   out.AppendLine("  global_settings {");
   out.AppendLine("    radiosity {");
   out.AppendLine("      pretrace_start 0.08 pretrace_end 0.01 count 200 nearest_count 8");
-  out.AppendLine("      error_bound 0.5 recursion_limit 2 brightness 0.3");
+  out.AppendLine("      error_bound 0.5 recursion_limit 1 brightness 0.3");
   out.AppendLine("    }");
   out.AppendLine("  }");
   out.AppendLine("  #default { finish { ambient 0 } }");

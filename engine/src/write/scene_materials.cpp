@@ -155,8 +155,8 @@ void WriteMaterialsFile(const std::string& path, const RunEnvironment& environme
 void WriteMaterialsUse(TextWriter& out, const Extents& raw) {
   const double grain = 2 * HalfLargestSide(raw) / kGrainsPerSide;
   out.AppendLine("// the parts' materials, beside the scene, where they can be changed");
-  out.AppendLine("#declare Tesslar_Grain = " +
-                 PovNumber(std::isfinite(grain) && grain > 0 ? grain : 1.0) + ";");
+  const double written = std::isfinite(grain) && grain > 0 ? grain : 1.0;
+  out.AppendLine("#declare Tesslar_Grain = " + PovNumber(written, written * 1e-6) + ";");
   out.AppendLine("#include \"" + std::string(kMaterialsFileName) + "\"");
 }
 
