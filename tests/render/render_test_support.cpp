@@ -23,10 +23,11 @@ int Convert(const testing::TempDir& dir, const std::string& arguments,
                                 .c_str()));
 }
 
-Picture Render(const testing::TempDir& dir, const std::string& scene, int width, int height) {
+Picture Render(const testing::TempDir& dir, const std::string& scene, int width, int height,
+               const std::string& options) {
   const std::string command = "cd '" + dir.path() + "' && povray +W" + std::to_string(width) +
-                              " +H" + std::to_string(height) + " -D -V +FP +Oshot.ppm '+I" + scene +
-                              "' >povray.log 2>&1";
+                              " +H" + std::to_string(height) + " -D -V +FP +Oshot.ppm " + options +
+                              " '+I" + scene + "' >povray.log 2>&1";
   EXPECT_EQ(Status(std::system(command.c_str())), 0) << ReadFile(dir / "povray.log");
   return ReadPpm(dir / "shot.ppm");
 }

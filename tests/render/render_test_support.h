@@ -36,9 +36,9 @@ struct Picture {
 };
 
 // Renders dir's scene at width x height into a binary PPM and reads it; POV-Ray's
-// messages go to povray.log in dir.
+// messages go to povray.log in dir. options: more of POV-Ray's ("Declare=X=1").
 Picture Render(const testing::TempDir& dir, const std::string& scene = "scene.pov", int width = 320,
-               int height = 240);
+               int height = 240, const std::string& options = "");
 
 // A binary 8-bit PPM file read; an empty picture, with a test failure, when it is none.
 Picture ReadPpm(const std::string& path);
