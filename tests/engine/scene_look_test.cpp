@@ -97,9 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
                              "17);\n",
                              "  adaptive Tesslar_Light_Adaptive jitter circular orient\n}\n"
                              "light_source {\n",
-                             "background { color rgb <0.9, 0.9, 0.9> }\n",
-                             "plane {\n  y, -0.001\n  texture { pigment { color rgb <0.85, 0.85, "
-                             "0.85> } finish { diffuse 0.75 specular 0 } }\n}\n",
+                             "#ifndef (Tesslar_Transparent) #declare Tesslar_Transparent = 0; "
+                             "#end\nbackground { color rgbt <0.9, 0.9, 0.9, Tesslar_Transparent> "
+                             "}\n",
+                             "plane {\n  y, -0.001\n  texture { pigment { color rgb 0.85 } finish "
+                             "{ diffuse 0.75 specular 0 } }\n}\n",
                              Entry("SW_Mesh_1", kRedTexture), Entry("SW_Mesh_1_2", kRedTexture)},
                  .absent = {"sky_sphere", "light_source\n{\n", kMaterialsLine}},
         // A material without the studio keeps the sky and the light of the fitted scene.

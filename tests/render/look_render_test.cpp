@@ -1,6 +1,7 @@
 // The studio look and the materials, written by tesslar-convert and rendered by
-// POV-Ray: every material parses and renders at each quality without a warning, and
-// the floor lies under the part, seen from above, and is left out seen from below.
+// POV-Ray: every material parses and renders at each quality without a warning, the
+// floor lies under the part, seen from above, and is left out seen from below, and the
+// background lets the alpha channel through when the scene is told.
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,46 @@ TEST_F(LookRender, FloorLiesUnderThePartSeenFromAboveAndNotFromBelow) {
     ASSERT_FALSE(above.Red(x, bottom)) << x;
   }
   EXPECT_LT(darkest, above.At(above.width / 2, bottom)[1] - 40) << "no shadow on the floor";
+}
+
+// The alpha of a 32-bit uncompressed Targa picture as POV-Ray writes it with +FT +UA, at
+// x and y from the top left; -1, with a test failure, when the file is no such picture.
+int AlphaAt(const std::string& path, int x, int y) {
+  const std::string tga = ReadFile(path);
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(tga[at]); };
+  if (tga.size() < 18 || byte(2) != 2 || byte(16) != 32) {
+    ADD_FAILURE() << path << ": no uncompressed 32-bit Targa picture";
+    return -1;
+  }
+  const int width = byte(12) | byte(13) << 8;
+  const int height = byte(14) | byte(15) << 8;
+  const bool fromTop = (byte(17) & 0x20) != 0;
+  const std::size_t start = 18 + byte(0);
+  const std::size_t at =
+      start + 4 * static_cast<std::size_t>((fromTop ? y : height - 1 - y) * width + x) + 3;
+  if (at >= tga.size()) {
+    ADD_FAILURE() << path << ": shorter than " << width << " x " << height;
+    return -1;
+  }
+  return byte(at);
+}
+
+// POV-Ray keeps an opaque background opaque in the alpha channel: the scene lets it
+// through when told so, and stays light without it.
+TEST_F(LookRender, BackgroundLetsTheAlphaChannelThroughWhenTheSceneIsTold) {
+  // Seen almost level, the picture's top shows the background.
+  ASSERT_EQ(Convert(dir, "--look studio --view 45,5 -o scene.pov box.stl"), 0);
+  for (const bool told : {false, true}) {
+    SCOPED_TRACE(told);
+    const std::string command =
+        "cd '" + dir.path() + "' && povray +W64 +H48 -D -V +UA +FT +Oshot.tga " +
+        (told ? "Declare=Tesslar_Transparent=1 " : "") + "+Iscene.pov >povray.log 2>&1";
+    ASSERT_EQ(tesslar::render_testing::Status(std::system(command.c_str())), 0)
+        << ReadFile(dir / "povray.log");
+    EXPECT_EQ(AlphaAt(dir / "shot.tga", 0, 0), told ? 0 : 255);
+    EXPECT_EQ(AlphaAt(dir / "shot.tga", 32, 24), 255);  // the part
+    EXPECT_EQ(AlphaAt(dir / "shot.tga", 32, 47), 255);  // the floor
+  }
 }
 
 }  // namespace

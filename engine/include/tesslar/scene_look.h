@@ -29,6 +29,10 @@ inline constexpr std::array<SceneLookName, 2> kSceneLooks = {{
 // declared), 2 high, with radiosity. POV-Ray's command line sets it:
 // Declare=Tesslar_Quality=2.
 inline constexpr std::string_view kQualityName = "Tesslar_Quality";
+// Declared 1, it makes a studio scene's background transmit: POV-Ray's alpha channel
+// (+UA) is transparent only where the background transmits, and such a background is
+// black without it. Declare=Tesslar_Transparent=1 beside +UA.
+inline constexpr std::string_view kTransparentName = "Tesslar_Transparent";
 
 enum class Material { Steel, Aluminium, Chrome, Brass, Plastic, Rubber, Glass };
 

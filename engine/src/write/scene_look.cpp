@@ -100,8 +100,11 @@ void WriteStudioLook(TextWriter& out, const Extents& placed, const Vector3& loca
   WriteLight(out, kKeyLight, location, lookAt, within);
   WriteLight(out, kFillLight, location, lookAt, within);
   out.AppendLine("");
-  out.AppendLine("// a light, neutral background: a render with +UA is transparent there");
-  out.AppendLine("background { " + std::string(kStudioBackground) + " }");
+  const std::string transparent(kTransparentName);
+  out.AppendLine("// a light, neutral background, which lets the alpha channel of +UA through");
+  out.AppendLine("// when the command line declares " + transparent + "=1");
+  out.AppendLine("#ifndef (" + transparent + ") #declare " + transparent + " = 0; #end");
+  out.AppendLine("background { color rgbt <0.9, 0.9, 0.9, " + transparent + "> }");
   out.AppendLine("");
   const double floor = FloorHeight(placed);
   if (location[1] > floor) {
@@ -109,8 +112,7 @@ void WriteStudioLook(TextWriter& out, const Extents& placed, const Vector3& loca
         "// a light, matte floor just under the assembly's lowest point, for its shadow");
     out.AppendLine("plane {");
     out.AppendLine("  y, " + PovNumber(floor, within));
-    out.AppendLine("  texture { pigment { " + std::string(kStudioFloor) +
-                   " } finish { diffuse 0.75 specular 0 } }");
+    out.AppendLine("  texture { pigment { color rgb 0.85 } finish { diffuse 0.75 specular 0 } }");
     out.AppendLine("}");
   } else {
     out.AppendLine("// no floor: the camera looks from below the assembly's lowest point");

@@ -12,10 +12,6 @@
 
 namespace tesslar {
 
-// The background's and the floor's colour, as the scene writes them.
-inline constexpr std::string_view kStudioBackground = "color rgb <0.9, 0.9, 0.9>";
-inline constexpr std::string_view kStudioFloor = "color rgb <0.85, 0.85, 0.85>";
-
 // Half the largest side of extents, halved first so that it stays finite.
 double HalfLargestSide(const Extents& extents);
 
