@@ -15,6 +15,7 @@
 #include "engine_test_support.h"
 #include "tesslar/conversion_run.h"
 #include "tesslar/preview.h"
+#include "tesslar/render_job.h"
 #include "tesslar/scene_look.h"
 
 namespace tesslar {
@@ -279,8 +280,9 @@ TEST_F(SceneLookRun, MaterialsIncludeIsWrittenWhenMissingAndKeptWhenThere) {
 }
 
 #ifndef _WIN32
-// The preview renders in a directory of its own, with the materials beside the scene.
-TEST_F(SceneLookRun, PreviewTakesTheMaterialsAsTheyLieBesideTheScene) {
+// The preview and the turntable render in directories of their own, with the materials
+// beside the scene, as a user may have changed them, or as a run writes them.
+TEST_F(SceneLookRun, RendersTakeTheMaterialsAsTheyLieBesideTheScene) {
   RunSettings settings;
   settings.scene = Fitted();
   settings.scene.material = Material::Rubber;
@@ -290,6 +292,10 @@ TEST_F(SceneLookRun, PreviewTakesTheMaterialsAsTheyLieBesideTheScene) {
   const PreviewScene changed(outcome.scene, settings.scene, 64, 48, test.environment);
   EXPECT_EQ(ReadFile(JoinPath(changed.directory(), "tesslar_materials.inc")), "// mine\r\n");
   EXPECT_NE(ReadFile(changed.ScenePath()).find("material { Tesslar_Gummi }"), std::string::npos);
+  const TurntableRender turntable(outcome.scene, settings.scene, PictureSettings{}, 2, 1,
+                                  AnimationFormat::Gif, test.environment);
+  EXPECT_EQ(ReadFile(JoinPath(turntable.renders().front().directory, "tesslar_materials.inc")),
+            "// mine\r\n");
 
   std::remove(materials.c_str());
   const PreviewScene missing(outcome.scene, settings.scene, 64, 48, test.environment);

@@ -64,6 +64,12 @@ class PreviewScene {
 std::vector<std::string> PovRayRenderArguments(std::string_view scene, std::string_view image,
                                                std::string_view library, int width, int height);
 
+// Puts the materials that the scene of record renders with at target, in a render's
+// own directory, when placement uses any: those beside the record's scene, as a user
+// may have changed them, else the include as a run writes it. Throws FileError.
+void CopySceneMaterials(const SceneRecord& record, const SceneOptions& placement,
+                        const std::string& target, const RunEnvironment& environment);
+
 // Copies the rendered picture to target through a temporary file. Throws FileError.
 void CopyFileReplacing(const std::string& source, const std::string& target, FileSystem& files);
 

@@ -68,17 +68,7 @@ PreviewScene::PreviewScene(const SceneRecord& record, const SceneOptions& placem
     SceneRecord linked = record;
     linked.includeRoute.clear();
     WriteSceneFile(JoinPath(directory_, kSceneName), linked, fitted, environment);
-    if (placement.UsesMaterials()) {
-      // The materials as the run's scene has them beside it, changed or not.
-      const std::string materials = JoinPath(directory_, kMaterialsFileName);
-      const std::string besideScene = PathText(NativePath(record.path).parent_path() /
-                                               NativePath(std::string(kMaterialsFileName)));
-      if (environment.files.Inspect(besideScene).kind == FileFacts::Kind::Regular) {
-        CopyFileReplacing(besideScene, materials, environment.files);
-      } else {
-        WriteMaterialsFile(materials, environment);
-      }
-    }
+    CopySceneMaterials(record, placement, JoinPath(directory_, kMaterialsFileName), environment);
   } catch (...) {
     RemoveDirectory();
     throw;
@@ -117,6 +107,18 @@ std::string PreviewScene::ScenePath() const { return JoinPath(directory_, kScene
 std::string PreviewScene::ImagePath() const { return JoinPath(directory_, kImageName); }
 
 std::string PreviewScene::LogPath() const { return JoinPath(directory_, kLogName); }
+
+void CopySceneMaterials(const SceneRecord& record, const SceneOptions& placement,
+                        const std::string& target, const RunEnvironment& environment) {
+  if (!placement.UsesMaterials()) return;
+  const std::string besideScene =
+      PathText(NativePath(record.path).parent_path() / NativePath(std::string(kMaterialsFileName)));
+  if (environment.files.Inspect(besideScene).kind == FileFacts::Kind::Regular) {
+    CopyFileReplacing(besideScene, target, environment.files);
+  } else {
+    WriteMaterialsFile(target, environment);
+  }
+}
 
 void CopyFileReplacing(const std::string& source, const std::string& target, FileSystem& files) {
   const auto input = files.OpenForReading(source);

@@ -175,6 +175,9 @@ TurntableRender::TurntableRender(const SceneRecord& record, const SceneOptions& 
   fitted.fitCamera = true;
   const std::string still = folder_.Claim(kStillScene);
   WriteSceneFile(still, linked, fitted, environment);
+  if (placement.UsesMaterials()) {
+    CopySceneMaterials(record, placement, folder_.Claim(kMaterialsFileName), environment);
+  }
 
   const Extents placed = PlacedExtents(raw, placement);
   const bool fits = CanFit(placed);
