@@ -46,7 +46,7 @@ int WatchAndRun(const RunRequest& request, const RunAndSummary& run) {
   try {
     // Watched from before the first run on: a save while it reads is not missed.
     const std::unique_ptr<FileWatcher> watcher = WatchFiles(paths);
-    SettledChanges changes(*watcher, paths.size(), kQuietTime);
+    SettledChanges changes(*watcher, paths.size(), kWatchQuietTime);
     run(request, RunSummary);
     if (!request.quiet) {
       PrintMessage(stderr, names.size() == 1 ? "1 Datei wird beobachtet, Strg+C beendet"
@@ -57,9 +57,7 @@ int WatchAndRun(const RunRequest& request, const RunAndSummary& run) {
     for (;;) {
       const FileChanges next = changes.Next();
       for (const std::size_t i : next.deleted) {
-        PrintWatchLine(names[i] + " wurde gelöscht; " +
-                       (names.size() == 1 ? "sie wird weiter beobachtet"
-                                          : "die übrigen Dateien werden weiter beobachtet"));
+        PrintWatchLine(WatchedFileGone(names[i], names.size()));
       }
       if (next.changed.empty()) continue;
       std::vector<std::string> changed;

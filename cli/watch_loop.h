@@ -2,7 +2,6 @@
 // --watch: the run, and the same run again whenever one of its files has been saved
 // anew, replaced or created again, until a signal ends the process.
 
-#include <chrono>
 #include <functional>
 #include <string>
 
@@ -10,9 +9,6 @@
 #include "tesslar/conversion_run.h"
 
 namespace tesslar::cli {
-
-// How long the files must be quiet before a run reads them.
-inline constexpr std::chrono::milliseconds kQuietTime(300);
 
 // The line that ends a run, made from its outcome (empty: none).
 using SummaryOf = std::function<std::string(const RunOutcome&)>;

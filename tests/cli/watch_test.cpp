@@ -20,7 +20,7 @@
 
 #include "converter_process.h"
 #include "engine_test_support.h"
-#include "watch_loop.h"
+#include "tesslar/file_watcher.h"
 
 namespace {
 
@@ -152,7 +152,7 @@ TEST_F(Watch, WriterHoldingTheFileOpenIsConvertedOnceWhenItCloses) {
   Start({input});
 
   const int fd = OpenAndWrite(input, StlText({"a"}, 2), O_TRUNC);
-  std::this_thread::sleep_for(tesslar::cli::kQuietTime * 3);
+  std::this_thread::sleep_for(tesslar::kWatchQuietTime * 3);
   EXPECT_EQ(RunLines(), std::vector<std::string>{});
   EXPECT_EQ(Triangles(include), 1);
   const std::string rest = StlText({"b"}, 2);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tesslar {
@@ -65,6 +66,14 @@ std::unique_ptr<FileWatcher> WatchFiles(const std::vector<std::string>& paths);
 // A watch that looks at every file once an interval, for systems that do not tell.
 std::unique_ptr<FileWatcher> PollFiles(const std::vector<std::string>& paths,
                                        std::chrono::milliseconds interval);
+
+// How long the files must be quiet before a watch takes them: the command line's and the
+// preview window's.
+inline constexpr std::chrono::milliseconds kWatchQuietTime(300);
+
+// The line that tells, once, that the file name of a watch of files in all has gone:
+// it is watched on, as the others are, and taken again once it is back. German.
+std::string WatchedFileGone(std::string_view name, std::size_t files);
 
 // What became of watched files, by index.
 struct FileChanges {

@@ -119,6 +119,13 @@ std::unique_ptr<FileWatcher> WatchFiles(const std::vector<std::string>& paths) {
 }
 #endif
 
+std::string WatchedFileGone(std::string_view name, std::size_t files) {
+  std::string line(name);
+  line += files == 1 ? " wurde gelöscht; sie wird weiter beobachtet"
+                     : " wurde gelöscht; die übrigen Dateien werden weiter beobachtet";
+  return line;
+}
+
 SettledChanges::SettledChanges(FileWatcher& watcher, std::size_t files,
                                std::chrono::milliseconds quiet)
     : watcher_(watcher), quiet_(quiet), pending_(files, false) {
