@@ -231,6 +231,10 @@ void frmHaupt::filIn_Click() {
 void frmHaupt::cmdGo_Click() { Convert(dirIn->Path(), filIn->SelectedNames(), {}, {}); }
 
 void frmHaupt::vorschau_SaveScene(const tesslar::ui::SceneRequest& request) {
+  if (converting_) {
+    followUp_ = std::make_unique<tesslar::ui::SceneRequest>(request);
+    return;
+  }
   Convert(request.directory, request.names, request.settings, request.scenePath);
 }
 
@@ -247,12 +251,25 @@ void frmHaupt::Convert(const std::string& directory, const std::vector<std::stri
   rows_ = triangles_ = progress_ = {};
   repaintThrottle_.Restart();
   scenePath_ = scenePath;
+  converting_ = true;
   const tesslar::RunOutcome outcome =
       tesslar::ConversionRun(tesslar::RunEnvironment::System(), options)
           .Execute(directory, names, *this);
+  converting_ = false;
   scenePath_.clear();
   ShowRunFigures();
   dropInput.DiscardPendingInput();
+  // Files saved anew while they were read are converted once more, into the scene this
+  // run wrote; a request for other files is dropped, as it was for those the preview
+  // showed before this run.
+  if (auto followUp = std::move(followUp_);
+      followUp != nullptr && followUp->directory == directory && followUp->names == names) {
+    if (outcome.status == tesslar::RunOutcome::Status::Completed) {
+      followUp->scenePath = outcome.scene.path;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, request = *followUp] { vorschau_SaveScene(request); }, Qt::QueuedConnection);
+  }
 
   // A run without a triangle has nothing to show.
   if (outcome.status != tesslar::RunOutcome::Status::Completed || outcome.triangles == nullptr ||

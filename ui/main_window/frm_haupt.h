@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -105,4 +106,8 @@ class frmHaupt : public QWidget, private tesslar::RunObserver {
   std::string scenePath_;
   // Opened after the first completed run that read a triangle, then reused.
   frmVorschau* vorschau_ = nullptr;
+  // While a run goes on, the preview may ask for its files again when they were saved
+  // anew meanwhile: the last such request, run once the run has ended.
+  bool converting_ = false;
+  std::unique_ptr<tesslar::ui::SceneRequest> followUp_;
 };
