@@ -20,6 +20,8 @@
 #include "mesh_view.h"
 #include "preview_picture.h"
 #include "qt_glue.h"
+#include "run_follower.h"
+#include "tesslar/file_watcher.h"
 #include "tesslar/interrupt_cleanup.h"
 #include "tesslar/mod_std.h"
 #include "tesslar/preview.h"
@@ -88,6 +90,13 @@ frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
     if (auto* view = pnlAnsicht->view()) view->SetPlacement(grpSzene->Placement());
   });
   connect(grpSzene, &tesslar::ui::OptionsPanel::SaveClicked, this, &frmVorschau::grpSzene_Save);
+  // A new version of the files is saved as the click does: the panel shows what it writes.
+  follower_ = new tesslar::ui::RunFollower(this);
+  connect(grpSzene, &tesslar::ui::OptionsPanel::FollowToggled, this, &frmVorschau::UpdateFollow);
+  connect(follower_, &tesslar::ui::RunFollower::Changed, this, &frmVorschau::grpSzene_Save);
+  connect(follower_, &tesslar::ui::RunFollower::Deleted, this, [this](const std::string& name) {
+    ShowStatus(ShownPath(tesslar::WatchedFileGone(name, runNames_.size())));
+  });
 }
 
 frmVorschau::~frmVorschau() { StopRender(); }
@@ -196,10 +205,21 @@ void frmVorschau::KeepRunInput(const std::string& directory,
   runDirectory_ = directory;
   runNames_ = names;
   grpSzene->SetSaveEnabled(!names.empty());
+  UpdateFollow();
+}
+
+void frmVorschau::UpdateFollow() {
+  if (grpSzene->Follows()) {
+    follower_->Follow(runDirectory_, runNames_);
+  } else {
+    follower_->Stop();
+  }
 }
 
 void frmVorschau::closeEvent(QCloseEvent* event) {
   StopRender();
+  // The next run that opens the window again watches its own files.
+  follower_->Stop();
   event->accept();
 }
 

@@ -4,7 +4,8 @@
 // in the background while the main window stays usable. It renders the view's camera
 // as it was turned, saves the picture and writes the view's camera (without a view,
 // the fitted one) into the run's scene. Its scene options place the view's assembly at
-// once, and "Szene speichern" asks for the run's files converted again with them.
+// once, and "Szene speichern" asks for the run's files converted again with them, also
+// whenever one is saved anew while "Bei Änderung aktualisieren" is on.
 
 #include <memory>
 #include <optional>
@@ -32,6 +33,7 @@ class PreviewScene;
 
 namespace tesslar::ui {
 class PreviewPicture;
+class RunFollower;
 class ViewPanel;
 }  // namespace tesslar::ui
 
@@ -55,7 +57,8 @@ class frmVorschau : public QWidget {
   void StopRender();
   // A new run starts: stops the render and clears the last picture and message.
   void ClearForNewRun();
-  // The files the shown run converted, which "Szene speichern" converts again.
+  // The files the shown run converted, which "Szene speichern" converts again; with
+  // "Bei Änderung aktualisieren" on, they are watched from now on.
   void KeepRunInput(const std::string& directory, const std::vector<std::string>& names);
 
  signals:
@@ -83,6 +86,8 @@ class frmVorschau : public QWidget {
   // it shows no triangles and so POV-Ray's fixed camera.
   std::optional<tesslar::SceneCamera> ViewedCamera() const;
   void ShowStatus(const QString& text);
+  // Watches the run's files while "Bei Änderung aktualisieren" is on, else none.
+  void UpdateFollow();
   // Whether the picture may replace the file at path, which the save dialog did not ask.
   bool AskReplace(const QString& path);
 
@@ -100,6 +105,7 @@ class frmVorschau : public QWidget {
   tesslar::ui::ViewPanel* pnlAnsicht = nullptr;
   tesslar::ui::PreviewPicture* picVorschau = nullptr;
   tesslar::ui::OptionsPanel* grpSzene = nullptr;
+  tesslar::ui::RunFollower* follower_ = nullptr;
   QLabel* lblStatus = nullptr;
   QProgressBar* proRender = nullptr;
   QPushButton* cmdRender = nullptr;

@@ -113,6 +113,12 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QGroupBox(tr("Szene"), parent) {
       tr("Die Dateien des Laufs mit diesen Einstellungen neu umwandeln,\n"
          "in dieselbe Szenendatei"));
   cmdSaveScene->setEnabled(false);
+  chkFollow =
+      NewCheck(this, tr("Bei Änderung &aktualisieren"), "chkFollow",
+               tr("Die Dateien des Laufs beobachten: wird eine neu gespeichert, durch Umbenennen\n"
+                  "ersetzt oder nach dem Löschen neu angelegt, wandelt das Programm\n"
+                  "die Dateien wie „Szene speichern“ neu um, sobald sie fertig geschrieben sind"));
+  chkFollow->setEnabled(false);
 
   auto* layout = new QGridLayout(this);
   auto* placement = new QHBoxLayout;
@@ -132,6 +138,7 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QGroupBox(tr("Szene"), parent) {
   output->addStretch();
   layout->addLayout(placement, 0, 0);
   layout->addLayout(output, 1, 0);
+  layout->addWidget(chkFollow, 0, 1);
   layout->addWidget(cmdSaveScene, 1, 1);
 
   connect(chkZUp, &QCheckBox::toggled, this, &OptionsPanel::PlacementChanged);
@@ -140,6 +147,7 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QGroupBox(tr("Szene"), parent) {
   connect(chkMesh2, &QCheckBox::toggled, this, &OptionsPanel::UpdateEnabled);
   connect(chkSmooth, &QCheckBox::toggled, this, &OptionsPanel::UpdateEnabled);
   connect(cmdSaveScene, &QPushButton::clicked, this, &OptionsPanel::SaveClicked);
+  connect(chkFollow, &QCheckBox::toggled, this, &OptionsPanel::FollowToggled);
   UpdateEnabled();
 }
 
@@ -167,7 +175,12 @@ RunSettings OptionsPanel::Settings() const {
   return settings;
 }
 
-void OptionsPanel::SetSaveEnabled(bool enabled) { cmdSaveScene->setEnabled(enabled); }
+void OptionsPanel::SetSaveEnabled(bool enabled) {
+  cmdSaveScene->setEnabled(enabled);
+  chkFollow->setEnabled(enabled);
+}
+
+bool OptionsPanel::Follows() const { return chkFollow->isChecked(); }
 
 void OptionsPanel::UpdateEnabled() {
   // Smooth normals are mesh2's: the plain mesh has none.

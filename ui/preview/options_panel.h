@@ -1,7 +1,7 @@
 #pragma once
 // The preview window's scene options, as tesslar-convert offers them: Z-up, the length of
 // the STL files' unit, mesh2 with smooth normals, colours and names; and the button that
-// converts the shown run's files again with them.
+// converts the shown run's files again with them, by a click or whenever one is saved anew.
 
 #include <optional>
 #include <string>
@@ -44,12 +44,16 @@ class OptionsPanel : public QGroupBox {
   ConversionOptions Output() const;
   // Both, for a run.
   RunSettings Settings() const;
+  // "Szene speichern" and "Bei Änderung aktualisieren", which need the files of a run.
   void SetSaveEnabled(bool enabled);
+  // Whether "Szene speichern" follows each new version of the run's files.
+  bool Follows() const;
 
  signals:
   // Z-up, the unit or its length changed: the view places the assembly anew.
   void PlacementChanged();
   void SaveClicked();
+  void FollowToggled();
 
  private:
   void UpdateEnabled();
@@ -62,6 +66,7 @@ class OptionsPanel : public QGroupBox {
   QSpinBox* spnCrease = nullptr;
   QCheckBox* chkColors = nullptr;
   QCheckBox* chkNames = nullptr;
+  QCheckBox* chkFollow = nullptr;
   QPushButton* cmdSaveScene = nullptr;
 };
 
