@@ -2,10 +2,12 @@
 // and by a new run, POV-Ray's first error or how it ended, one that cannot start, a
 // preview scene that cannot be written, a directory with blanks and quotes, taking the
 // camera over, the window ended by a signal, the window without POV-Ray, "Szene
-// speichern" and its scale; and one render by the real POV-Ray.
+// speichern" and its scale, "Bei Änderung aktualisieren"; and one render by the real
+// POV-Ray.
 
 #include <signal.h>
 
+#include <cstdio>
 #include <memory>
 
 #include <QApplication>
@@ -33,6 +35,7 @@
 #include "preview_picture.h"
 #include "qt_files.h"
 #include "tesslar/conversion_run.h"
+#include "tesslar/file_watcher.h"
 #include "tesslar/interrupt_cleanup.h"
 #include "tesslar/scene_palette.h"
 
@@ -53,6 +56,27 @@ const QByteArray kPart =
     "    vertex 100 30 -20\r\n  endloop\r\nendsolid\r\n";
 
 bool Alive(qint64 pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0; }
+
+// A text STL part of so many triangles.
+QByteArray Part(int facets) {
+  return QByteArray::fromStdString(tesslar::testing::StlText({"teil"}, facets));
+}
+
+// Saves a new version of the file at path as CAD systems do: written beside it, then
+// renamed over it.
+bool ReplaceByRename(const QString& path, const QByteArray& bytes) {
+  const QString written = path + ".neu";
+  return WriteFile(written, bytes) && std::rename(QFile::encodeName(written).constData(),
+                                                  QFile::encodeName(path).constData()) == 0;
+}
+
+qsizetype Triangles(const QByteArray& include) { return include.count("triangle {"); }
+
+// Long enough for a watch to have settled whatever it was told: a run it would start has
+// been asked for by then.
+void WaitLongerThanTheQuietTime() {
+  QTest::qWait(static_cast<int>(3 * tesslar::kWatchQuietTime.count()));
+}
 
 }  // namespace
 
@@ -75,6 +99,11 @@ class PreviewWindowTest : public QObject {
   void newRunClearsThePreview();
   void previewOpensWithoutPovRay();
   void saveSceneConvertsTheRunAgainWithTheOptions();
+  void followRunsAgainOnlyWhileTheBoxIsOn();
+  void followTakesASlowWriteOnceWhole();
+  void followTellsADeleteAndTakesTheFileBack();
+  void followMovesToTheFilesOfTheNextRun();
+  void followWaitsForTheRunThatGoesOn();
   void unitLengthGivesTheScale_data();
   void unitLengthGivesTheScale();
   void savePngBesideTheScene_data();
@@ -89,6 +118,11 @@ class PreviewWindowTest : public QObject {
   void StandIn(const QByteArray& script);
   void ShowPicture();
   tesslar::SceneRecord Convert(tesslar::RunSettings options = {});
+  // frmHaupt started in plain/, with GO's scene dialog answered by scene.pov, then by
+  // second.pov; other modals are closed, message boxes' texts kept in messages_.
+  std::unique_ptr<frmHaupt> MainInPlain();
+  // GO on names in plain/; the preview it opened, its "Bei Änderung aktualisieren" on.
+  frmVorschau* GoAndFollow(frmHaupt& main, const QStringList& names);
   QString Parts(const QString& name = {}) const {
     return dir_->path() + "/it's \"a\" #1 Ä/" + name;
   }
@@ -108,6 +142,8 @@ class PreviewWindowTest : public QObject {
   std::unique_ptr<QTemporaryDir> dir_;
   QByteArray path_;
   std::unique_ptr<frmVorschau> window_;
+  std::unique_ptr<ModalAnswerer> answerer_;
+  QStringList messages_;
 };
 
 void PreviewWindowTest::init() {
@@ -128,6 +164,8 @@ void PreviewWindowTest::init() {
 }
 
 void PreviewWindowTest::cleanup() {
+  answerer_.reset();
+  messages_.clear();
   window_.reset();
   qputenv("PATH", path_);
   qunsetenv("TMPDIR");
@@ -620,6 +658,190 @@ void PreviewWindowTest::savePngAsksBeforeReplacingWhatTheDialogDidNotName() {
   QCOMPARE(question, "Datei " + Plain("bild.v2.png") + " gibt es schon. Soll sie ersetzt werden?");
   QCOMPARE(ReadFile(Plain("bild.v2.png")), QByteArray("older"));
   QCOMPARE(Find<QLabel>(window_.get(), "lblStatus")->text(), QString("Fertig"));
+}
+
+std::unique_ptr<frmHaupt> PreviewWindowTest::MainInPlain() {
+  const QString previous = QDir::currentPath();
+  if (!QDir::setCurrent(Plain())) qFatal("no plain directory");
+  auto main = std::make_unique<frmHaupt>();
+  QDir::setCurrent(previous);
+  main->show();
+  answerer_ = std::make_unique<ModalAnswerer>([this](QWidget* modal, int) {
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) messages_ << box->text();
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog == nullptr) return modal->close(), void();
+    ChooseFile(dialog, Plain(QFileInfo::exists(Plain("scene.pov")) ? "second.pov" : "scene.pov"));
+  });
+  return main;
+}
+
+frmVorschau* PreviewWindowTest::GoAndFollow(frmHaupt& main, const QStringList& names) {
+  auto* filIn = Find<tesslar::ui::FileList>(&main, "filIn");
+  filIn->clearSelection();
+  for (const QString& name : names) {
+    filIn->findItems(name, Qt::MatchExactly).value(0)->setSelected(true);
+  }
+  QTest::mouseClick(Find<QPushButton>(&main, "cmdGo"), Qt::LeftButton);
+  auto* preview = main.findChild<frmVorschau*>();
+  if (preview == nullptr) qFatal("no preview");
+  auto* chkFollow = Find<QCheckBox>(preview, "chkFollow");
+  if (!chkFollow->isEnabled()) qFatal("chkFollow is off");
+  if (!chkFollow->isChecked()) chkFollow->click();
+  return preview;
+}
+
+// A file replaced by a rename is converted again while the box is on, as "Szene
+// speichern" does with the panel's options; off (at first, and once turned off again),
+// the saves go unconverted.
+void PreviewWindowTest::followRunsAgainOnlyWhileTheBoxIsOn() {
+  StandIn("exit 1\n");
+  QVERIFY(WriteFile(Plain("zwei.stl"), kPart));
+  const auto main = MainInPlain();
+  auto* filIn = Find<tesslar::ui::FileList>(main.get(), "filIn");
+  filIn->setFocus();
+  QTest::keyClick(filIn, Qt::Key_A, Qt::ControlModifier);
+  QTest::mouseClick(Find<QPushButton>(main.get(), "cmdGo"), Qt::LeftButton);
+  auto* preview = main->findChild<frmVorschau*>();
+  QVERIFY(preview != nullptr);
+  auto* chkFollow = Find<QCheckBox>(preview, "chkFollow");
+  QVERIFY(chkFollow->isEnabled());
+  QVERIFY(!chkFollow->isChecked());
+  auto* lblInDreieck = Find<QLabel>(main.get(), "lblInDreieck");
+  QCOMPARE(lblInDreieck->text(), QString("2"));
+  QSignalSpy asked(preview, &frmVorschau::SaveSceneRequested);
+
+  QVERIFY(ReplaceByRename(Plain("zwei.stl"), Part(3)));
+  WaitLongerThanTheQuietTime();
+  QCOMPARE(asked.count(), 0);
+  QCOMPARE(Triangles(ReadFile(Plain("zwei.inc"))), 1);
+
+  Find<QCheckBox>(preview, "chkColors")->click();
+  chkFollow->click();
+  QVERIFY(ReplaceByRename(Plain("a b.stl"), Part(5)));
+  // Both files as they are now, the one saved while the box was off too.
+  QTRY_COMPARE_WITH_TIMEOUT(lblInDreieck->text(), QString("8"), 10000);
+  QCOMPARE(asked.count(), 1);
+  QCOMPARE(Triangles(ReadFile(Plain("a b.inc"))), 5);
+  QCOMPARE(Triangles(ReadFile(Plain("zwei.inc"))), 3);
+  QVERIFY(ReadFile(Plain("scene.pov")).contains("pigment { color Red }"));
+  QCOMPARE(preview->windowTitle(), QString("Vorschau – scene.pov"));
+  QCOMPARE(answerer_->Answered(), 1);  // the scene of GO only
+
+  chkFollow->click();
+  QVERIFY(ReplaceByRename(Plain("a b.stl"), kPart));
+  WaitLongerThanTheQuietTime();
+  QCOMPARE(asked.count(), 1);
+  QCOMPARE(lblInDreieck->text(), QString("8"));
+  QCOMPARE(Triangles(ReadFile(Plain("a b.inc"))), 5);
+}
+
+// A file written in place with a pause shorter than the quiet time is converted once,
+// whole: a run of its first half would report the facet it cuts. Written so after it
+// was replaced by a rename: the watch has moved to the file now under the name.
+void PreviewWindowTest::followTakesASlowWriteOnceWhole() {
+  StandIn("exit 1\n");
+  const auto main = MainInPlain();
+  frmVorschau* preview = GoAndFollow(*main, {"a b.stl"});
+  QSignalSpy asked(preview, &frmVorschau::SaveSceneRequested);
+  auto* lblInDreieck = Find<QLabel>(main.get(), "lblInDreieck");
+  QVERIFY(ReplaceByRename(Plain("a b.stl"), Part(3)));
+  QTRY_COMPARE_WITH_TIMEOUT(lblInDreieck->text(), QString("3"), 10000);
+
+  const QByteArray part = Part(40);
+  const qsizetype half = part.size() / 2;
+  QFile file(Plain("a b.stl"));
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered));
+  QCOMPARE(file.write(part.left(half)), half);
+  QTest::qWait(static_cast<int>(tesslar::kWatchQuietTime.count() / 3));
+  QCOMPARE(file.write(part.mid(half)), part.size() - half);
+  file.close();
+
+  QTRY_COMPARE_WITH_TIMEOUT(lblInDreieck->text(), QString("40"), 10000);
+  WaitLongerThanTheQuietTime();
+  QCOMPARE(asked.count(), 2);
+  QCOMPARE(messages_, QStringList());
+  QCOMPARE(Triangles(ReadFile(Plain("a b.inc"))), 40);
+}
+
+// A file deleted is told once in the status line, and the others are watched on; created
+// again, it is converted.
+void PreviewWindowTest::followTellsADeleteAndTakesTheFileBack() {
+  StandIn("exit 1\n");
+  QVERIFY(WriteFile(Plain("zwei.stl"), kPart));
+  const auto main = MainInPlain();
+  frmVorschau* preview = GoAndFollow(*main, {"a b.stl", "zwei.stl"});
+  QSignalSpy ended(preview, &frmVorschau::RenderEnded);
+  QVERIFY(ended.count() > 0 || ended.wait(10000));
+  QSignalSpy asked(preview, &frmVorschau::SaveSceneRequested);
+  auto* lblStatus = Find<QLabel>(preview, "lblStatus");
+
+  QVERIFY(QFile::remove(Plain("zwei.stl")));
+  QTRY_COMPARE_WITH_TIMEOUT(
+      lblStatus->text(),
+      QString("zwei.stl wurde gelöscht; die übrigen Dateien werden weiter beobachtet"), 10000);
+  QCOMPARE(asked.count(), 0);
+
+  QVERIFY(WriteFile(Plain("zwei.stl"), Part(4)));
+  auto* lblInDreieck = Find<QLabel>(main.get(), "lblInDreieck");
+  QTRY_COMPARE_WITH_TIMEOUT(lblInDreieck->text(), QString("5"), 10000);
+  QCOMPARE(asked.count(), 1);
+  QCOMPARE(Triangles(ReadFile(Plain("zwei.inc"))), 4);
+  QCOMPARE(messages_, QStringList());
+}
+
+// Closing the preview ends the watch; the next GO watches its own files, the box still on.
+void PreviewWindowTest::followMovesToTheFilesOfTheNextRun() {
+  StandIn("exit 1\n");
+  QVERIFY(WriteFile(Plain("zwei.stl"), kPart));
+  const auto main = MainInPlain();
+  frmVorschau* preview = GoAndFollow(*main, {"a b.stl"});
+  QSignalSpy asked(preview, &frmVorschau::SaveSceneRequested);
+  preview->close();
+  QVERIFY(ReplaceByRename(Plain("a b.stl"), Part(3)));
+  WaitLongerThanTheQuietTime();
+  QCOMPARE(asked.count(), 0);
+
+  auto* filIn = Find<tesslar::ui::FileList>(main.get(), "filIn");
+  filIn->clearSelection();
+  filIn->findItems("zwei.stl", Qt::MatchExactly).value(0)->setSelected(true);
+  QTest::mouseClick(Find<QPushButton>(main.get(), "cmdGo"), Qt::LeftButton);
+  QVERIFY(preview->isVisible());
+  QVERIFY(Find<QCheckBox>(preview, "chkFollow")->isChecked());
+  QVERIFY(ReplaceByRename(Plain("a b.stl"), Part(4)));
+  WaitLongerThanTheQuietTime();
+  QCOMPARE(asked.count(), 0);
+
+  QVERIFY(ReplaceByRename(Plain("zwei.stl"), Part(5)));
+  auto* lblInDreieck = Find<QLabel>(main.get(), "lblInDreieck");
+  QTRY_COMPARE_WITH_TIMEOUT(lblInDreieck->text(), QString("5"), 10000);
+  QCOMPARE(asked.count(), 1);
+  QCOMPARE(preview->windowTitle(), QString("Vorschau – second.pov"));
+  QCOMPARE(Triangles(ReadFile(Plain("a b.inc"))), 1);  // as the first GO wrote it
+}
+
+// A save settled while a run goes on (here: while GO asks for its scene) is converted
+// once that run has ended, with the panel's options, and not in the middle of it.
+void PreviewWindowTest::followWaitsForTheRunThatGoesOn() {
+  StandIn("exit 1\n");
+  const auto main = MainInPlain();
+  frmVorschau* preview = GoAndFollow(*main, {"a b.stl"});
+  Find<QCheckBox>(preview, "chkMesh2")->click();
+  QSignalSpy asked(preview, &frmVorschau::SaveSceneRequested);
+  answerer_ = std::make_unique<ModalAnswerer>([&](QWidget* modal, int) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog == nullptr) return modal->close(), void();
+    if (!ReplaceByRename(Plain("a b.stl"), Part(3))) qFatal("cannot replace");
+    QTRY_VERIFY_WITH_TIMEOUT(asked.count() == 1, 10000);
+    ChooseFile(dialog, Plain("second.pov"));
+  });
+  QTest::mouseClick(Find<QPushButton>(main.get(), "cmdGo"), Qt::LeftButton);
+  QCOMPARE(answerer_->Answered(), 1);
+  QCOMPARE(asked.count(), 1);
+  // GO wrote the plain include of the new version; the run it asked for then writes mesh2.
+  QVERIFY(!ReadFile(Plain("second.pov")).isEmpty());
+  QTRY_VERIFY_WITH_TIMEOUT(ReadFile(Plain("a b.inc")).contains("mesh2 {"), 10000);
+  QCOMPARE(Find<QLabel>(main.get(), "lblInDreieck")->text(), QString("3"));
+  QCOMPARE(preview->windowTitle(), QString("Vorschau – second.pov"));
 }
 
 void PreviewWindowTest::realRender() {
