@@ -897,10 +897,7 @@ Command ParseCommandLine(const std::vector<std::string>& arguments,
       request.turntableFormat == AnimationFormat::Mp4) {
     return UsageError{"--transparent geht nicht mit einem MP4-Video: H.264 hat keinen Alphakanal"};
   }
-  // A look or a material of its own needs the fitted scene's head.
-  if (request.scene.look != SceneLook::Classic || request.scene.UsesMaterials()) {
-    request.scene.fitCamera = true;
-  }
+  if (request.scene.OwnLook()) request.scene.fitCamera = true;
   if (files.empty()) return UsageError{"keine STL-Datei angegeben"};
 
   std::string problem;

@@ -25,6 +25,7 @@
 #include "tesslar/interrupt_cleanup.h"
 #include "tesslar/mod_std.h"
 #include "tesslar/preview.h"
+#include "tesslar/render_job.h"
 #include "view_panel.h"
 
 namespace {
@@ -50,6 +51,8 @@ frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
   tabVorschau->addTab(picVorschau, tr("POV-Ray"));
   grpSzene = new tesslar::ui::OptionsPanel(this);
   grpSzene->setObjectName(QStringLiteral("grpSzene"));
+  grpAussehen = new tesslar::ui::LookPanel(this);
+  grpAussehen->setObjectName(QStringLiteral("grpAussehen"));
   // The view frames what POV-Ray renders of its camera: its picture's aspect.
   pnlAnsicht->SetPictureSize(tesslar::kDefaultPreviewWidth, tesslar::kDefaultPreviewHeight);
   lblStatus = new QLabel(this);
@@ -76,12 +79,16 @@ frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
   buttons->addWidget(cmdTakeCamera);
   buttons->addStretch();
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(tabVorschau, 1);
+  auto* pictures = new QHBoxLayout;
+  pictures->addWidget(tabVorschau, 1);
+  pictures->addWidget(grpAussehen);
+  layout->addLayout(pictures, 1);
   layout->addWidget(grpSzene);
   layout->addWidget(lblStatus);
   layout->addWidget(proRender);
   layout->addLayout(buttons);
-  resize(tesslar::kDefaultPreviewWidth + 24, tesslar::kDefaultPreviewHeight + 270);
+  resize(tesslar::kDefaultPreviewWidth + 24 + grpAussehen->sizeHint().width(),
+         tesslar::kDefaultPreviewHeight + 270);
 
   connect(cmdRender, &QPushButton::clicked, this, &frmVorschau::cmdRender_Click);
   connect(cmdSavePng, &QPushButton::clicked, this, &frmVorschau::cmdSavePng_Click);
@@ -89,6 +96,8 @@ frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(grpSzene, &tesslar::ui::OptionsPanel::PlacementChanged, this, [this] {
     if (auto* view = pnlAnsicht->view()) view->SetPlacement(grpSzene->Placement());
   });
+  connect(grpAussehen, &tesslar::ui::LookPanel::PictureSizeChanged, pnlAnsicht,
+          &tesslar::ui::ViewPanel::SetPictureSize);
   connect(grpSzene, &tesslar::ui::OptionsPanel::SaveClicked, this, &frmVorschau::grpSzene_Save);
   // A new version of the files is saved as the click does: the panel shows what it writes.
   follower_ = new tesslar::ui::RunFollower(this);
@@ -109,6 +118,7 @@ void frmVorschau::ShowRun(const tesslar::SceneRecord& record,
                           std::shared_ptr<const tesslar::TriangleStore> triangles) {
   ClearForNewRun();
   record_ = record;
+  grpAussehen->ShowSolids(record);
   // As the preview's scene places and frames the assembly.
   pnlAnsicht->ShowTriangles(std::move(triangles), grpSzene->Placement());
   setWindowTitle(tr("Vorschau") + QStringLiteral(" – ") +
@@ -118,7 +128,13 @@ void frmVorschau::ShowRun(const tesslar::SceneRecord& record,
   cmdRender->setEnabled(framed && ViewedCamera().has_value());
   show();
   raise();
-  StartRender(grpSzene->Placement(), false);
+  StartRender(Chosen(), false);
+}
+
+tesslar::SceneOptions frmVorschau::Chosen() const {
+  tesslar::SceneOptions options = grpSzene->Placement();
+  grpAussehen->ApplyTo(options);
+  return options;
 }
 
 void frmVorschau::StartRender(const tesslar::SceneOptions& options, bool fromView) {
@@ -136,15 +152,18 @@ void frmVorschau::StartRender(const tesslar::SceneOptions& options, bool fromVie
     ShowStatus(missing);
     return;
   }
+  const tesslar::PictureSettings picture = grpAussehen->Picture();
   try {
-    scene_ = std::make_unique<tesslar::PreviewScene>(
-        record_, options, tesslar::kDefaultPreviewWidth, tesslar::kDefaultPreviewHeight);
+    scene_ =
+        std::make_unique<tesslar::PreviewScene>(record_, options, picture.width, picture.height);
   } catch (const tesslar::FileError& error) {
     ShowStatus(tr("Vorschau nicht möglich: ") + FromUtf8(error.Message()));
     return;
   }
   QStringList arguments;
-  for (const std::string& argument : scene_->PovRayArguments()) arguments << FromUtf8(argument);
+  for (const std::string& argument : tesslar::PictureJob(*scene_, picture).arguments) {
+    arguments << FromUtf8(argument);
+  }
 
   output_.clear();
   unfinished_.clear();
@@ -281,7 +300,7 @@ void frmVorschau::process_Finished() {
 }
 
 void frmVorschau::cmdRender_Click() {
-  tesslar::SceneOptions options = grpSzene->Placement();
+  tesslar::SceneOptions options = Chosen();
   options.camera = ViewedCamera();
   if (!options.camera) return;
   StartRender(options, true);
@@ -331,10 +350,17 @@ bool frmVorschau::AskReplace(const QString& path) {
 void frmVorschau::cmdTakeCamera_Click() {
   // The view's camera as it was turned, the fitted one where there is no view; placed as
   // the view shows it.
-  tesslar::SceneOptions taken = grpSzene->Placement();
+  tesslar::SceneOptions taken = Chosen();
   taken.fitCamera = true;
   taken.camera = ViewedCamera();
   try {
+    // The materials the scene now includes, as a run writes them when missing.
+    const std::string materials =
+        record_.path.substr(0, record_.path.size() - tesslar::FileNameOfPath(record_.path).size()) +
+        std::string(tesslar::kMaterialsFileName);
+    if (taken.UsesMaterials() && !QFileInfo::exists(ShownPath(materials))) {
+      tesslar::CopySceneMaterials(record_, taken, materials, tesslar::RunEnvironment::System());
+    }
     tesslar::WriteSceneFile(record_.path, record_, taken);
   } catch (const tesslar::FileError& error) {
     tesslar::ui::ShowMessageBox(this, QMessageBox::Warning, error.Message());
@@ -345,10 +371,12 @@ void frmVorschau::cmdTakeCamera_Click() {
 }
 
 void frmVorschau::grpSzene_Save() {
+  tesslar::RunSettings settings = grpSzene->Settings();
+  grpAussehen->ApplyTo(settings.scene);
   emit SaveSceneRequested({.directory = runDirectory_,
                            .names = runNames_,
                            .scenePath = record_.path,
-                           .settings = grpSzene->Settings()});
+                           .settings = settings});
 }
 
 void frmVorschau::ShowStatus(const QString& text) { lblStatus->setText(text); }

@@ -6,6 +6,8 @@
 // the fitted one) into the run's scene. Its scene options place the view's assembly at
 // once, and "Szene speichern" asks for the run's files converted again with them, also
 // whenever one is saved anew while "Bei Änderung aktualisieren" is on.
+// The look, the materials, the picture's quality and size are its renders' and the
+// scene's.
 
 #include <memory>
 #include <optional>
@@ -15,6 +17,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "look_panel.h"
 #include "options_panel.h"
 #include "tesslar/scene_options.h"
 #include "tesslar/scene_record.h"
@@ -85,6 +88,8 @@ class frmVorschau : public QWidget {
   // The camera the view looks through now, for a scene; none without a view, or while
   // it shows no triangles and so POV-Ray's fixed camera.
   std::optional<tesslar::SceneCamera> ViewedCamera() const;
+  // The panel's placement with the look and materials chosen.
+  tesslar::SceneOptions Chosen() const;
   void ShowStatus(const QString& text);
   // Watches the run's files while "Bei Änderung aktualisieren" is on, else none.
   void UpdateFollow();
@@ -106,6 +111,7 @@ class frmVorschau : public QWidget {
   tesslar::ui::PreviewPicture* picVorschau = nullptr;
   tesslar::ui::OptionsPanel* grpSzene = nullptr;
   tesslar::ui::RunFollower* follower_ = nullptr;
+  tesslar::ui::LookPanel* grpAussehen = nullptr;
   QLabel* lblStatus = nullptr;
   QProgressBar* proRender = nullptr;
   QPushButton* cmdRender = nullptr;

@@ -62,6 +62,8 @@ struct SceneOptions {
   std::vector<SolidMaterial> solidMaterials;
 
   bool UsesMaterials() const { return material || !solidMaterials.empty(); }
+  // A look or a material of its own, which only the fitted scene's head writes.
+  bool OwnLook() const { return look != SceneLook::Classic || UsesMaterials(); }
 };
 
 }  // namespace tesslar
