@@ -2,8 +2,8 @@
 // and by a new run, POV-Ray's first error or how it ended, one that cannot start, a
 // preview scene that cannot be written, a directory with blanks and quotes, taking the
 // camera over, the window ended by a signal, the window without POV-Ray, "Szene
-// speichern" and its scale, "Bei Änderung aktualisieren"; and one render by the real
-// POV-Ray.
+// speichern" with its scale, its look and materials, "Bei Änderung aktualisieren"; and
+// one render by the real POV-Ray.
 
 #include <signal.h>
 
@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -104,6 +105,8 @@ class PreviewWindowTest : public QObject {
   void followTellsADeleteAndTakesTheFileBack();
   void followMovesToTheFilesOfTheNextRun();
   void followWaitsForTheRunThatGoesOn();
+  void saveSceneWritesTheLookAndMaterials_data();
+  void saveSceneWritesTheLookAndMaterials();
   void unitLengthGivesTheScale_data();
   void unitLengthGivesTheScale();
   void savePngBesideTheScene_data();
@@ -495,6 +498,87 @@ void PreviewWindowTest::saveSceneConvertsTheRunAgainWithTheOptions() {
   QVERIFY(!ReadFile(Plain("second.pov")).contains("rotate"));
   QVERIFY(!ReadFile(Plain("second.pov")).contains(second));
   QVERIFY(!ReadFile(Plain("zwei.inc")).contains("mesh2"));
+}
+
+// The scene's entry of a mesh with its texture or material.
+QByteArray Entry(const QByteArray& identifier, const QByteArray& texture) {
+  return "      " + identifier + "\r\n      // to access every single Part \r\n      " + texture +
+         "\r\n";
+}
+
+void PreviewWindowTest::saveSceneWritesTheLookAndMaterials_data() {
+  QTest::addColumn<QString>("look");
+  QTest::addColumn<QString>("forAll");
+  QTest::addColumn<QByteArray>("firstEntry");
+  QTest::addColumn<bool>("studio");
+  QTest::newRow("Studio, aluminium, the box rubber")
+      << "Studio"
+      << "aluminium" << QByteArray("material { Tesslar_Aluminium }") << true;
+  QTest::newRow("classic, only the box rubber")
+      << "klassisch"
+      << "keins (Farben der Szene)" << QByteArray("texture { pigment { color Red } }") << false;
+}
+
+// "Szene speichern" converts again with the look, the material for all and the box's
+// own: the scene as the converter writes it with them, the materials include beside it.
+void PreviewWindowTest::saveSceneWritesTheLookAndMaterials() {
+  QFETCH(QString, look);
+  QFETCH(QString, forAll);
+  QFETCH(QByteArray, firstEntry);
+  QFETCH(bool, studio);
+  StandIn("exit 1\n");
+  QVERIFY(WriteFile(Plain("zwei.stl"),
+                    QByteArray::fromStdString(tesslar::testing::BoxStl({0, 0, 0}, {10, 20, 30}))));
+  const QString previous = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(Plain()));
+  frmHaupt main;
+  QDir::setCurrent(previous);
+  main.show();
+  auto* filIn = Find<tesslar::ui::FileList>(&main, "filIn");
+  filIn->setFocus();
+  QTest::keyClick(filIn, Qt::Key_A, Qt::ControlModifier);
+  ModalAnswerer answerer([&](QWidget* modal, int) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog == nullptr) return modal->close(), void();
+    ChooseFile(dialog, Plain("scene.pov"));
+  });
+  QTest::mouseClick(Find<QPushButton>(&main, "cmdGo"), Qt::LeftButton);
+  auto* preview = main.findChild<frmVorschau*>();
+  QVERIFY(preview != nullptr);
+  QVERIFY(!ReadFile(Plain("scene.pov")).contains("material"));
+  QVERIFY(!QFile::exists(Plain("tesslar_materials.inc")));
+
+  Find<QComboBox>(preview, "cboLook")->setCurrentText(look);
+  Find<QComboBox>(preview, "cboMaterial")->setCurrentText(forAll);
+  auto* tblMaterials = Find<QTableWidget>(preview, "tblMaterials");
+  QCOMPARE(tblMaterials->rowCount(), 2);
+  QCOMPARE(tblMaterials->item(0, 0)->text(), QString("part"));
+  QCOMPARE(tblMaterials->item(1, 0)->text(), QString("box"));
+  qobject_cast<QComboBox*>(tblMaterials->cellWidget(1, 1))->setCurrentText("gummi");
+  QTest::mouseClick(Find<QPushButton>(preview, "cmdSaveScene"), Qt::LeftButton);
+  QCOMPARE(answerer.Answered(), 1);
+
+  const QByteArray scene = ReadFile(Plain("scene.pov"));
+  QVERIFY(scene.contains("#include \"tesslar_materials.inc\"\r\n"));
+  QCOMPARE(scene.contains("background {"), studio);
+  QCOMPARE(scene.contains("sky_sphere {"), !studio);
+  QVERIFY(scene.contains(Entry("SW_Mesh_1", firstEntry)));
+  QVERIFY(scene.contains(Entry("SW_Mesh_2", "material { Tesslar_Gummi }")));
+  QVERIFY(ReadFile(Plain("tesslar_materials.inc")).contains("#declare Tesslar_Gummi = material {"));
+  const QByteArray saved = WithoutDate(scene);
+
+  tesslar::RunSettings settings;
+  settings.scene.fitCamera = true;
+  settings.scene.look = studio ? tesslar::SceneLook::Studio : tesslar::SceneLook::Classic;
+  settings.scene.material = tesslar::MaterialNamed(forAll.toStdString());
+  settings.scene.solidMaterials = {{"box", tesslar::Material::Rubber}};
+  tesslar::testing::RecordingObserver observer(QFile::encodeName(Plain("scene.pov")).toStdString());
+  QCOMPARE(tesslar::ConversionRun(tesslar::RunEnvironment::System(), settings)
+               .Execute(QFile::encodeName(Plain()).chopped(1).toStdString(),
+                        {"a b.stl", "zwei.stl"}, observer)
+               .status,
+           tesslar::RunOutcome::Status::Completed);
+  QCOMPARE(WithoutDate(ReadFile(Plain("scene.pov"))), saved);
 }
 
 void PreviewWindowTest::unitLengthGivesTheScale_data() {
