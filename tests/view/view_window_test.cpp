@@ -1,14 +1,17 @@
 // frmVorschau's buttons that work with its view, with a stand-in povray on PATH that
 // keeps the scene it is given: Rendern renders the view's camera as it was turned and
-// shows the picture in its tab; Alt+R, Alt+K and Alt+S reach their buttons, and
+// shows the picture in its tab, with the look, quality and size chosen; Alt+R, Alt+K and
+// Alt+S reach their buttons, and
 // "Kamera in die Szene übernehmen" writes the view's camera. Needs an OpenGL display
 // (the test runs under xvfb-run where it is installed).
 
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +28,7 @@
 #include "qt_files.h"
 #include "tesslar/conversion_run.h"
 #include "tesslar/preview.h"
+#include "tesslar/render_job.h"
 #include "write/camera_fit.h"
 
 using tesslar::ui::MeshView;
@@ -38,6 +42,7 @@ class ViewWindowTest : public QObject {
   void init();
   void cleanup();
   void renderShowsTheViewsCameraInItsTab();
+  void renderUsesTheLookQualityAndSize();
   void takeCameraWritesTheViewsCamera();
   void altSOpensTheSaveDialog();
 
@@ -78,6 +83,7 @@ void ViewWindowTest::init() {
                     "for a; do case \"$a\" in +O*) out=\"${a#+O}\";; +I*) in=\"${a#+I}\";; "
                     "esac; done\n"
                     "cp \"$in\" \"$0.scene\" && printf '%s\\n' \"$@\" >\"$0.arguments\"\n"
+                    "cp tesslar_materials.inc \"$0.materials\" 2>/dev/null\n"
                     "cp \"$TESSLAR_TEST_PICTURE\" \"$out\"\n"));
   QVERIFY(QFile::setPermissions(povray, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
   window_ = std::make_unique<frmVorschau>();
@@ -158,7 +164,42 @@ void ViewWindowTest::renderShowsTheViewsCameraInItsTab() {
   QCOMPARE(Find<QLabel>("lblStatus")->text(), QString("Fertig"));
 }
 
-// Turned, and then from above, where the sky is no longer y: Alt+K writes each camera.
+// Studio, aluminium, high quality at 800 × 500: the view takes the picture's aspect, and
+// POV-Ray gets the size, the quality's anti-aliasing and declaration, and a scene in the
+// studio with the materials beside it.
+void ViewWindowTest::renderUsesTheLookQualityAndSize() {
+  MeshView* view = ShowRun();
+  if (view == nullptr) QSKIP("no OpenGL: the test needs a display with OpenGL (xvfb-run)");
+  QVERIFY(!ReadFile(Bin("povray.arguments")).contains("Declare=Tesslar_Quality=2"));
+  QVERIFY(!QFile::exists(Bin("povray.materials")));
+  Find<QComboBox>("cboLook")->setCurrentText("Studio");
+  Find<QComboBox>("cboMaterial")->setCurrentText("aluminium");
+  Find<QComboBox>("cboQuality")->setCurrentText("Hoch");
+  Find<QSpinBox>("spnWidth")->setValue(800);
+  Find<QSpinBox>("spnHeight")->setValue(500);
+  QTRY_COMPARE(view->width() * 500, view->height() * 800);
+
+  QSignalSpy ended(window_.get(), &frmVorschau::RenderEnded);
+  Find<QPushButton>("cmdRender")->click();
+  QVERIFY(ended.wait(10000));
+  const QList<QByteArray> arguments = ReadFile(Bin("povray.arguments")).split('\n');
+  for (const char* expected : {"+W800", "+H500", "+A0.03", "+R5", "Declare=Tesslar_Quality=2"}) {
+    QVERIFY2(arguments.contains(expected), expected);
+  }
+  for (const std::string& expected :
+       tesslar::QualityArguments({.quality = tesslar::RenderQuality::High})) {
+    QVERIFY2(arguments.contains(QByteArray::fromStdString(expected)), expected.c_str());
+  }
+  const QByteArray rendered = ReadFile(Bin("povray.scene"));
+  QVERIFY(rendered.contains("background {"));
+  QVERIFY(rendered.contains("material { Tesslar_Aluminium }"));
+  ExpectViewCamera(rendered);
+  QVERIFY(ReadFile(Bin("povray.materials")).contains("#declare Tesslar_Aluminium = material {"));
+  QCOMPARE(Find<QLabel>("lblStatus")->text(), QString("Fertig"));
+}
+
+// Turned, and then from above, where the sky is no longer y: Alt+K writes each camera,
+// and the material chosen.
 void ViewWindowTest::takeCameraWritesTheViewsCamera() {
   MeshView* view = ShowRun();
   if (view == nullptr) QSKIP("no OpenGL: the test needs a display with OpenGL (xvfb-run)");
@@ -178,6 +219,17 @@ void ViewWindowTest::takeCameraWritesTheViewsCamera() {
   QTRY_VERIFY(!Find<QLabel>("lblStatus")->text().isEmpty());
   ExpectViewCamera(ReadFile(scene));
   QVERIFY(tesslar::testing::ReadHeadCamera(ReadFile(scene).toStdString())->skyWritten);
+
+  // With a material, the include the scene now names is written beside it.
+  const QString materials = dir_->path() + "/parts/tesslar_materials.inc";
+  QVERIFY(!QFile::exists(materials));
+  Find<QComboBox>("cboMaterial")->setCurrentText("gummi");
+  Find<QLabel>("lblStatus")->clear();
+  QTest::keyClick(window_.get(), Qt::Key_K, Qt::AltModifier);
+  QTRY_VERIFY(!Find<QLabel>("lblStatus")->text().isEmpty());
+  QVERIFY(ReadFile(scene).contains("material { Tesslar_Gummi }"));
+  QVERIFY(ReadFile(materials).contains("#declare Tesslar_Gummi = material {"));
+  ExpectViewCamera(ReadFile(scene));
 }
 
 void ViewWindowTest::altSOpensTheSaveDialog() {
