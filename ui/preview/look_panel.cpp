@@ -91,7 +91,10 @@ LookPanel::LookPanel(QWidget* parent) : QGroupBox(tr("Aussehen und Bild"), paren
   layout->addRow(lblSolids);
   layout->addRow(tblMaterials);
   layout->addRow(tr("&Qualität:"), cboQuality);
-  layout->addRow(tr("&Bildgröße:"), size);
+  // A row of two boxes has no buddy of its own: the label's letter reaches the width.
+  auto* lblSize = new QLabel(tr("&Bildgröße:"), this);
+  lblSize->setBuddy(spnWidth);
+  layout->addRow(lblSize, size);
 
   const auto sizeChanged = [this] {
     emit PictureSizeChanged(spnWidth->value(), spnHeight->value());
