@@ -84,7 +84,7 @@ LookPanel::LookPanel(QWidget* parent) : QGroupBox(tr("Aussehen und Bild"), paren
   size->addWidget(new QLabel(QStringLiteral("×"), this));
   size->addWidget(spnHeight);
   auto* layout = new QFormLayout(this);
-  layout->addRow(tr("&Aussehen:"), cboLook);
+  layout->addRow(tr("A&ussehen:"), cboLook);
   layout->addRow(tr("Ma&terial:"), cboMaterial);
   auto* lblSolids = new QLabel(tr("Material je Kör&per:"), this);
   lblSolids->setBuddy(tblMaterials);
