@@ -80,7 +80,7 @@ convert "$preview.full.png" -crop "$(( w1 > w2 ? w1 : w2 ))x$(( h1 > h2 ? h1 : h
   "$preview"
 SHOOT
 
-(cd "$parts" && HOME="$work" xvfb-run -a -s "-screen 0 1200x800x24" \
+(cd "$parts" && HOME="$work" xvfb-run -a -s "-screen 0 1560x800x24" \
   bash "$work/shoot.sh" "$program" "$work/screenshot.png" "$work/preview.png")
 mkdir -p "$root/docs"
 cp "$work/screenshot.png" "$root/docs/screenshot.png"
