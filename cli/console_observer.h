@@ -21,6 +21,8 @@ class ConsoleObserver : public RunObserver {
   std::string AskScenePath(const std::string& startDirectory, const std::string& nameText,
                            const std::string& filter) override;
   void ShowInputName(const std::string& name) override { inputName_ = name; }
+  // Quiet, or not on a terminal: the run need not report its counts at all.
+  bool WantsProgress() const override { return totalBytes_ > 0; }
   void ShowRowCount(std::int64_t rows) override { rows_ = rows; }
   void ShowTriangleCount(std::int64_t triangles) override { triangles_ = triangles; }
   void ShowProgress(std::int64_t bytes) override { bytes_ = bytes; }
@@ -44,7 +46,7 @@ class ConsoleObserver : public RunObserver {
   std::int64_t rows_ = 0;
   std::int64_t triangles_ = 0;
   std::int64_t bytes_ = 0;
-  RefreshThrottle throttle_{4096, std::chrono::milliseconds(100)};
+  RefreshThrottle throttle_{1, std::chrono::milliseconds(100)};
   bool lineShown_ = false;
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine_test_support.h"
+#include "facets/progress_report.h"
 #include "indexed_form_check.h"
 #include "memory_file_system.h"
 #include "read/word_cursor.h"
@@ -247,7 +248,6 @@ class Model {
     }
     e_.body += "   }\r\n";
     ++e_.counters.Triangles;
-    e_.calls.push_back("triangles " + std::to_string(e_.counters.Triangles));
   }
 
   Expected& e_;
@@ -296,15 +296,25 @@ Expected Modelled(std::string_view text) {
   }
   RunCounters& c = expected.counters;
   Model model(expected);
+  // The counts are told after the line that completes a block, and at the end.
+  const auto report = [&] {
+    expected.calls.push_back("rows " + std::to_string(c.Rows));
+    expected.calls.push_back("triangles " + std::to_string(c.Triangles));
+    expected.calls.push_back("progress " + std::to_string(c.BytesRead));
+    expected.calls.push_back("refresh");
+  };
+  std::int64_t blockEnd = ProgressReport::kBlock;
   for (const std::string_view line : ModelLines(text)) {
     ++c.Rows;
     c.BytesRead += static_cast<std::int64_t>(line.size()) + 2;
-    expected.calls.push_back("rows " + std::to_string(c.Rows));
-    expected.calls.push_back("progress " + std::to_string(c.BytesRead));
     model.Line(ModelTokens(line));
-    expected.calls.push_back("refresh");
+    if (c.BytesRead >= blockEnd) {
+      report();
+      blockEnd = c.BytesRead + ProgressReport::kBlock;
+    }
   }
   model.End();
+  report();
   // Text without a solid, a triangle or a fault is no STL file.
   if (c.Triangles == 0 && expected.faults == 0 && !model.AnySolid()) expected.faults = 1;
   if (expected.faults > 0) expected.calls.push_back("warning");

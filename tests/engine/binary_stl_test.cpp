@@ -54,9 +54,7 @@ TEST_F(BinaryStlTranslation, FileWithSolidHeaderIsReadAsBinary) {
   EXPECT_EQ(counters.Triangles, 2);
   EXPECT_EQ(counters.BytesRead, static_cast<std::int64_t>(bytes.size()));
   EXPECT_EQ(observer.calls,
-            (std::vector<std::string>{"rows 1", "progress 84", "refresh", "rows 2", "progress 134",
-                                      "triangles 1", "refresh", "rows 3", "progress 184",
-                                      "triangles 2", "refresh"}));
+            (std::vector<std::string>{"rows 3", "triangles 2", "progress 184", "refresh"}));
 }
 
 TEST_F(BinaryStlTranslation, FacetsWithNonFiniteCoordinatesAreDroppedAndCounted) {

@@ -64,7 +64,7 @@ TEST_F(Run, ExampleGivesGoldenSceneAndIncludeFile) {
             "ask " + dir.path() + " | tesslar_main.pov | POV Scenes (*.pov)|*.pov");
   EXPECT_EQ(observer.calls[1], "input part.stl");
   EXPECT_EQ(observer.calls[2], "output part.inc");
-  EXPECT_EQ(observer.calls.size(), 3u + 9 * 3 + 1);
+  EXPECT_EQ(observer.calls.size(), 3u + 4);  // and the counts, once
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"part.inc", "part.stl", "scene.pov"}));
 }
 

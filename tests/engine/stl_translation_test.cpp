@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine_test_support.h"
+#include "facets/progress_report.h"
 #include "tesslar/build_info.h"
 
 namespace tesslar {
@@ -85,18 +86,11 @@ TEST_F(Translation, ExampleGivesGoldenIncludeFileAndObserverCalls) {
   EXPECT_EQ(ReadFile(includePath), expected);
   EXPECT_EQ(sink.meshes, std::vector<std::string>{"1/1 " + includePath});
 
-  // Per line: rows, progress, triangles only after endloop, refresh last.
-  const std::vector<int> lengths = {10, 21, 14, 19, 18, 19, 11, 10, 13};
-  std::vector<std::string> expectedCalls;
-  std::int64_t bytes = 0;
-  for (std::size_t i = 0; i < lengths.size(); ++i) {
-    bytes += lengths[i] + 2;
-    expectedCalls.push_back("rows " + std::to_string(i + 1));
-    expectedCalls.push_back("progress " + std::to_string(bytes));
-    if (i == 6) expectedCalls.push_back("triangles 1");
-    expectedCalls.push_back("refresh");
-  }
-  EXPECT_EQ(observer.calls, expectedCalls);
+  // A file shorter than a block is reported once, at its end: rows, triangles,
+  // progress, refresh.
+  EXPECT_EQ(observer.calls,
+            (std::vector<std::string>{"rows 9", "triangles 1",
+                                      "progress " + std::to_string(input.size()), "refresh"}));
   EXPECT_EQ(counters.Rows, 9);
   EXPECT_EQ(counters.Triangles, 1);
   EXPECT_EQ(counters.BytesRead, static_cast<std::int64_t>(input.size()));
@@ -343,23 +337,61 @@ TEST_F(Translation, FlatFacetsBeforeTheFirstWithAreaAreHeldAndWrittenInOrder) {
                                    flatTriangle + "}  // Ende SW_Mesh\n"));
   EXPECT_EQ(faults, 0);
   EXPECT_EQ(counters.Triangles, 4);
-  // Held facets are counted only when handed on, at the endloop (line 16) of the
-  // facet with area.
-  const std::vector<std::string>& calls = observer.calls;
-  const auto at = [&](const std::string& call) {
-    return std::find(calls.begin(), calls.end(), call) - calls.begin();
-  };
-  EXPECT_GT(at("triangles 1"), at("rows 16"));
-  EXPECT_LT(at("triangles 3"), at("rows 17"));
-  EXPECT_EQ(observer.CallsStartingWith("triangles"),
-            (std::vector<std::string>{"triangles 1", "triangles 2", "triangles 3", "triangles 4"}));
-
   // The indexed form holds them as well: five distinct vertices, four faces.
   ConversionOptions indexed;
   indexed.mesh2 = true;
   const std::string body = TranslationFixture::Translate(input, 1, indexed);
   EXPECT_NE(body.find(Crlf("   vertex_vectors {\n      5,\n")), std::string::npos) << body;
   EXPECT_NE(body.find(Crlf("   face_indices {\n      4,\n")), std::string::npos) << body;
+}
+
+// The observer hears of the counts once per block of input and at the end of the file,
+// the four calls together; the triangles shown never hold the flat facets that are held
+// and, with no facet of area after them, left out.
+TEST_F(Translation, CountsAreReportedPerBlockAndAtTheEnd) {
+  std::string input = "solid flat\r\n";
+  const std::string flat = Facet("1 2 3", "4 5 6", "7 8 9");
+  while (input.size() < 2 * ProgressReport::kBlock) input += flat;
+  input += "endsolid flat\r\nsolid a\r\n";
+  std::int64_t facets = 0;
+  for (; input.size() < 4 * ProgressReport::kBlock + 100; ++facets) input += kFacet;
+  input += "endsolid a\r\n";
+  Translate(input);
+  ASSERT_EQ(counters.Triangles, facets);
+  ASSERT_EQ(observer.Messages().size(), 1u);  // the flat solid, left out
+
+  std::vector<std::string> calls = observer.calls;
+  std::erase(calls, observer.Messages()[0]);
+  ASSERT_EQ(calls.size() % 4, 0u);
+  std::int64_t last = 0;
+  for (std::size_t i = 0; i < calls.size(); i += 4) {
+    const std::int64_t rows = std::stoll(calls[i].substr(calls[i].find(' ') + 1));
+    const std::int64_t triangles = std::stoll(calls[i + 1].substr(calls[i + 1].find(' ') + 1));
+    const std::int64_t progress = std::stoll(calls[i + 2].substr(calls[i + 2].find(' ') + 1));
+    EXPECT_EQ(calls[i], "rows " + std::to_string(rows));
+    EXPECT_EQ(calls[i + 1], "triangles " + std::to_string(triangles));
+    EXPECT_EQ(calls[i + 3], "refresh");
+    const bool end = i + 4 == calls.size();
+    if (!end) {
+      EXPECT_GE(progress, last + ProgressReport::kBlock) << i / 4;
+      EXPECT_LT(progress, last + ProgressReport::kBlock + 100) << i / 4;  // a line more at most
+    }
+    if (progress <= 2 * ProgressReport::kBlock) {
+      EXPECT_EQ(triangles, 0) << i / 4;
+    }
+    last = progress;
+  }
+  EXPECT_EQ(calls.size(), 4u * 5);  // four blocks and the end
+  EXPECT_EQ(calls[calls.size() - 4], "rows " + std::to_string(counters.Rows));
+  EXPECT_EQ(calls[calls.size() - 3], "triangles " + std::to_string(facets));
+  EXPECT_EQ(last, static_cast<std::int64_t>(input.size()));
+
+  // An observer that wants no progress hears only the messages.
+  observer.calls.clear();
+  observer.wantsProgress = false;
+  Translate(input);
+  EXPECT_EQ(observer.calls, observer.Messages());
+  EXPECT_EQ(observer.Messages().size(), 1u);
 }
 
 // Beyond 4096 held facets further leading flat ones are dropped: none of them adds to
@@ -489,7 +521,7 @@ TEST_F(Translation, TextWithSolidsButNoTriangleWritesNoInclude) {
     EXPECT_TRUE(sink.meshes.empty());
   }
   EXPECT_EQ(counters.Triangles, 0);
-  EXPECT_TRUE(observer.CallsStartingWith("triangles").empty());
+  EXPECT_EQ(observer.CallsStartingWith("triangles"), std::vector<std::string>(2, "triangles 0"));
 }
 
 struct CountCase {
@@ -522,7 +554,9 @@ TEST_F(Translation, CountersRunOnAcrossFilesAndACutFacetDoesNotSpillOver) {
   EXPECT_EQ(Translate(kFacet, 2), Crlf(kTriangle));
   EXPECT_EQ(counters.Rows, 3 + 5);
   EXPECT_EQ(counters.Triangles, 1);
-  EXPECT_EQ(observer.CallsStartingWith("triangles"), std::vector<std::string>{"triangles 1"});
+  EXPECT_EQ(observer.CallsStartingWith("rows"), (std::vector<std::string>{"rows 3", "rows 8"}));
+  EXPECT_EQ(observer.CallsStartingWith("triangles"),
+            (std::vector<std::string>{"triangles 0", "triangles 1"}));
 }
 
 TEST_F(Translation, InputThatCannotBeOpenedWritesNothing) {

@@ -26,8 +26,8 @@ namespace {
 
 using Temporaries = DiskFileSystem::Temporaries;
 
-// Stops the run at the first line of c.stl, when the include files of a.stl and b.stl
-// are complete and held, tells the parent and waits for its signal.
+// Stops the run at the first count c.stl reports, when the include files of a.stl and
+// b.stl are complete and held, tells the parent and waits for its signal.
 class StoppingObserver : public RecordingObserver {
  public:
   StoppingObserver(std::string scene, int tellParent)

@@ -103,11 +103,13 @@ class RecordingObserver : public RunObserver {
 
   std::string scenePath;
   std::vector<std::string> calls;
+  bool wantsProgress = true;  // what WantsProgress answers
 
   std::string AskScenePath(const std::string& startDirectory, const std::string& nameText,
                            const std::string& filter) override;
   void ShowInputName(const std::string& name) override { calls.push_back("input " + name); }
   void ShowOutputName(const std::string& name) override { calls.push_back("output " + name); }
+  bool WantsProgress() const override { return wantsProgress; }
   void ShowRowCount(std::int64_t n) override { calls.push_back("rows " + std::to_string(n)); }
   void ShowTriangleCount(std::int64_t n) override {
     calls.push_back("triangles " + std::to_string(n));

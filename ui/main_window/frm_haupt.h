@@ -91,8 +91,8 @@ class frmHaupt : public QWidget, private tesslar::RunObserver {
   QPushButton* cmdInfo = nullptr;
   QPushButton* cmdExit = nullptr;
 
-  // A run reports its counts after every line: they are kept here and shown only when
-  // the window is repainted, about 30 times a second.
+  // A run reports its counts once per block of input: they are kept here and shown only
+  // when the window is repainted, about 30 times a second.
   struct RunFigure {
     std::int64_t value = 0;
     bool reported = false;
@@ -100,7 +100,7 @@ class frmHaupt : public QWidget, private tesslar::RunObserver {
   RunFigure rows_;
   RunFigure triangles_;
   RunFigure progress_;
-  tesslar::RefreshThrottle repaintThrottle_{256, std::chrono::milliseconds(33)};
+  tesslar::RefreshThrottle repaintThrottle_{1, std::chrono::milliseconds(33)};
   tesslar::ui::RunInputFilter* inputFilter_ = nullptr;
   // The scene of a run that asks for none: "Szene speichern" writes the shown run's.
   std::string scenePath_;

@@ -1,8 +1,9 @@
 #pragma once
-// Decides when a front end redraws during a run: a run reports after every line, far
-// more often than anyone can read. The clock is looked at only every few calls, since
-// a look costs more than a line; a redraw is due when the interval has passed since
-// the last one (the first look is due unless Restart was called).
+// Decides when a front end redraws during a run: a run reports once per block of input,
+// still more often than anyone can read. The clock is looked at every callsPerLook
+// calls (1: every call; a run's reports are rare enough for that); a redraw is due when
+// the interval has passed since the last one (the first look is due unless Restart was
+// called).
 
 #include <chrono>
 #include <cstdint>

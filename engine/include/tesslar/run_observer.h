@@ -1,9 +1,7 @@
 #pragma once
 // The window side of a conversion run: what a run asks and shows while it works.
 // The main window implements it; so does the headless converter. Only the question
-// must be answered: every display call does nothing unless overridden. (The empty
-// bodies live in the engine's library: seen here, the compiler would test for them
-// before every call of the line loop.)
+// must be answered: every display call does nothing unless overridden.
 
 #include <cstdint>
 #include <string>
@@ -22,13 +20,19 @@ class RunObserver {
   virtual void ShowInputName(const std::string& name);
   virtual void ShowOutputName(const std::string& name);
 
-  // Lines read, triangles written and progress count so far in the run. Called for
-  // every input line, so implementations must cost next to nothing.
+  // Whether the run should report its counts at all (the four calls below); asked once
+  // per input file. A front end that shows nothing of them (a quiet console) says no,
+  // and the run then calls nothing while it reads.
+  virtual bool WantsProgress() const;
+
+  // Lines read, triangles written and progress count so far in the run. Called
+  // together, once per block of input read (see ProgressReport) and at the end of each
+  // file, with Refresh last.
   virtual void ShowRowCount(std::int64_t rows);
   virtual void ShowTriangleCount(std::int64_t triangles);
   virtual void ShowProgress(std::int64_t bytes);
 
-  // Make what was shown so far visible, taking no input. Called after every line.
+  // Make what was shown so far visible, taking no input.
   virtual void Refresh();
 
   // Modal messages; they return when the user has closed them.

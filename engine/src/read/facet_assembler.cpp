@@ -8,7 +8,7 @@ FacetAssembler::FacetAssembler(FacetFanOut& listeners, RunCounters& counters, Ru
                                bool strictNumbers)
     : listener_(listeners),
       counters_(counters),
-      observer_(observer),
+      progress_(observer, counters),
       strictNumbers_(strictNumbers) {}
 
 void FacetAssembler::SolidBegun(std::string_view name) {
@@ -54,6 +54,7 @@ const InputFaults& FacetAssembler::Finish() {
     }
     CloseSolid();
   }
+  progress_.Finish();
   return faults_;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Turns what the text and the binary reader meet (lines, solids, vertex lines, whole
 // binary facets) into solids and whole facets for the file's listeners, keeping the run's
-// counters and telling the observer as it goes, so that both readers count and show
-// alike.
+// counters and reporting them as it goes (ProgressReport), so that both readers count
+// and show alike.
 //
 // Only what POV-Ray can read is handed on: a facet only when it ends with three
 // vertices of three numbers each within the range of a double; a solid only with its first such
@@ -21,6 +21,7 @@
 
 #include "facets/facet.h"
 #include "facets/facet_listener.h"
+#include "facets/progress_report.h"
 #include "facets/run_counters.h"
 #include "numbers/pov_number.h"
 #include "read/input_faults.h"
@@ -45,11 +46,9 @@ class FacetAssembler {
     ++line_;
     ++counters_.Rows;
     counters_.BytesRead += countedBytes;
-    observer_.ShowRowCount(counters_.Rows);
-    observer_.ShowProgress(counters_.BytesRead);
   }
   // The last step for every line.
-  void LineDone() { observer_.Refresh(); }
+  void LineDone() { progress_.LineDone(); }
 
   // name: what follows "solid" on its line, or the name in a binary file's header.
   void SolidBegun(std::string_view name);
@@ -115,10 +114,7 @@ class FacetAssembler {
     Counted();
   }
   // Only facets handed on count, so the count shown never holds one left out later.
-  void Counted() {
-    ++counters_.Triangles;
-    observer_.ShowTriangleCount(counters_.Triangles);
-  }
+  void Counted() { ++counters_.Triangles; }
   // A facet of a solid not yet declared: held while it is flat, else the solid is
   // declared with it and the facets held before it.
   void HandOnBeforeArea(const Facet& facet);
@@ -159,7 +155,7 @@ class FacetAssembler {
 
   FacetFanOut& listener_;
   RunCounters& counters_;
-  RunObserver& observer_;
+  ProgressReport progress_;
   const bool strictNumbers_;
   bool binary_ = false;
   std::int64_t line_ = 0;  // of this file, from 1
