@@ -26,6 +26,8 @@ namespace tesslar {
 
 namespace {
 
+#ifdef _WIN32
+
 class DiskInputFile : public InputFile {
  public:
   DiskInputFile(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
@@ -51,16 +53,55 @@ class DiskInputFile : public InputFile {
   std::string path_;
 };
 
+#else
+
+// Read by the system's own calls: the file's size is known from its opening, and once
+// a read has met the end, no call asks again.
+class DiskInputFile : public InputFile {
+ public:
+  DiskInputFile(int fd, std::uint64_t size, std::string path)
+      : fd_(fd), size_(size), path_(std::move(path)) {}
+  ~DiskInputFile() override { close(fd_); }
+  DiskInputFile(const DiskInputFile&) = delete;
+  DiskInputFile& operator=(const DiskInputFile&) = delete;
+
+  std::size_t Read(char* buffer, std::size_t size) override {
+    if (ended_ || size == 0) return 0;
+    for (;;) {
+      const ssize_t got = read(fd_, buffer, size);
+      if (got > 0) return static_cast<std::size_t>(got);
+      if (got == 0) {
+        ended_ = true;
+        return 0;
+      }
+      if (errno != EINTR) throw FileError(FileError::Access::Read, path_, SystemReason(errno));
+    }
+  }
+
+  std::optional<std::uint64_t> Size() const override { return size_; }
+
+ private:
+  int fd_;
+  std::uint64_t size_;
+  std::string path_;
+  bool ended_ = false;
+};
+
+#endif
+
 }  // namespace
 
 std::unique_ptr<InputFile> DiskFileSystem::OpenForReading(const std::string& path) {
+#ifdef _WIN32
   const fs::path native = NativePath(path);
   std::error_code error;
   if (fs::is_directory(native, error)) throw InputOpenError(path, SystemReason(EISDIR));
   errno = 0;
-#ifdef _WIN32
   std::FILE* file = OpenForReadingBytes(native);
   if (file == nullptr) throw InputOpenError(path, SystemReason(errno != 0 ? errno : ENOENT));
+  // The translation reads in large blocks of its own; stdio's buffer would only copy.
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  return std::make_unique<DiskInputFile>(file, path);
 #else
   // Opened without waiting, so that a FIFO put in a file's place cannot block; only a
   // regular file is read.
@@ -68,19 +109,17 @@ std::unique_ptr<InputFile> DiskFileSystem::OpenForReading(const std::string& pat
   if (fd < 0) throw InputOpenError(path, SystemReason(errno != 0 ? errno : ENOENT));
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const bool directory = S_ISDIR(info.st_mode);
     close(fd);
+    if (directory) throw InputOpenError(path, SystemReason(EISDIR));
     throw InputOpenError(path, "keine gewöhnliche Datei");
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::FILE* file = fdopen(fd, "rb");
-  if (file == nullptr) {
-    close(fd);
-    throw InputOpenError(path, SystemReason(errno != 0 ? errno : ENOMEM));
-  }
+  // A regular file reads alike with or without O_NONBLOCK on most systems; cleared all
+  // the same for those that honour it (with F_SETFL only the status flags change, and
+  // none other was set).
+  fcntl(fd, F_SETFL, 0);
+  return std::make_unique<DiskInputFile>(fd, static_cast<std::uint64_t>(info.st_size), path);
 #endif
-  // The translation reads in large blocks of its own; stdio's buffer would only copy.
-  std::setvbuf(file, nullptr, _IONBF, 0);
-  return std::make_unique<DiskInputFile>(file, path);
 }
 
 }  // namespace tesslar

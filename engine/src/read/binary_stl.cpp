@@ -72,32 +72,48 @@ std::int64_t BinaryStlFacetCount(const char* header, std::uint64_t fileSize) {
 namespace {
 
 // No bytes below blank other than tab, line ends and form feeds: text of any encoding
-// that keeps ASCII.
+// that keeps ASCII. Without a branch per byte, so that the loop runs on vectors.
 bool IsText(std::string_view bytes) {
-  return std::none_of(bytes.begin(), bytes.end(), [](char c) {
+  bool control = false;
+  for (const char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
-    return b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != '\v';
-  });
+    control |= b < '\t' || (b > '\r' && b < 0x20);
+  }
+  return !control;
 }
 
+// "facet" or "vertex" in any case, looked for without a copy: a text file has one within
+// its first lines.
 bool HoldsFacetKeyword(std::string_view bytes) {
-  std::string lower(bytes);
-  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return lower.find("facet") != std::string::npos || lower.find("vertex") != std::string::npos;
+  const auto folded = [&](std::size_t at, std::string_view word) {
+    if (bytes.size() - at < word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      const char c = bytes[at + i];
+      if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != word[i]) return false;
+    }
+    return true;
+  };
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    const char c = static_cast<char>(bytes[at] | 0x20);
+    if ((c == 'f' && folded(at, "facet")) || (c == 'v' && folded(at, "vertex"))) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 StlProbe ProbeStl(InputFile& input, std::string& peeked) {
   const std::optional<std::uint64_t> size = input.Size();
-  peeked.resize(kStlProbeSize);
+  // A small file is read whole at once: the reader takes the rest from peeked.
+  peeked.resize(std::clamp<std::uint64_t>(size.value_or(0), kStlProbeSize, kStlPeekSize));
   std::size_t got = 0;
-  while (got < peeked.size()) {
+  while (got < kStlProbeSize) {
     const std::size_t n = input.Read(peeked.data() + got, peeked.size() - got);
     if (n == 0) break;
     got += n;
   }
   peeked.resize(got);
+  const std::string_view probed = std::string_view(peeked).substr(0, kStlProbeSize);
 
   StlProbe probe;
   const bool hasHeader = size && *size >= kBinaryStlHeaderSize && got >= kBinaryStlHeaderSize;
@@ -107,13 +123,13 @@ StlProbe ProbeStl(InputFile& input, std::string& peeked) {
     probe.announced = probe.complete = static_cast<std::int64_t>(count);
     return probe;
   }
-  const bool text = IsText(peeked);
+  const bool text = IsText(probed);
   const std::uint64_t announcedSize = kBinaryStlHeaderSize + kBinaryStlFacetSize * count;
   const bool countFits =
       hasHeader && count > 0 && announcedSize <= 2 * *size && *size <= 2 * announcedSize;
   // Keywords make it text, also when stray control bytes damage it: the count a text
   // announces in bytes 80 to 83 is that of letters, hundreds of millions of facets.
-  if (HoldsFacetKeyword(peeked) && (text || !countFits)) return probe;
+  if (HoldsFacetKeyword(probed) && (text || !countFits)) return probe;
   if (countFits) {
     probe.form = StlProbe::Form::Binary;
     probe.announced = static_cast<std::int64_t>(count);

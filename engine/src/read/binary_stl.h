@@ -30,13 +30,15 @@ struct StlProbe {
 
 // The bytes read to tell the forms apart: enough for the keywords of a text file.
 inline constexpr std::size_t kStlProbeSize = 4096;
+// The most bytes read into peeked: a file up to this size is read whole with one call.
+inline constexpr std::size_t kStlPeekSize = std::size_t{1} << 16;
 
-// Reads the first bytes of the input into peeked (up to kStlProbeSize) and tells the
-// form. Binary first of all when the size is exactly that of the count (SolidWorks
-// headers start with "solid"); text when the bytes hold "facet" or "vertex" and are
-// text or announce a count that does not fit (a damaged text file); binary when
-// 84 + 50 x count lies within half and twice the size; else text, unless bytes other
-// than text show that it is no STL file.
+// Reads the first bytes of the input into peeked (at least kStlProbeSize where the file
+// has them, up to kStlPeekSize) and tells the form from the first kStlProbeSize. Binary first of
+// all when the size is exactly that of the count (SolidWorks headers start with "solid"); text when
+// the bytes hold "facet" or "vertex" and are text or announce a count that does not fit (a damaged
+// text file); binary when 84 + 50 x count lies within half and twice the size; else text, unless
+// bytes other than text show that it is no STL file.
 StlProbe ProbeStl(InputFile& input, std::string& peeked);
 
 // What is wrong with the size of a binary file, for the message after "Datei PATH ";
