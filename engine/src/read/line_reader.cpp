@@ -10,7 +10,9 @@ constexpr std::size_t kBlockSize = std::size_t{1} << 18;
 }  // namespace
 
 LineReader::LineReader(InputFile& input)
-    : input_(input), buffer_(kBlockSize + kReadablePastLine), capacity_(kBlockSize) {}
+    : input_(input), buffer_(kBlockSize + kReadablePastLine), capacity_(kBlockSize) {
+  DefineSlack();
+}
 
 // The first CR or LF in [from, end_), or end_.
 std::size_t LineReader::FindLineEnd(std::size_t from) {
@@ -36,14 +38,16 @@ bool LineReader::Refill() {
   }
   if (end_ == capacity_) {  // one very long line: NextSlow cuts it at the largest size
     capacity_ *= 2;
-    buffer_.resize(capacity_ + kReadablePastLine);
+    buffer_.Grow(capacity_ + kReadablePastLine, end_);
   }
   const std::size_t got = input_.Read(buffer_.data() + end_, capacity_ - end_);
   if (got == 0) {
     atEnd_ = true;
+    DefineSlack();
     return false;
   }
   end_ += got;
+  DefineSlack();
   return true;
 }
 
@@ -94,6 +98,7 @@ void LineReader::CutLongLine(std::string_view& line, std::size_t lineEnd) {
   } else if (begin_ < end_) {
     ++begin_;  // a lone LF
   }
+  DefineSlack();
   windowValid_ = false;
   line = std::string_view(buffer_.data(), held);
   cut_ = true;

@@ -10,9 +10,10 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
-#include <vector>
 
+#include "base/byte_buffer.h"
 #include "base/byte_mask.h"
 #include "tesslar/file_system.h"
 
@@ -74,12 +75,16 @@ class LineReader {
     windowValid_ = true;
   }
 
+  // Zeroes the kReadablePastLine bytes after end_, which scanners read.
+  void DefineSlack() { std::memset(buffer_.data() + end_, 0, kReadablePastLine); }
   std::size_t FindLineEnd(std::size_t from);
   bool Refill();
   void CutLongLine(std::string_view& line, std::size_t lineEnd);
 
   InputFile& input_;
-  std::vector<char> buffer_;  // capacity_ bytes of data and kReadablePastLine more
+  // capacity_ bytes of data and kReadablePastLine more; the kReadablePastLine bytes
+  // after end_ are always defined (see DefineSlack), the others there may not be.
+  ByteBuffer buffer_;
   std::size_t capacity_;
   std::size_t begin_ = 0;  // start of the unread data
   std::size_t end_ = 0;    // end of the data in the buffer

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
-#include <vector>
 
+#include "base/byte_buffer.h"
 #include "base/copy_text.h"
 #include "tesslar/file_system.h"
 #include "write/pov_text.h"
@@ -46,7 +46,7 @@ class TextWriter {
   void Flush();
 
   std::unique_ptr<OutputFile> file_;
-  std::vector<char> buffer_;
+  ByteBuffer buffer_;
   std::size_t used_ = 0;
 };
 
