@@ -108,8 +108,11 @@ FileFacts DiskFileSystem::Inspect(const std::string& path) const {
   }
 #else
   struct stat info {};
-  facts.link = lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-  if (stat(path.c_str(), &info) != 0) {
+  // What the path names itself, and only for a link what it leads to: mostly one call.
+  int looked = lstat(path.c_str(), &info);
+  facts.link = looked == 0 && S_ISLNK(info.st_mode);
+  if (facts.link) looked = stat(path.c_str(), &info);
+  if (looked != 0) {
     // A dangling link or a missing name is missing; anything else keeps us from looking.
     const int error = errno;
     if (error != ENOENT && error != ENOTDIR) {
