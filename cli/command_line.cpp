@@ -927,7 +927,10 @@ Command ParseCommandLine(const std::vector<std::string>& arguments,
     if (!path.has_filename() || path.filename() == "." || path.filename() == "..") {
       return UsageError{file + " ist kein Dateiname"};
     }
-    const std::string directory = AbsolutePath(fs::absolute(path).parent_path(), problem);
+    // A plain relative name lies below the working directory, asked for once above.
+    const fs::path full =
+        path.has_root_name() || path.has_root_directory() ? fs::absolute(path) : cwd / path;
+    const std::string directory = AbsolutePath(full.parent_path(), problem);
     if (!problem.empty()) return UsageError{problem};
     if (request.names.empty()) {
       request.directory = directory;
