@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "fault_run.h"
 #include "faulty_file_system.h"
 #include "tesslar/mod_std.h"
@@ -84,6 +86,21 @@ TEST_P(WriteFault, StopsTheRunAndLosesNothing) {
   EXPECT_EQ(outcome.status, RunOutcome::Status::Failed);
   EXPECT_EQ(observer.InputNames(), c.started);
   dir.ExpectOlderOutputsOnly();
+}
+
+// An output without an older file takes its name at once at the commit; a later one
+// that fails removes it again, so that the directory holds the inputs alone.
+TEST(NewOutputs, AreRemovedAgainWhenALaterCommitFails) {
+  for (const std::string failing : {"b.inc", "scene.pov"}) {
+    const RunDirectory dir;
+    FaultyFileSystem files(dir / failing, Fault::Commit);
+    RecordingObserver observer(dir / "scene.pov");
+    EXPECT_EQ(dir.Convert(files, observer).status, RunOutcome::Status::Failed) << failing;
+    for (const std::string& name : RunDirectory::kOutputs) {
+      EXPECT_FALSE(std::filesystem::exists(dir / name)) << failing << ": " << name;
+    }
+    EXPECT_EQ(dir.HiddenEntries(), std::vector<std::string>{}) << failing;
+  }
 }
 
 // Out of memory in the middle of the run: the same as a write fault, with its own words.

@@ -39,14 +39,23 @@ int ReadAt(int fd, std::uint64_t offset, char* data, std::size_t size, std::size
 // Starts writing the file's data to the disk without waiting (where the system can).
 void StartWriteback(int fd);
 int SyncFile(int fd);
+// Syncs the whole file system that holds the file open at fd, or directory when fd is
+// -1: every file's data written before the call are on the disk when it returns, and a
+// failure to write any of them is reported. ENOSYS where the system cannot promise that
+// (then each file is synced on its own).
+int SyncFileSystem(int fd, const std::string& directory);
 // Syncs the file at path, which has no descriptor open.
 int SyncPath(const std::string& path);
 int Close(int fd);
 // Gives an anonymous file a hidden name in directory; a named one keeps its name.
 int GiveName(Temporary& file, const std::string& directory);
+// Gives an anonymous file the name target where nothing has that name yet: EEXIST when
+// something has; another error where it cannot (a named file: EINVAL).
+int LinkAs(const Temporary& file, const std::string& target);
 // Renames from to to, replacing what is there (a link is replaced, not followed).
 int Replace(const std::string& from, const std::string& to);
-// A second, hidden name in directory for the file at path (".tesslar-*.old").
+// A second, hidden name in directory for the file at path (".tesslar-*.old"); ENOENT
+// when nothing is at path.
 int LinkAside(const std::string& path, const std::string& directory, std::string& aside);
 int Remove(const std::string& path);
 int SyncDirectory(const std::string& directory);

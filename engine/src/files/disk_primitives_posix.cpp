@@ -2,9 +2,13 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/utsname.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 
 #include "files/disk_primitives.h"
 
@@ -16,10 +20,12 @@ namespace {
 // names of other processes and of this one's other files.
 std::string HiddenName(const std::string& directory, const char* ending) {
   static std::atomic<unsigned long> counter{0};
+  // Asked once: the process never makes names in a child it forks (POV-Ray is started
+  // by posix_spawn).
+  static const long process = static_cast<long>(getpid());
   std::string path = directory.empty() ? std::string(".") : directory;
   if (path.back() != '/') path += '/';
-  return path + ".tesslar-" + std::to_string(static_cast<long>(getpid())) + "-" +
-         std::to_string(counter++) + ending;
+  return path + ".tesslar-" + std::to_string(process) + "-" + std::to_string(counter++) + ending;
 }
 
 constexpr int kAttempts = 100;  // names taken by others are skipped, not fought over
@@ -105,6 +111,34 @@ void StartWriteback(int fd) {
 
 int SyncFile(int fd) { return fsync(fd) == 0 ? 0 : errno; }
 
+#ifdef __linux__
+namespace {
+// syncfs reports the write errors of the files it syncs from Linux 5.8 on; before, it
+// returned 0 whatever became of them.
+bool SyncfsReportsErrors() {
+  utsname system{};
+  int major = 0;
+  int minor = 0;
+  return uname(&system) == 0 && std::sscanf(system.release, "%d.%d", &major, &minor) == 2 &&
+         (major > 5 || (major == 5 && minor >= 8));
+}
+}  // namespace
+
+int SyncFileSystem(int fd, const std::string& directory) {
+  static const bool reportsErrors = SyncfsReportsErrors();
+  if (!reportsErrors) return ENOSYS;
+  const int own = fd >= 0 ? -1
+                          : open(directory.empty() ? "." : directory.c_str(),
+                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && own < 0) return errno;
+  const int error = syncfs(fd >= 0 ? fd : own) == 0 ? 0 : errno;
+  if (own >= 0) close(own);
+  return error;
+}
+#else
+int SyncFileSystem(int, const std::string&) { return ENOSYS; }
+#endif
+
 int SyncPath(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
@@ -118,18 +152,44 @@ int Close(int fd) {
   return close(fd) == 0 || errno == EINTR ? 0 : errno;
 }
 
+namespace {
+
+// Links the open file fd under path. The descriptor itself is the cheapest way, which the
+// system grants to some processes (one that may read any directory, on some kernels the
+// file's opener); the others go through /proc, which costs a walk of its own. Tried
+// until it is refused once.
+int LinkDescriptor(int fd, const std::string& path) {
+#ifdef AT_EMPTY_PATH
+  static std::atomic<bool> byDescriptor{true};
+  if (byDescriptor.load(std::memory_order_relaxed)) {
+    if (linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM) return errno;
+    byDescriptor.store(false, std::memory_order_relaxed);
+  }
+#endif
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
 int GiveName(Temporary& file, const std::string& directory) {
   if (!file.path.empty()) return 0;
-  const std::string self = "/proc/self/fd/" + std::to_string(file.fd);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     const std::string path = HiddenName(directory, ".tmp");
-    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    const int error = LinkDescriptor(file.fd, path);
+    if (error == 0) {
       file.path = path;
       return 0;
     }
-    if (errno != EEXIST) return errno;
+    if (error != EEXIST) return error;
   }
   return EEXIST;
+}
+
+int LinkAs(const Temporary& file, const std::string& target) {
+  if (!file.path.empty()) return EINVAL;
+  return LinkDescriptor(file.fd, target);
 }
 
 int Replace(const std::string& from, const std::string& to) {

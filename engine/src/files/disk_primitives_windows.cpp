@@ -97,6 +97,8 @@ void StartWriteback(int) {}
 
 int SyncFile(int fd) { return _commit(fd) == 0 ? 0 : errno; }
 
+int SyncFileSystem(int, const std::string&) { return ENOSYS; }
+
 int SyncPath(const std::string& path) {
   const int fd = _wopen(NativePath(path).c_str(), _O_RDWR | _O_BINARY);
   if (fd < 0) return errno;
@@ -108,6 +110,8 @@ int SyncPath(const std::string& path) {
 int Close(int fd) { return _close(fd) == 0 ? 0 : errno; }
 
 int GiveName(Temporary& file, const std::string&) { return file.path.empty() ? EINVAL : 0; }
+
+int LinkAs(const Temporary&, const std::string&) { return EINVAL; }  // every file has a name
 
 int Replace(const std::string& from, const std::string& to) {
   std::error_code error;
@@ -125,7 +129,15 @@ int LinkAside(const std::string& path, const std::string& directory, std::string
       NativePath(path).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
       nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (held == INVALID_HANDLE_VALUE) {
-    return GetLastError() == ERROR_SHARING_VIOLATION ? EBUSY : EACCES;
+    switch (GetLastError()) {
+      case ERROR_SHARING_VIOLATION:
+        return EBUSY;
+      case ERROR_FILE_NOT_FOUND:
+      case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
+      default:
+        return EACCES;
+    }
   }
   std::error_code error;
   const std::string name = HiddenName(directory, ".old");
@@ -156,7 +168,15 @@ int LockDirectory(const std::string& directory, int& lock) {
       CreateFileW(NativePath(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
                   OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (held == INVALID_HANDLE_VALUE) {
-    return GetLastError() == ERROR_SHARING_VIOLATION ? EBUSY : EACCES;
+    switch (GetLastError()) {
+      case ERROR_SHARING_VIOLATION:
+        return EBUSY;
+      case ERROR_FILE_NOT_FOUND:
+      case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
+      default:
+        return EACCES;
+    }
   }
   lock = _open_osfhandle(reinterpret_cast<std::intptr_t>(held), _O_RDWR);
   if (lock >= 0) return 0;

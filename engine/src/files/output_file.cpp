@@ -3,7 +3,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -45,13 +48,52 @@ class AnonymousBudget {
   static inline std::atomic<long> inUse_{0};
 };
 
+// The data of a run's outputs reach the disk with one sync of their file system, not one
+// per file: a run syncs all its outputs before it renames the first into place (see
+// RunTransaction::Commit), so after a crash each target is still the older file or is
+// the new one whole, either way. One sync of the file system gives that as well as one
+// per file, as every output's data were written before it began; for many small files
+// it costs one wait for the disk instead of one each. Outputs are numbered as they are
+// completed; a sync of a directory's file system covers every output of that directory
+// completed before it began, and their own Sync then has nothing left to do.
+class FileSystemSyncs {
+ public:
+  // The number of an output whose data are all written.
+  static std::uint64_t Completed() { return ++completed_; }
+
+  // Syncs the file system of directory, unless a sync begun after output completed has
+  // done so: 0, the system's error, or ENOSYS where a file system cannot be synced
+  // whole. fd: the output's descriptor, or -1.
+  static int Sync(int fd, const std::string& directory, std::uint64_t completed) {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    std::uint64_t& syncedThrough = syncedThrough_[directory];
+    if (syncedThrough >= completed) return 0;
+    const std::uint64_t covered = completed_.load();
+    const int error = disk::SyncFileSystem(fd, directory);
+    if (error == 0) syncedThrough = covered;
+    return error;
+  }
+
+ private:
+  static inline std::atomic<std::uint64_t> completed_{0};
+  static inline std::mutex mutex_;
+  static inline std::map<std::string, std::uint64_t> syncedThrough_;
+};
+
+// Writing a large output to the disk is started as soon as it is complete, so that the
+// sync, later, finds little left to write; the smaller ones are left to the sync, which
+// writes them all in one go without a call for each.
+constexpr std::uint64_t kEarlyWritebackFrom = std::uint64_t{1} << 20;
+
 class DiskOutputFile : public OutputFile {
  public:
-  DiskOutputFile(disk::Temporary file, std::string target, bool budgeted)
+  // olderSeen: a file stood at target when the output was created.
+  DiskOutputFile(disk::Temporary file, std::string target, bool budgeted, bool olderSeen)
       : file_(std::move(file)),
         target_(std::move(target)),
         directory_(DirectoryOf(target_)),
-        budgeted_(budgeted) {
+        budgeted_(budgeted),
+        olderSeen_(olderSeen) {
     if (!file_.path.empty()) fileName_ = cleanup::RegisteredName(file_.path);
   }
 
@@ -65,14 +107,16 @@ class DiskOutputFile : public OutputFile {
 
   void Write(const char* data, std::size_t size) override {
     Check(disk::WriteAll(file_.fd, data, size));
+    written_ += size;
   }
 
   void Complete() override {
     if (completed_) return;
-    disk::StartWriteback(file_.fd);  // so that Sync, later, finds little left to write
+    if (written_ >= kEarlyWritebackFrom) disk::StartWriteback(file_.fd);
     // An anonymous file keeps its descriptor: its name is given at Commit through it.
     // close is where a delayed write error (network file systems) shows up.
     if (!file_.path.empty()) Check(CloseFile());
+    completion_ = FileSystemSyncs::Completed();
     completed_ = true;
   }
 
@@ -81,7 +125,10 @@ class DiskOutputFile : public OutputFile {
   void Sync() override {
     if (synced_) return;
     Complete();
-    Check(file_.fd >= 0 ? disk::SyncFile(file_.fd) : disk::SyncPath(file_.path));
+    int error = FileSystemSyncs::Sync(file_.fd, directory_, completion_);
+    if (error == ENOSYS)
+      error = file_.fd >= 0 ? disk::SyncFile(file_.fd) : disk::SyncPath(file_.path);
+    Check(error);
     synced_ = true;
   }
 
@@ -90,18 +137,24 @@ class DiskOutputFile : public OutputFile {
     // Each name it makes is known to the cleanup before an interrupt takes effect.
     const cleanup::DeferInterrupts whileNaming;
     if (file_.path.empty()) {
+      // Where the target has no file yet, the anonymous file takes its name at once.
+      if (!olderSeen_ && disk::LinkAs(file_, target_) == 0) {
+        hadOlder_ = false;
+        committed_ = true;
+        if (const int closing = CloseFile(); closing != 0) {
+          Revert();
+          Fail(closing);
+        }
+        return;
+      }
       Check(disk::GiveName(file_, directory_));
       fileName_ = cleanup::RegisteredName(file_.path);
       Check(CloseFile());
     }
-    disk::Target older;
-    if (disk::InspectTarget(target_, older) == 0 && older.exists) {
-      // Kept aside for Revert; where no second name can be made, there is no way back.
-      if (disk::LinkAside(target_, directory_, aside_) == 0) {
-        asideName_ = cleanup::RegisteredName(aside_);
-      }
-    }
-    hadOlder_ = older.exists;
+    // Kept aside for Revert; where no second name can be made, there is no way back.
+    const int aside = disk::LinkAside(target_, directory_, aside_);
+    if (aside == 0) asideName_ = cleanup::RegisteredName(aside_);
+    hadOlder_ = aside != ENOENT;
     if (const int error = disk::Replace(file_.path, target_); error != 0) {
       Release();
       Fail(error);
@@ -153,6 +206,9 @@ class DiskOutputFile : public OutputFile {
   cleanup::RegisteredName fileName_;
   cleanup::RegisteredName asideName_;
   bool budgeted_;
+  const bool olderSeen_;
+  std::uint64_t written_ = 0;
+  std::uint64_t completion_ = 0;  // its number among the completed outputs
   bool hadOlder_ = false;
   bool completed_ = false;
   bool synced_ = false;
@@ -183,7 +239,8 @@ std::unique_ptr<OutputFile> DiskFileSystem::CreateReplacing(const std::string& p
   const int fd = file.fd;
   const bool anonymous = file.path.empty();
   if (budgeted && !anonymous) AnonymousBudget::Give();  // the system offers none here
-  auto output = std::make_unique<DiskOutputFile>(std::move(file), path, budgeted && anonymous);
+  auto output =
+      std::make_unique<DiskOutputFile>(std::move(file), path, budgeted && anonymous, older.exists);
   if (older.regular) {
     // Set-user-ID and set-group-ID bits are not handed on to a file of new contents.
     const unsigned mode = older.mode & ~(disk::kSetUserId | disk::kSetGroupId);
