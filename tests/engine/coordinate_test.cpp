@@ -1,5 +1,6 @@
 #include "numbers/coordinate.h"
 
+#include "numbers/padded_value.h"
 #include "numbers/pov_number.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,15 @@ struct CoordinateCase {
 std::optional<double> ReadCoordinate(std::string_view word) {
   if (!IsPovNumber(word)) return std::nullopt;
   return ValueOfPovNumber(word);
+}
+
+// The straight reading of a word as it lies in a vertex line: followed by bytes that are
+// no part of it, which it may load.
+bool PaddedValue(const std::string& word, double& value) {
+  bool wide = false;
+  const std::string line = word + "          7.5e+3 x";
+  const std::string_view inLine(line.data(), word.size());
+  return IsPovNumberInPaddedText(inLine, wide) && !wide && ValueOfPaddedPovNumber(inLine, value);
 }
 
 class Coordinates : public ::testing::TestWithParam<CoordinateCase> {};
@@ -109,6 +119,50 @@ TEST(CoordinateValues, EqualFromCharsForRandomWords) {
     ASSERT_TRUE(value.has_value()) << word;
     // Bit for bit: -0 and 0 differ here, as they do in the written extents.
     ASSERT_EQ(std::bit_cast<std::uint64_t>(*value), std::bit_cast<std::uint64_t>(expected)) << word;
+    // The straight reading of a vertex line gives the same where it takes the word.
+    double straight = 0.0;
+    if (PaddedValue(word, straight)) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(straight), std::bit_cast<std::uint64_t>(expected))
+          << word;
+    }
+  }
+}
+
+// The words a vertex line of the common exporters holds are read straight from their
+// bytes, each to the double std::from_chars gives.
+TEST(CoordinateValues, CommonFormsAreReadStraight) {
+  for (const char* word : {"1.018757e+002",
+                           "-5.712785e+004",
+                           "0.000000e+000",
+                           "-0.000000e+000",
+                           "1.5E-03",
+                           "10",
+                           "-2.5",
+                           "+2.5",
+                           ".5",
+                           "-.5",
+                           "5.",
+                           "1.e2",
+                           "007",
+                           "2e",
+                           "-2.5E+",
+                           "123.456789",
+                           "1234567.12345678",
+                           "-0",
+                           "1e22",
+                           "4.2e-21",
+                           "99999999"}) {
+    double value = 0.0;
+    ASSERT_TRUE(PaddedValue(word, value)) << word;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(value),
+              std::bit_cast<std::uint64_t>(ReadCoordinate(word).value()))
+        << word;
+  }
+  // Beyond what one exact operation reads: left to the general reading.
+  for (const char* word : {"1e23", "123456789.5", "0.123456789", "1.5e-22", "9007199254740993",
+                           "1.23456789012345678"}) {
+    double value = 0.0;
+    EXPECT_FALSE(PaddedValue(word, value)) << word;
   }
 }
 

@@ -28,7 +28,7 @@ void Facet::ReadNumbers() const {
   for (std::size_t i = 0; i < words.size(); ++i) {
     ReadWordNumber(words[i], numbers_.values[i], numbers_.decimals[i]);
   }
-  numbersKnown_ = true;
+  valuesKnown_ = decimalsKnown_ = true;
 }
 
 }  // namespace tesslar

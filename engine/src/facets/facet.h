@@ -26,21 +26,31 @@ class Facet {
   FacetColor color;
 
   // The coordinates as numbers: a binary file's floats, or the words' values.
-  const std::array<double, 9>& Values() const {
-    return fromFloats_ ? floatValues_ : Numbers().values;
+  const std::array<double, 9>& Values() const { return fromFloats_ ? floatValues_ : WordValues(); }
+  // The words' values as POV-Ray reads them, read once on the first call (of this or of
+  // Numbers).
+  const std::array<double, 9>& WordValues() const {
+    if (!valuesKnown_) ReadNumbers();
+    return numbers_.values;
   }
-  // The words as read, read once on the first call.
+  // The words as read, values and decimals, read once on the first call.
   const WordNumbers& Numbers() const {
-    if (!numbersKnown_) ReadNumbers();
+    if (!decimalsKnown_) ReadNumbers();
     return numbers_;
   }
 
   // For readers: a new facet whose numbers are read when asked.
-  void Reset() { numbersKnown_ = false; }
-  // A reader that reads the words anyway hands their numbers in, to be kept.
+  void Reset() { valuesKnown_ = decimalsKnown_ = false; }
+  // A reader that reads the words anyway hands their numbers in, to be kept...
   WordNumbers& NumbersToFill() {
-    numbersKnown_ = true;
+    valuesKnown_ = decimalsKnown_ = true;
     return numbers_;
+  }
+  // ... or their values alone; the decimals are read when asked.
+  std::array<double, 9>& ValuesToFill() {
+    valuesKnown_ = true;
+    decimalsKnown_ = false;
+    return numbers_.values;
   }
   // A binary facet: its words are the shortest texts of these floats.
   void SetFloats(const std::array<float, 9>& values) {
@@ -52,7 +62,8 @@ class Facet {
   void ReadNumbers() const;
 
   mutable WordNumbers numbers_;
-  mutable bool numbersKnown_ = false;
+  mutable bool valuesKnown_ = false;
+  mutable bool decimalsKnown_ = false;
   bool fromFloats_ = false;
   std::array<double, 9> floatValues_{};
 };

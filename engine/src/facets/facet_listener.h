@@ -26,12 +26,19 @@ class FacetListener {
   // A facet outside every solid.
   virtual void LooseFacetRead(const Facet& facet) { static_cast<void>(facet); }
   virtual void SolidEnded() {}
+
+  // Whether it asks for the values of every facet (Facet::Values): the reader then
+  // reads them as it checks the words, at once.
+  virtual bool NeedsValues() const { return false; }
 };
 
 // Hands every event on to each listener in turn, in the order they were added.
 class FacetFanOut final : public FacetListener {
  public:
-  void Add(FacetListener& listener) { listeners_.push_back(&listener); }
+  void Add(FacetListener& listener) {
+    listeners_.push_back(&listener);
+    needsValues_ = needsValues_ || listener.NeedsValues();
+  }
 
   void SolidBegun(std::int64_t number, std::string_view name) override {
     for (FacetListener* listener : listeners_) listener->SolidBegun(number, name);
@@ -45,9 +52,11 @@ class FacetFanOut final : public FacetListener {
   void SolidEnded() override {
     for (FacetListener* listener : listeners_) listener->SolidEnded();
   }
+  bool NeedsValues() const override { return needsValues_; }
 
  private:
   std::vector<FacetListener*> listeners_;
+  bool needsValues_ = false;
 };
 
 }  // namespace tesslar

@@ -9,7 +9,8 @@ FacetAssembler::FacetAssembler(FacetFanOut& listeners, RunCounters& counters, Ru
     : listener_(listeners),
       counters_(counters),
       progress_(observer, counters),
-      strictNumbers_(strictNumbers) {}
+      strictNumbers_(strictNumbers),
+      valuesWanted_(listeners.NeedsValues()) {}
 
 void FacetAssembler::SolidBegun(std::string_view name) {
   if (facetOpen_) DropOpenFacet();
@@ -42,7 +43,8 @@ void FacetAssembler::TriangleEnded() {
                  "Facette mit " + std::to_string(facetVertices_) +
                      (facetVertices_ == 1 ? " Eckpunkt ausgelassen" : " Eckpunkten ausgelassen"));
   }
-  if (!strictFacet_) facet_.Reset();
+  // Otherwise its numbers were read at its vertex lines.
+  if (!strictFacet_ && !valuesWanted_) facet_.Reset();
   HandOn(facet_);
 }
 
@@ -75,6 +77,7 @@ void FacetAssembler::WideVertexLine(std::string_view x, std::string_view y, std:
       badVertexLine_ = line_;
       return;
     }
+    if (!strictFacet_ && valuesWanted_) facet_.ValuesToFill()[first + i] = value;
     starts[i] = text.size();
     if (words[i].size() < kPovWordLimit) {
       text.append(words[i]);
@@ -99,7 +102,7 @@ void FacetAssembler::Fault(std::int64_t line, std::string_view what) {
 void FacetAssembler::HandOnBeforeArea(const Facet& facet) {
   // The numbers of the words, which POV-Ray reads: for a binary facet the shortest texts
   // of its floats, whose doubles are not the floats widened.
-  if (!HasArea(facet.Numbers().values)) return Hold(facet);
+  if (!HasArea(facet.WordValues())) return Hold(facet);
   solidDeclared_ = true;
   listener_.SolidBegun(++solidsDeclared_, solidName_);
   for (HeldFacet& held : held_) {

@@ -23,6 +23,7 @@
 #include "facets/facet_listener.h"
 #include "facets/progress_report.h"
 #include "facets/run_counters.h"
+#include "numbers/padded_value.h"
 #include "numbers/pov_number.h"
 #include "read/input_faults.h"
 #include "tesslar/run_observer.h"
@@ -77,9 +78,13 @@ class FacetAssembler {
     if (wide) [[unlikely]]
       return WideVertexLine(x, y, z);
     const auto first = static_cast<std::size_t>(3 * (facetVertices_ - 1));
-    if (strictFacet_ && !ReadStrictly(first, x, y, z)) {
-      badVertexLine_ = line_;
-      return;
+    if (strictFacet_) {
+      if (!ReadStrictly(first, x, y, z)) {
+        badVertexLine_ = line_;
+        return;
+      }
+    } else if (valuesWanted_) {
+      ReadValues(first, x, y, z);
     }
     KeepWords(first, x, y, z);
   }
@@ -133,6 +138,23 @@ class FacetAssembler {
            ReadWordNumber(y, numbers.values[first + 1], numbers.decimals[first + 1]) &&
            ReadWordNumber(z, numbers.values[first + 2], numbers.decimals[first + 2]);
   }
+  // The values of the words of a vertex line, which are numbers within the range of a
+  // double (not wide), each read once: straight from its bytes, or in the general way.
+  // Out of line, so that the vertex line of a run that needs no values compiles as
+  // before.
+  [[gnu::noinline]] void ReadValues(std::size_t first, std::string_view x, std::string_view y,
+                                    std::string_view z) {
+    std::array<double, 9>& values = facet_.ValuesToFill();
+    ReadValue(x, values[first]);
+    ReadValue(y, values[first + 1]);
+    ReadValue(z, values[first + 2]);
+  }
+  [[gnu::always_inline]] static void ReadValue(std::string_view word, double& value) {
+    if (ValueOfPaddedPovNumber(word, value)) [[likely]]
+      return;
+    ShortDecimal decimal;
+    ReadWordNumber(word, value, decimal);
+  }
   // Copies the words of a vertex line into the facet's own text, as the line they lie
   // in is gone by the facet's end: x to z in one piece, which for the usual short words
   // is one copy of fixed size (the line is followed by readable bytes, see VertexLine).
@@ -157,6 +179,7 @@ class FacetAssembler {
   RunCounters& counters_;
   ProgressReport progress_;
   const bool strictNumbers_;
+  const bool valuesWanted_;  // the listeners ask for every facet's values
   bool binary_ = false;
   std::int64_t line_ = 0;  // of this file, from 1
   std::int64_t solidsDeclared_ = 0;

@@ -23,6 +23,7 @@ class TriangleKeeper final : public FacetListener {
   void FacetRead(const Facet& facet) override { Keep(facet, *corners_); }
   void LooseFacetRead(const Facet& facet) override;
   void SolidEnded() override { corners_ = nullptr; }
+  bool NeedsValues() const override { return true; }
 
  private:
   static void Keep(const Facet& facet, std::vector<float>& corners);

@@ -45,6 +45,7 @@ class SceneExtents final : public FacetListener {
     for (std::size_t i = 0; i < values.size(); ++i) extents_->Add(i % 3, values[i]);
   }
   void SolidEnded() override { extents_ = nullptr; }
+  bool NeedsValues() const override { return true; }
 
  private:
   MeshSink& sink_;
