@@ -922,15 +922,19 @@ Command ParseCommandLine(const std::vector<std::string>& arguments,
                         request.thumbnailDirectory + " ist keines"};
     }
   }
+  std::string cwdDirectory;
   for (const std::string& file : files) {
     const fs::path path = NativePath(file);
     if (!path.has_filename() || path.filename() == "." || path.filename() == "..") {
       return UsageError{file + " ist kein Dateiname"};
     }
-    // A plain relative name lies below the working directory, asked for once above.
+    // A plain relative name lies below the working directory, asked for once above; a
+    // bare file name lies in it.
+    const bool bare = !path.has_parent_path();
+    if (bare && cwdDirectory.empty()) cwdDirectory = AbsolutePath(cwd, problem);
     const fs::path full =
         path.has_root_name() || path.has_root_directory() ? fs::absolute(path) : cwd / path;
-    const std::string directory = AbsolutePath(full.parent_path(), problem);
+    const std::string directory = bare ? cwdDirectory : AbsolutePath(full.parent_path(), problem);
     if (!problem.empty()) return UsageError{problem};
     if (request.names.empty()) {
       request.directory = directory;

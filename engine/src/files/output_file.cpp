@@ -87,11 +87,13 @@ constexpr std::uint64_t kEarlyWritebackFrom = std::uint64_t{1} << 20;
 
 class DiskOutputFile : public OutputFile {
  public:
-  // olderSeen: a file stood at target when the output was created.
-  DiskOutputFile(disk::Temporary file, std::string target, bool budgeted, bool olderSeen)
+  // directory: the target's; olderSeen: a file stood at target when the output was
+  // created.
+  DiskOutputFile(disk::Temporary file, std::string target, std::string directory, bool budgeted,
+                 bool olderSeen)
       : file_(std::move(file)),
         target_(std::move(target)),
-        directory_(DirectoryOf(target_)),
+        directory_(std::move(directory)),
         budgeted_(budgeted),
         olderSeen_(olderSeen) {
     if (!file_.path.empty()) fileName_ = cleanup::RegisteredName(file_.path);
@@ -231,7 +233,8 @@ std::unique_ptr<OutputFile> DiskFileSystem::CreateReplacing(const std::string& p
   const cleanup::DeferInterrupts untilRegistered;  // a named file is known to the cleanup
   const bool budgeted =
       temporaries_ == Temporaries::AnonymousWherePossible && AnonymousBudget::Take();
-  if (const int error = disk::CreateTemporary(DirectoryOf(path), budgeted, file); error != 0) {
+  std::string directory = DirectoryOf(path);
+  if (const int error = disk::CreateTemporary(directory, budgeted, file); error != 0) {
     if (budgeted) AnonymousBudget::Give();
     throw fail(error);
   }
@@ -239,8 +242,8 @@ std::unique_ptr<OutputFile> DiskFileSystem::CreateReplacing(const std::string& p
   const int fd = file.fd;
   const bool anonymous = file.path.empty();
   if (budgeted && !anonymous) AnonymousBudget::Give();  // the system offers none here
-  auto output =
-      std::make_unique<DiskOutputFile>(std::move(file), path, budgeted && anonymous, older.exists);
+  auto output = std::make_unique<DiskOutputFile>(std::move(file), path, std::move(directory),
+                                                 budgeted && anonymous, older.exists);
   if (older.regular) {
     // Set-user-ID and set-group-ID bits are not handed on to a file of new contents.
     const unsigned mode = older.mode & ~(disk::kSetUserId | disk::kSetGroupId);

@@ -74,12 +74,13 @@ namespace {
 // No bytes below blank other than tab, line ends and form feeds: text of any encoding
 // that keeps ASCII. Without a branch per byte, so that the loop runs on vectors.
 bool IsText(std::string_view bytes) {
-  bool control = false;
+  unsigned char control = 0;
   for (const char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
-    control |= b < '\t' || (b > '\r' && b < 0x20);
+    // Below tab, or from 14 (after CR) to 31.
+    control |= static_cast<unsigned char>((b < 9) | (static_cast<unsigned char>(b - 14) < 18));
   }
-  return !control;
+  return control == 0;
 }
 
 // "facet" or "vertex" in any case, looked for without a copy: a text file has one within
