@@ -559,6 +559,23 @@ TEST_F(Translation, CountersRunOnAcrossFilesAndACutFacetDoesNotSpillOver) {
             (std::vector<std::string>{"triangles 0", "triangles 1"}));
 }
 
+// An input of a few megabytes is read ahead and its include written block by block
+// beside the conversion: every triangle arrives, in order, and the counts are whole.
+TEST_F(Translation, LargeFileIsWrittenWholeAndInOrder) {
+  std::string input = "solid big\r\n";
+  std::string triangles;
+  int facets = 0;
+  for (; input.size() < 5'000'000; ++facets) {
+    const std::string n = std::to_string(facets);
+    input += Facet(n + " 0 0", "0 " + n + " 1", "1 1 " + n);
+    triangles += Triangle(n + " , 0 , 0", "0 , " + n + " , 1", "1 , 1 , " + n);
+  }
+  const std::string body = Translate(input + "endsolid big\r\n");
+  EXPECT_EQ(body, Crlf("#declare SW_Mesh_1 = mesh {\n" + triangles + "}  // Ende SW_Mesh\n"));
+  EXPECT_EQ(counters.Triangles, facets);
+  EXPECT_EQ(counters.BytesRead, static_cast<std::int64_t>(input.size() + 14));
+}
+
 TEST_F(Translation, InputThatCannotBeOpenedWritesNothing) {
   EXPECT_THROW(TranslateStlFile({dir / "missing.stl", includePath, 1}, run), InputOpenError);
   EXPECT_TRUE(dir.Entries().empty());

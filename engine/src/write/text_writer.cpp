@@ -1,6 +1,7 @@
 #include "write/text_writer.h"
 
 #include <cstring>
+#include <utility>
 
 namespace tesslar {
 
@@ -11,8 +12,15 @@ constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 TextWriter::TextWriter(std::unique_ptr<OutputFile> file)
     : file_(std::move(file)), buffer_(kBufferSize) {}
 
+TextWriter::~TextWriter() { writing_.WaitQuietly(); }
+
 void TextWriter::Flush() {
-  if (used_ > 0) file_->Write(buffer_.data(), used_);
+  writing_.Wait();  // the spare buffer is free again, and an error before shows here
+  if (used_ == 0) return;
+  if (!spare_) spare_.emplace(kBufferSize);
+  std::swap(buffer_, *spare_);
+  writing_ = BackgroundIo::Run(
+      [file = file_.get(), data = spare_->data(), size = used_] { file->Write(data, size); });
   used_ = 0;
 }
 
@@ -23,6 +31,7 @@ bool TextWriter::MakeRoom(std::size_t size) {
 
 void TextWriter::AppendSlow(std::string_view text) {
   if (!MakeRoom(text.size())) {
+    writing_.Wait();
     file_->Write(text.data(), text.size());  // too big to gather: straight through
     return;
   }
@@ -31,7 +40,9 @@ void TextWriter::AppendSlow(std::string_view text) {
 }
 
 void TextWriter::Commit() {
-  Flush();
+  writing_.Wait();
+  if (used_ > 0) file_->Write(buffer_.data(), used_);
+  used_ = 0;
   file_->Commit();
 }
 

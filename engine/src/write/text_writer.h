@@ -1,13 +1,17 @@
 #pragma once
-// Gathers output text in a large buffer and hands it to an OutputFile in big blocks.
+// Gathers output text in a large buffer and hands it to an OutputFile in big blocks. A
+// full block is written in the background (BackgroundIo) while the next one gathers in
+// a second buffer; a small output, which never fills one, is written at its commit.
 
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "base/byte_buffer.h"
 #include "base/copy_text.h"
+#include "files/background_io.h"
 #include "tesslar/file_system.h"
 #include "write/pov_text.h"
 
@@ -16,6 +20,10 @@ namespace tesslar {
 class TextWriter {
  public:
   explicit TextWriter(std::unique_ptr<OutputFile> file);
+  // An uncommitted writer waits for its block in writing before the file goes.
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
 
   void Append(std::string_view text) {
     if (text.size() > buffer_.size() - used_) return AppendSlow(text);
@@ -37,7 +45,8 @@ class TextWriter {
     return at;
   }
 
-  // Writes what is gathered and replaces the target file. Throws FileError.
+  // Writes what is gathered and replaces the target file. Throws FileError, also for a
+  // block that failed in the background.
   void Commit();
 
  private:
@@ -47,7 +56,9 @@ class TextWriter {
 
   std::unique_ptr<OutputFile> file_;
   ByteBuffer buffer_;
+  std::optional<ByteBuffer> spare_;  // the block in writing, from the first flush on
   std::size_t used_ = 0;
+  BackgroundIo::Pending writing_;
 };
 
 }  // namespace tesslar

@@ -1,0 +1,154 @@
+#include "files/background_io.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#ifndef _WIN32
+#include <pthread.h>
+#include <csignal>
+#endif
+
+namespace tesslar {
+
+struct BackgroundIo::Pending::State {
+  std::function<void()> work;
+  std::exception_ptr failure;     // set before done
+  std::atomic<bool> done{false};  // also looked at without the lock
+};
+
+namespace {
+
+class Worker {
+ public:
+  Worker() {
+#ifndef _WIN32
+    // Signals stay with the threads that were there: the interrupt cleanup runs where
+    // the run does, and this thread never sees one.
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    thread_ = std::thread([this] { Serve(); });
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+#else
+    thread_ = std::thread([this] { Serve(); });
+#endif
+  }
+  ~Worker() {
+    {
+      const std::lock_guard<std::mutex> hold(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
+
+  void Add(std::shared_ptr<BackgroundIo::Pending::State> state) {
+    {
+      const std::lock_guard<std::mutex> hold(mutex_);
+      queue_.push_back(std::move(state));
+    }
+    wake_.notify_all();
+  }
+
+  void Wait(BackgroundIo::Pending::State& state) {
+    std::unique_lock<std::mutex> hold(mutex_);
+    wake_.wait(hold, [&] { return state.done.load(); });
+  }
+
+ private:
+  void Serve() {
+    std::unique_lock<std::mutex> hold(mutex_);
+    for (;;) {
+      wake_.wait(hold, [&] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      const std::shared_ptr<BackgroundIo::Pending::State> state = std::move(queue_.front());
+      queue_.pop_front();
+      hold.unlock();
+      try {
+        state->work();
+      } catch (...) {
+        state->failure = std::current_exception();
+      }
+      state->work = nullptr;
+      hold.lock();
+      state->done = true;
+      wake_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::shared_ptr<BackgroundIo::Pending::State>> queue_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+// The thread is made on first use and lives as long as the process. A child that a fork
+// made has none of it (only the forking thread goes on there): it makes a thread of its
+// own when it needs one, and leaves the copy of the parent's as it is.
+std::atomic<Worker*> worker{nullptr};
+
+#ifndef _WIN32
+void ForgetWorkerInChild() { worker.store(nullptr); }
+#endif
+
+Worker& TheWorker() {
+  Worker* current = worker.load();
+  if (current != nullptr) return *current;
+#ifndef _WIN32
+  static const bool registered = pthread_atfork(nullptr, nullptr, ForgetWorkerInChild) == 0;
+  static_cast<void>(registered);
+#endif
+  auto* const made = new Worker;
+  if (worker.compare_exchange_strong(current, made)) return *made;
+  delete made;  // another thread was first
+  return *current;
+}
+
+}  // namespace
+
+BackgroundIo::Pending& BackgroundIo::Pending::operator=(Pending&& other) noexcept {
+  WaitQuietly();
+  state_ = std::move(other.state_);
+  return *this;
+}
+
+void BackgroundIo::Pending::Wait() {
+  if (state_ == nullptr) return;
+  if (!state_->done) TheWorker().Wait(*state_);
+  const std::exception_ptr failure = std::exchange(state_, nullptr)->failure;
+  if (failure) std::rethrow_exception(failure);
+}
+
+void BackgroundIo::Pending::WaitQuietly() noexcept {
+  if (state_ == nullptr) return;
+  if (!state_->done) TheWorker().Wait(*state_);
+  state_ = nullptr;
+}
+
+BackgroundIo::Pending BackgroundIo::Run(std::function<void()> work) {
+  auto state = std::make_shared<Pending::State>();
+  // With one processor a thread beside the run only takes turns with it.
+  static const bool beside = std::thread::hardware_concurrency() != 1;
+  if (!beside) {
+    try {
+      work();
+    } catch (...) {
+      state->failure = std::current_exception();
+    }
+    state->done = true;
+    return Pending(std::move(state));
+  }
+  state->work = std::move(work);
+  TheWorker().Add(state);
+  return Pending(std::move(state));
+}
+
+}  // namespace tesslar
