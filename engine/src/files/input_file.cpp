@@ -172,10 +172,8 @@ std::unique_ptr<InputFile> DiskFileSystem::OpenForReading(const std::string& pat
     if (directory) throw InputOpenError(path, SystemReason(EISDIR));
     throw InputOpenError(path, "keine gewöhnliche Datei");
   }
-  // A regular file reads alike with or without O_NONBLOCK on most systems; cleared all
-  // the same for those that honour it (with F_SETFL only the status flags change, and
-  // none other was set).
-  fcntl(fd, F_SETFL, 0);
+  // O_NONBLOCK stays: it has no effect on a regular file, whose reads block briefly
+  // where the device must be waited for whatever the flag says.
   return std::make_unique<DiskInputFile>(fd, static_cast<std::uint64_t>(info.st_size), path);
 #endif
 }
