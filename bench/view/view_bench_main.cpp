@@ -1,10 +1,10 @@
-// tesslar-bench-view [--shot PNG] [STL...]: converts each STL file (without one, a
-// generated torus of a million facets) with its triangles kept, shows them in a
-// MeshView of 800 x 600 and prints the times in ms: the run; from the run's end to the
-// first picture, and to the coarse copy made; the median picture while the view
-// orbits, drawn in full and drawn as while the mouse moves it, and the triangles the
-// latter draws. --shot saves the last file's picture, and PNG.moving.png as it moves.
-// Needs a display with OpenGL (xvfb-run works).
+// tesslar-bench-view [--size WxH] [--shot PNG] [STL...]: converts a copy of each STL
+// file (without one, a generated torus of a million facets) in a temporary directory
+// with its triangles kept, shows them in a MeshView of 800 x 600 (or WxH) and prints
+// the times in ms: the run; from the run's end to the first picture, and to the coarse
+// copy made; the median picture while the view orbits, drawn in full and drawn as while
+// the mouse moves it, and the triangles the latter draws. --shot saves the last file's
+// picture, and PNG.moving.png as it moves. Needs a display with OpenGL (xvfb-run works).
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QSize>
 #include <QTemporaryDir>
 
 #include "mesh_view.h"
@@ -71,9 +72,21 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QStringList arguments = application.arguments().mid(1);
   QString shot;
-  if (arguments.size() >= 2 && arguments[0] == QStringLiteral("--shot")) {
-    shot = arguments[1];
+  QSize size(800, 600);
+  while (arguments.size() >= 2 && arguments[0].startsWith(QStringLiteral("--"))) {
+    if (arguments[0] == QStringLiteral("--shot")) {
+      shot = arguments[1];
+    } else if (arguments[0] == QStringLiteral("--size")) {
+      const QStringList sides = arguments[1].split(QLatin1Char('x'));
+      if (sides.size() == 2) size = QSize(sides[0].toInt(), sides[1].toInt());
+    } else {
+      break;
+    }
     arguments = arguments.mid(2);
+  }
+  if (size.isEmpty()) {
+    std::fputs("tesslar-bench-view: --size wants WxH\n", stderr);
+    return 2;
   }
   QTemporaryDir dir;
   const std::string directory = QFile::encodeName(dir.path()).toStdString();
@@ -84,7 +97,7 @@ int main(int argc, char** argv) {
   }
 
   tesslar::ui::MeshView view;
-  view.resize(800, 600);
+  view.resize(size);
   view.show();
   QApplication::processEvents();
   if (view.context() == nullptr || !view.context()->isValid()) {
@@ -96,7 +109,14 @@ int main(int argc, char** argv) {
   std::printf("%-28s %10s %8s %8s %9s %8s %8s %8s\n", "file", "triangles", "run", "first",
               "copy at", "full", "moving", "drawn");
   for (const QString& input : arguments) {
-    const QFileInfo file(input);
+    // The run writes its include beside the STL file: a copy keeps the input's directory
+    // as it was.
+    const QFileInfo file(dir.filePath(QFileInfo(input).fileName()));
+    if (file.absoluteFilePath() != QFileInfo(input).absoluteFilePath() &&
+        (file.exists() || !QFile::copy(input, file.absoluteFilePath()))) {
+      std::fprintf(stderr, "%s: cannot copy into %s\n", qPrintable(input), qPrintable(dir.path()));
+      continue;
+    }
     SceneAt observer;
     observer.path = directory + "/scene.pov";
     tesslar::RunSettings settings;
