@@ -2,8 +2,9 @@
 // MeshView: draws a run's stored triangles itself with OpenGL, each mesh in its scene
 // colour, shaded flat under a headlight, before the scene's sky, seen through a camera
 // that POV-Ray would render the same. Left drag orbits, middle or Shift+left drag pans,
-// the wheel zooms, a double click fits. While it moves, a large assembly is drawn
-// coarser, so that the picture follows the mouse.
+// the wheel zooms, a double click fits. On a software renderer, threads of their own
+// draw a large picture side by side; while it moves, an assembly too large to follow the
+// mouse in full even so is drawn coarser.
 
 #include <cstddef>
 #include <future>
@@ -22,6 +23,8 @@ class QOpenGLShaderProgram;
 class QTimer;
 
 namespace tesslar::ui {
+
+class DrawingThreads;
 
 class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   Q_OBJECT
@@ -51,10 +54,23 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   void Fit();
   void ShowStandard(StandardView view);
 
-  // How many triangles a moving picture draws at most, about: a larger assembly is
-  // drawn from a coarse copy (see CoarseTriangles). Takes effect with the next
-  // ShowTriangles.
+  // How many triangles a moving picture draws at most, about, when it is drawn coarser:
+  // from a coarse copy (see CoarseTriangles). Takes effect with the next ShowTriangles.
   void SetMovingBudget(std::size_t triangles) { movingBudget_ = triangles; }
+  // A moving picture is drawn coarser only where the last full picture took longer than
+  // this, in ms: one quicker than that follows the mouse in full.
+  void SetCoarseAbove(double milliseconds) { coarseAboveMs_ = milliseconds; }
+  static constexpr double kSmoothPictureMs = 1000.0 / 30;  // 30 pictures a second
+  // How long the last full picture took to draw, in ms, until its last pixel was done
+  // (0 before the first picture of the triangles shown).
+  double fullPictureMs() const { return fullPictureMs_; }
+  // How many threads draw a large picture side by side, the view's own among them, each
+  // a share of its triangles in a context of its own; 0 chooses: several on a software
+  // renderer, which sets every triangle up on the thread of its context, else 1 (the
+  // view's own context alone). Takes effect with the next context.
+  void SetDrawingThreads(int threads) { threadsWanted_ = threads; }
+  // The threads that drew the last picture.
+  int drawingThreadsUsed() const { return threadsUsed_; }
   // Waits until the coarse copy of the triangles shown is made, if one is being made.
   void WaitForCoarseCopy() const {
     if (coarse_.valid()) coarse_.wait();
@@ -94,7 +110,10 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   // Frees all that lives in the widget's context, before it goes.
   void ReleaseGl();
   void DrawSky();
-  void DrawMeshes();
+  // Whether it drew them in full.
+  bool DrawMeshes();
+  // Lays the shares that the drawing threads drew over the sky, the nearest in front.
+  void LayShares();
 
   std::shared_ptr<const TriangleStore> triangles_;
   SceneOptions placement_;
@@ -107,10 +126,16 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   bool coarseUploaded_ = false;
   std::unique_ptr<QOpenGLShaderProgram> meshProgram_;
   std::unique_ptr<QOpenGLShaderProgram> skyProgram_;
+  std::unique_ptr<QOpenGLShaderProgram> shareProgram_;
+  std::unique_ptr<DrawingThreads> threads_;  // null where the view's context draws alone
   unsigned vertexArray_ = 0;
   unsigned skyBuffer_ = 0;
   bool vertexArrays_ = false;  // the context has vertex array objects
   std::size_t movingBudget_ = 200000;
+  double coarseAboveMs_ = kSmoothPictureMs;
+  double fullPictureMs_ = 0;
+  int threadsWanted_ = 0;
+  int threadsUsed_ = 1;
   bool moving_ = false;
   std::size_t drawn_ = 0;
   QTimer* wheelSettles_ = nullptr;  // ends the coarse picture after the wheel stops
