@@ -1,10 +1,12 @@
-// tesslar-bench-view [--size WxH] [--shot PNG] [STL...]: converts a copy of each STL
-// file (without one, a generated torus of a million facets) in a temporary directory
-// with its triangles kept, shows them in a MeshView of 800 x 600 (or WxH) and prints
-// the times in ms: the run; from the run's end to the first picture, and to the coarse
-// copy made; the median picture while the view orbits, drawn in full and drawn as while
-// the mouse moves it, and the triangles the latter draws. --shot saves the last file's
-// picture, and PNG.moving.png as it moves. Needs a display with OpenGL (xvfb-run works).
+// tesslar-bench-view [--size WxH] [--threads N] [--shot PNG] [STL...]: converts a copy
+// of each STL file (without one, a generated torus of a million facets) in a temporary
+// directory with its triangles kept, shows them in a MeshView of 800 x 600 (or WxH),
+// drawn by N threads (without, as many as the view chooses), and prints the times in
+// ms: the run; from the run's end to the first picture, and to the coarse copy made;
+// the median picture while the view orbits, drawn in full and drawn as while the mouse
+// moves it; the triangles the latter draws and the threads that drew it. --shot saves
+// the last file's picture, and PNG.moving.png as it moves. Needs a display with OpenGL
+// (xvfb-run works).
 
 #include <algorithm>
 #include <cstdio>
@@ -73,9 +75,12 @@ int main(int argc, char** argv) {
   QStringList arguments = application.arguments().mid(1);
   QString shot;
   QSize size(800, 600);
+  int threads = 0;
   while (arguments.size() >= 2 && arguments[0].startsWith(QStringLiteral("--"))) {
     if (arguments[0] == QStringLiteral("--shot")) {
       shot = arguments[1];
+    } else if (arguments[0] == QStringLiteral("--threads")) {
+      threads = arguments[1].toInt();
     } else if (arguments[0] == QStringLiteral("--size")) {
       const QStringList sides = arguments[1].split(QLatin1Char('x'));
       if (sides.size() == 2) size = QSize(sides[0].toInt(), sides[1].toInt());
@@ -97,6 +102,7 @@ int main(int argc, char** argv) {
   }
 
   tesslar::ui::MeshView view;
+  view.SetDrawingThreads(threads);
   view.resize(size);
   view.show();
   QApplication::processEvents();
@@ -106,8 +112,8 @@ int main(int argc, char** argv) {
   }
   std::printf("OpenGL: %s\n",
               reinterpret_cast<const char*>(view.context()->functions()->glGetString(GL_RENDERER)));
-  std::printf("%-28s %10s %8s %8s %9s %8s %8s %8s\n", "file", "triangles", "run", "first",
-              "copy at", "full", "moving", "drawn");
+  std::printf("%-28s %10s %8s %8s %9s %8s %8s %8s %7s\n", "file", "triangles", "run", "first",
+              "copy at", "full", "moving", "drawn", "threads");
   for (const QString& input : arguments) {
     // The run writes its include beside the STL file: a copy keeps the input's directory
     // as it was.
@@ -143,10 +149,11 @@ int main(int argc, char** argv) {
     view.SetMoving(true);
     FrameMs(view);
     const std::size_t coarseTriangles = view.trianglesDrawn();
+    const int used = view.drawingThreadsUsed();
     view.SetMoving(false);
-    std::printf("%-28s %10zu %8.0f %8.1f %9.1f %8.1f %8.1f %8zu\n", qPrintable(file.fileName()),
+    std::printf("%-28s %10zu %8.0f %8.1f %9.1f %8.1f %8.1f %8zu %7d\n", qPrintable(file.fileName()),
                 outcome.triangles->TriangleCount(), runMs, firstMs, coarseCopyMs, fullMs, coarseMs,
-                coarseTriangles);
+                coarseTriangles, used);
     if (!shot.isEmpty()) {
       view.grabFramebuffer().save(shot);
       view.SetMoving(true);
