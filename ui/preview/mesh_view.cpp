@@ -121,9 +121,10 @@ QByteArray ShareFragment(int shares) {
 // Below this many triangles the view's context draws alone: laying the shares over each
 // other would cost more than the threads gain.
 constexpr std::size_t kSharedTriangles = 50000;
-// More threads than this gained nothing measurable on llvmpipe, which rasterizes the
-// pictures of all contexts with one set of threads.
-constexpr int kMostDrawingThreads = 4;
+// One drawing thread for every two cores leaves the others to llvmpipe's rasterizer,
+// which serves all contexts; more than this many gained nothing on 15 cores.
+constexpr int kCoresPerDrawingThread = 2;
+constexpr int kMostDrawingThreads = 6;
 
 QByteArray Versioned(const char* source, bool es) {
   return QByteArray(es ? "#version 300 es\nprecision highp float;\n" : "#version 130\n") + source;
@@ -497,12 +498,12 @@ void MeshView::initializeGL() {
 
   // The threads make their contexts while the view draws its first pictures alone.
   const int threads =
-      threadsWanted_ > 0
-          ? threadsWanted_
-          : (SoftwareRenderer(*this)
-                 ? std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 3, 1,
-                              kMostDrawingThreads)
-                 : 1);
+      threadsWanted_ > 0 ? threadsWanted_
+                         : (SoftwareRenderer(*this)
+                                ? std::clamp(static_cast<int>(std::thread::hardware_concurrency()) /
+                                                 kCoresPerDrawingThread,
+                                             1, kMostDrawingThreads)
+                                : 1);
   if (threads > 1 && QOpenGLContext::supportsThreadedOpenGL()) {
     const int others = threads - 1;
     shareProgram_ = BuildProgram(kShareVertex, ShareFragment(others).constData(), "corner", es);
