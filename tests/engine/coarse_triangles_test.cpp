@@ -91,4 +91,29 @@ TEST(CoarseCorners, CellsLargerThanTheMeshLeaveNothingAndTinyCellsEverything) {
 }
 
 }  // namespace
+// Each position once, and the triangles rebuilt from the numbers exactly as they were;
+// a square of n x n cells has (n + 1)^2 corners, past the table's first size at 40.
+TEST(ShareCorners, EachPositionOnceAndEveryTriangleAsItWas) {
+  for (const int n : {1, 3, 40}) {
+    const std::vector<float> corners = Square(n);
+    const SharedCorners shared = ShareCorners(corners);
+    EXPECT_EQ(shared.positions.size(), 3u * static_cast<std::size_t>((n + 1) * (n + 1))) << n;
+    ASSERT_EQ(shared.triangles.size(), corners.size() / 3) << n;
+    for (std::size_t v = 0; v < shared.triangles.size(); ++v) {
+      ASSERT_LT(shared.triangles[v], shared.positions.size() / 3);
+      for (std::size_t axis = 0; axis < 3; ++axis) {
+        ASSERT_EQ(shared.positions[3 * shared.triangles[v] + axis], corners[3 * v + axis]);
+      }
+    }
+  }
+}
+
+// Compared bit for bit: -0 and 0 stay two positions, the same place drawn twice.
+TEST(ShareCorners, PositionsAreTheSameOnlyBitForBit) {
+  const std::vector<float> corners = {0, 0, 0, -0.0f, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0};
+  const SharedCorners shared = ShareCorners(corners);
+  EXPECT_EQ(shared.positions.size(), 4u * 3);
+  EXPECT_EQ(shared.triangles, (std::vector<std::uint32_t>{0, 1, 2, 2, 0, 3}));
+}
+
 }  // namespace tesslar

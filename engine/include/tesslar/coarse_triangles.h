@@ -1,10 +1,12 @@
 #pragma once
-// A coarser copy of a run's stored triangles, for a picture that must follow the mouse:
-// the corners that fall into one cell of a grid are merged into their mean, and the
-// triangles that lose a corner by it are dropped. A closed surface stays closed, so the
-// coarse picture has no holes, only less detail.
+// Copies of a run's stored triangles for drawing them. A coarser copy, for a picture
+// that must follow the mouse: the corners that fall into one cell of a grid are merged
+// into their mean, and the triangles that lose a corner by it are dropped. A closed
+// surface stays closed, so the coarse picture has no holes, only less detail. And the
+// same triangles with each corner once, for a renderer that then computes it once.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "tesslar/triangle_store.h"
@@ -20,5 +22,15 @@ std::vector<std::vector<float>> CoarseTriangles(const TriangleStore& triangles, 
 
 // The same for one mesh with cells of this edge length (positive).
 std::vector<float> CoarseCorners(const std::vector<float>& corners, double cell);
+
+// One mesh's triangles with their corners shared: each position once (x, y, z, in the
+// order met), and three numbers of positions for each triangle, in its order.
+struct SharedCorners {
+  std::vector<float> positions;
+  std::vector<std::uint32_t> triangles;
+};
+// Positions are the same where all three floats are (bit for bit). Empty for a mesh of
+// more corners than the numbers can count.
+SharedCorners ShareCorners(const std::vector<float>& corners);
 
 }  // namespace tesslar

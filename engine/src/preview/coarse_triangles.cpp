@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 #include "tesslar/extents.h"
 
@@ -59,6 +61,48 @@ class CellTable {
   std::size_t count_ = 0;
 };
 
+// The positions met so far, numbered in the order met: open addressing on the bits of
+// the three floats, growing to stay at most half full.
+class PositionTable {
+ public:
+  std::uint32_t Number(const float* position, std::vector<float>& positions) {
+    const std::size_t count = positions.size() / 3;
+    if (2 * (count + 1) > numbers_.size()) Grow(positions);
+    std::size_t slot = Slot(position);
+    while (numbers_[slot] != kFree) {
+      if (std::memcmp(&positions[3 * std::size_t{numbers_[slot]}], position, kBytes) == 0) {
+        return numbers_[slot];
+      }
+      slot = (slot + 1) & (numbers_.size() - 1);
+    }
+    positions.insert(positions.end(), position, position + 3);
+    numbers_[slot] = static_cast<std::uint32_t>(count);
+    return static_cast<std::uint32_t>(count);
+  }
+
+ private:
+  static constexpr std::uint32_t kFree = 0xFFFFFFFFu;
+  static constexpr std::size_t kBytes = 3 * sizeof(float);
+
+  std::size_t Slot(const float* position) const {
+    std::uint32_t bits[3];
+    std::memcpy(bits, position, kBytes);
+    std::uint64_t key = (std::uint64_t{bits[0]} << 32 | bits[1]) * 0x9E3779B97F4A7C15u;
+    key ^= std::uint64_t{bits[2]} * 0xC2B2AE3D27D4EB4Fu;
+    return static_cast<std::size_t>(key ^ (key >> 29)) & (numbers_.size() - 1);
+  }
+  void Grow(const std::vector<float>& positions) {
+    numbers_.assign(std::max<std::size_t>(1024, 2 * numbers_.size()), kFree);
+    for (std::size_t n = 0; n < positions.size() / 3; ++n) {
+      std::size_t slot = Slot(&positions[3 * n]);
+      while (numbers_[slot] != kFree) slot = (slot + 1) & (numbers_.size() - 1);
+      numbers_[slot] = static_cast<std::uint32_t>(n);
+    }
+  }
+
+  std::vector<std::uint32_t> numbers_;
+};
+
 Extents ExtentsOf(const std::vector<float>& corners) {
   Extents extents;
   for (std::size_t i = 0; i < corners.size(); i += 3) {
@@ -112,6 +156,19 @@ std::vector<float> CoarseCorners(const std::vector<float>& corners, double cell)
     }
   }
   return coarse;
+}
+
+SharedCorners ShareCorners(const std::vector<float>& corners) {
+  const std::size_t count = corners.size() / 3;
+  // kFree is no number.
+  if (count >= std::numeric_limits<std::uint32_t>::max()) return {};
+  SharedCorners shared;
+  shared.triangles.reserve(count);
+  PositionTable table;
+  for (std::size_t v = 0; v < count; ++v) {
+    shared.triangles.push_back(table.Number(&corners[3 * v], shared.positions));
+  }
+  return shared;
 }
 
 std::vector<std::vector<float>> CoarseTriangles(const TriangleStore& triangles,
