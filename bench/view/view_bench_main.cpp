@@ -2,7 +2,7 @@
 // of each STL file (without one, a generated torus of a million facets) in a temporary
 // directory with its triangles kept, shows them in a MeshView of 800 x 600 (or WxH),
 // drawn by N threads (without, as many as the view chooses), and prints the times in
-// ms: the run; from the run's end to the first picture, and to the coarse copy made;
+// ms: the run; from the run's end to the first picture, and to the copies made;
 // the median picture while the view orbits, drawn in full and drawn as while the mouse
 // moves it; the triangles the latter draws and the threads that drew it. --shot saves
 // the last file's picture, and PNG.moving.png as it moves. Needs a display with OpenGL
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
     view.ShowTriangles(outcome.triangles, {});
     FrameMs(view);
     const double firstMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    view.WaitForCoarseCopy();
+    view.WaitForCopies();
     const double coarseCopyMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     const double fullMs = OrbitFrameMs(view, false);
     const double coarseMs = OrbitFrameMs(view, true);

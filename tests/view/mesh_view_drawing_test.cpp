@@ -119,8 +119,11 @@ void MeshViewDrawing::SharesDrawWhatOneContextDraws() {
     camera.Zoom(zoom);
     view->SetCamera(camera);
   }
+  // At once, as the corners are (the copy with shared corners is still being made, as a
+  // rule); the picture with threads from the shared corners.
   const QImage single = alone->grabFramebuffer();
   QCOMPARE(alone->drawingThreadsUsed(), 1);
+  shared->WaitForCopies();
   // The threads make their contexts while the view draws its first pictures alone.
   QImage sharedPicture;
   QTRY_VERIFY_WITH_TIMEOUT(
@@ -138,7 +141,7 @@ void MeshViewDrawing::MovingDrawsCoarserOnlyWhereTheFullPictureIsSlow() {
   if (!view) QSKIP("no OpenGL context: the test needs a display with OpenGL");
   view->SetMovingBudget(all / 10);
   view->ShowTriangles(store, {});
-  view->WaitForCoarseCopy();
+  view->WaitForCopies();
   view->grabFramebuffer();
   QCOMPARE(view->trianglesDrawn(), all);
   QVERIFY(view->fullPictureMs() > 0);

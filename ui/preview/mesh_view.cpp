@@ -179,6 +179,7 @@ struct MeshFrame {
     std::size_t triangles = 0;
     bool loose = false;
     const float* color = nullptr;
+    unsigned indices = 0;  // the triangles' numbers of positions, or 0: corners as they are
   };
   int width = 0;
   int height = 0;
@@ -211,8 +212,15 @@ struct MeshFrame {
         gl.glUniform3fv(color, 1, item.color);
         gl.glBindBuffer(GL_ARRAY_BUFFER, item.buffer);
         gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-        gl.glDrawArrays(GL_TRIANGLES, static_cast<GLint>(3 * (from - first)),
-                        static_cast<GLsizei>(3 * (to - from)));
+        if (item.indices != 0) {
+          gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, item.indices);
+          gl.glDrawElements(
+              GL_TRIANGLES, static_cast<GLsizei>(3 * (to - from)), GL_UNSIGNED_INT,
+              reinterpret_cast<const void*>(3 * (from - first) * sizeof(std::uint32_t)));
+        } else {
+          gl.glDrawArrays(GL_TRIANGLES, static_cast<GLint>(3 * (from - first)),
+                          static_cast<GLsizei>(3 * (to - from)));
+        }
       }
       first += item.triangles;
     }
@@ -426,12 +434,20 @@ void MeshView::ShowTriangles(std::shared_ptr<const TriangleStore> triangles,
                              const SceneOptions& placement) {
   triangles_ = std::move(triangles);
   fullPictureMs_ = 0;  // until the new triangles' first picture tells
-  // The coarse copy is made beside the event loop: the full picture comes first.
+  // The copies are made beside the event loop: the full picture comes first, drawn from
+  // the corners as they are.
   coarse_ = {};
   coarseCorners_.clear();
+  shared_ = {};
+  sharedCorners_.clear();
   if (triangles_) {
     coarse_ = std::async(std::launch::async, [store = triangles_, budget = movingBudget_] {
       return CoarseTriangles(*store, budget);
+    });
+    shared_ = std::async(std::launch::async, [store = triangles_] {
+      std::vector<SharedCorners> shared;
+      for (const StoredMesh& mesh : store->meshes) shared.push_back(ShareCorners(mesh.corners));
+      return shared;
     });
   }
   uploadPending_ = true;
@@ -521,10 +537,12 @@ void MeshView::initializeGL() {
 void MeshView::ReleaseBuffers() {
   for (MeshBuffer& mesh : buffers_) {
     glDeleteBuffers(1, &mesh.buffer);
+    if (mesh.indices != 0) glDeleteBuffers(1, &mesh.indices);
     if (mesh.coarseBuffer != 0) glDeleteBuffers(1, &mesh.coarseBuffer);
   }
   buffers_.clear();
   coarseUploaded_ = false;
+  sharedUploaded_ = false;
 }
 
 void MeshView::Upload() {
@@ -571,6 +589,30 @@ bool MeshView::CoarseReady() {
   coarseUploaded_ = true;
   if (threads_) glFinish();
   return true;
+}
+
+void MeshView::UploadSharedCorners() {
+  if (sharedUploaded_) return;
+  if (shared_.valid()) {
+    if (shared_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    sharedCorners_ = shared_.get();
+  }
+  if (sharedCorners_.size() != buffers_.size()) return;
+  sharedUploaded_ = true;
+  for (std::size_t i = 0; i < buffers_.size(); ++i) {
+    const SharedCorners& shared = sharedCorners_[i];
+    // Empty where a mesh has more corners than the numbers count: drawn as it is.
+    if (shared.triangles.size() != 3 * static_cast<std::size_t>(buffers_[i].triangles)) continue;
+    MeshBuffer& mesh = buffers_[i];
+    glDeleteBuffers(1, &mesh.buffer);
+    mesh.buffer = Buffer(shared.positions);
+    glGenBuffers(1, &mesh.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(shared.triangles.size() * sizeof(std::uint32_t)),
+                 shared.triangles.data(), GL_STATIC_DRAW);
+  }
+  if (threads_) glFinish();
 }
 
 void MeshView::resizeGL(int width, int height) {
@@ -624,6 +666,7 @@ bool MeshView::DrawMeshes() {
   drawn_ = 0;
   threadsUsed_ = 1;
   if (buffers_.empty()) return false;
+  UploadSharedCorners();
   const ViewMatrices matrices = camera_.Matrices(shown_);
   MeshFrame frame;
   GLint viewport[4] = {0, 0, 0, 0};
@@ -639,7 +682,7 @@ bool MeshView::DrawMeshes() {
   for (const MeshBuffer& mesh : buffers_) {
     frame.items.push_back({coarse ? mesh.coarseBuffer : mesh.buffer,
                            static_cast<std::size_t>(coarse ? mesh.coarseTriangles : mesh.triangles),
-                           mesh.loose, mesh.color});
+                           mesh.loose, mesh.color, coarse ? 0u : mesh.indices});
   }
   drawn_ = frame.Triangles();
   if (threads_ && drawn_ >= kSharedTriangles && threads_->Ready()) {

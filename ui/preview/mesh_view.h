@@ -15,6 +15,7 @@
 #include <QOpenGLWidget>
 #include <QPoint>
 
+#include "tesslar/coarse_triangles.h"
 #include "tesslar/scene_options.h"
 #include "tesslar/triangle_store.h"
 #include "tesslar/view_camera.h"
@@ -71,9 +72,12 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   void SetDrawingThreads(int threads) { threadsWanted_ = threads; }
   // The threads that drew the last picture.
   int drawingThreadsUsed() const { return threadsUsed_; }
-  // Waits until the coarse copy of the triangles shown is made, if one is being made.
-  void WaitForCoarseCopy() const {
+  // Waits until the copies of the triangles shown that are made in the background are
+  // made: the coarse one, and the one with shared corners that the full picture is drawn
+  // from once there.
+  void WaitForCopies() const {
     if (coarse_.valid()) coarse_.wait();
+    if (shared_.valid()) shared_.wait();
   }
   // Draws coarser as while the mouse moves it, or in full again.
   void SetMoving(bool moving);
@@ -94,7 +98,8 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
  private:
   // One mesh in the GPU's memory, and its coarse copy once there is one.
   struct MeshBuffer {
-    unsigned buffer = 0;
+    unsigned buffer = 0;   // the corners, or the shared positions once indices are there
+    unsigned indices = 0;  // three numbers of positions a triangle; 0: the corners as they are
     int triangles = 0;
     unsigned coarseBuffer = 0;
     int coarseTriangles = 0;
@@ -106,6 +111,8 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   unsigned Buffer(const std::vector<float>& corners);
   // Whether the coarse copy is in the GPU's memory (or needs none); uploads it when done.
   bool CoarseReady();
+  // Draws from the shared corners from the picture on that they are made.
+  void UploadSharedCorners();
   void ReleaseBuffers();
   // Frees all that lives in the widget's context, before it goes.
   void ReleaseGl();
@@ -124,6 +131,9 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   std::future<std::vector<std::vector<float>>> coarse_;  // made in the background
   std::vector<std::vector<float>> coarseCorners_;        // once made, for a new context
   bool coarseUploaded_ = false;
+  std::future<std::vector<SharedCorners>> shared_;  // made in the background
+  std::vector<SharedCorners> sharedCorners_;        // once made, for a new context
+  bool sharedUploaded_ = false;
   std::unique_ptr<QOpenGLShaderProgram> meshProgram_;
   std::unique_ptr<QOpenGLShaderProgram> skyProgram_;
   std::unique_ptr<QOpenGLShaderProgram> shareProgram_;
