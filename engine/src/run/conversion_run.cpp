@@ -242,14 +242,14 @@ struct IncludeRoute {
 };
 
 // The includes named in ASCII, shown once for the run: "Gehäuse.inc → Gehaeuse.inc".
-void ShowSpeltNames(RunObserver& observer, const std::vector<const IncludeName*>& spelt) {
+void ShowSpeltNames(RunObserver& observer, const std::vector<IncludeName>& spelt) {
   if (spelt.empty()) return;
   constexpr std::size_t kShown = 5;
   std::string text =
       "Include-Dateien umbenannt, da POV-Ray 3.7 nur Namen aus ASCII-Zeichen öffnen kann: ";
   for (std::size_t i = 0; i < spelt.size() && i < kShown; ++i) {
     if (i > 0) text += ", ";
-    text += spelt[i]->original + " → " + spelt[i]->name;
+    text += spelt[i].original + " → " + spelt[i].name;
   }
   if (spelt.size() > kShown) text += " und " + std::to_string(spelt.size() - kShown) + " weitere";
   observer.ShowInformation(text);
@@ -300,6 +300,22 @@ void WarnOfUnnamedSolids(RunObserver& observer, const SceneOptions& options,
   }
 }
 
+// Converts the selected files in turn; gives the include names spelt anew in ASCII.
+std::vector<IncludeName> ConvertEach(const RunRequest& request, InputConversion& conversion,
+                                     RunObserver& observer) {
+  const std::vector<IncludeName> includeNames = IncludeNamesOf(request.selectedNames);
+  std::vector<IncludeName> spelt;
+  for (std::size_t i = 0; i < request.selectedNames.size(); ++i) {
+    const std::string& name = request.selectedNames[i];
+    const IncludeName& include = includeNames[i];
+    observer.ShowInputName(name);
+    observer.ShowOutputName(include.name);
+    FileJob job{JoinPath(request.directory, name), JoinPath(request.directory, include.name)};
+    if (conversion.Convert(i, job) && !include.original.empty()) spelt.push_back(include);
+  }
+  return spelt;
+}
+
 // The run itself; every error it meets ends it by an exception, caught by Execute.
 void Convert(const RunEnvironment& environment, const RunSettings& settings,
              const RunRequest& request, RunObserver& observer, RunOutcome& outcome) {
@@ -337,16 +353,7 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
       materials && output.OneDirectory() ? PathKey(kMaterialsFileName) : std::string());
 
   scene.Create(scenePath, route.directory);
-  const std::vector<IncludeName> includeNames = IncludeNamesOf(selectedNames);
-  std::vector<const IncludeName*> spelt;
-  for (std::size_t i = 0; i < selectedNames.size(); ++i) {
-    const std::string& name = selectedNames[i];
-    const IncludeName& include = includeNames[i];
-    observer.ShowInputName(name);
-    observer.ShowOutputName(include.name);
-    FileJob job{JoinPath(directory, name), JoinPath(directory, include.name)};
-    if (conversion.Convert(i, job) && !include.original.empty()) spelt.push_back(&include);
-  }
+  const std::vector<IncludeName> spelt = ConvertEach(request, conversion, observer);
   if (outcome.converted == 0 && !settings.sceneWithoutConvertedFile) {
     observer.ShowInformation("Keine Datei umgewandelt: die Szenendatei " + scenePath +
                              " bleibt, wie sie war");
