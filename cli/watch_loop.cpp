@@ -1,13 +1,13 @@
 #include "watch_loop.h"
 
 #include <cstdio>
-#include <ctime>
 #include <iterator>
 #include <memory>
 #include <vector>
 
 #include "printable_text.h"
 #include "run_summary.h"
+#include "tesslar/clock.h"
 #include "tesslar/file_watcher.h"
 #include "tesslar/mod_std.h"
 
@@ -18,17 +18,7 @@ namespace {
 constexpr int kCannotWatch = 2;
 
 // "12:31:04", the local time as a log line starts with it.
-std::string TimeOfDay() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  char text[16];
-  return {text, std::strftime(text, sizeof text, "%H:%M:%S", &local)};
-}
+std::string TimeOfDay() { return SystemClock::Instance().TimeOfDay(); }
 
 // A line of the watch itself, which starts with the time as the lines of its runs do.
 void PrintWatchLine(const std::string& text) {

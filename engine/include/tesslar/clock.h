@@ -20,6 +20,8 @@ class SystemClock : public Clock {
   static const SystemClock& Instance();
   std::string ShortDate() const override;
   std::string ShortTime() const override;
+  // "12:31:04", as a log line starts with the local time.
+  std::string TimeOfDay() const;
 };
 
 }  // namespace tesslar

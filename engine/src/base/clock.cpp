@@ -28,5 +28,6 @@ const SystemClock& SystemClock::Instance() {
 
 std::string SystemClock::ShortDate() const { return FormatNow("%x"); }
 std::string SystemClock::ShortTime() const { return FormatNow("%X"); }
+std::string SystemClock::TimeOfDay() const { return FormatNow("%H:%M:%S"); }
 
 }  // namespace tesslar

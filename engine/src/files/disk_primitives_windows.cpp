@@ -119,6 +119,24 @@ int Replace(const std::string& from, const std::string& to) {
   return ErrorOf(error);
 }
 
+namespace {
+
+// Why CreateFileW failed, as the callers tell it: held open by another program, not
+// there, or refused.
+int ErrorOfOpen() {
+  switch (GetLastError()) {
+    case ERROR_SHARING_VIOLATION:
+      return EBUSY;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return ENOENT;
+    default:
+      return EACCES;
+  }
+}
+
+}  // namespace
+
 int LinkAside(const std::string& path, const std::string& directory, std::string& aside) {
   aside.clear();
   // A file that another program holds open without sharing its deletion can be neither
@@ -129,15 +147,7 @@ int LinkAside(const std::string& path, const std::string& directory, std::string
       NativePath(path).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
       nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (held == INVALID_HANDLE_VALUE) {
-    switch (GetLastError()) {
-      case ERROR_SHARING_VIOLATION:
-        return EBUSY;
-      case ERROR_FILE_NOT_FOUND:
-      case ERROR_PATH_NOT_FOUND:
-        return ENOENT;
-      default:
-        return EACCES;
-    }
+    return ErrorOfOpen();
   }
   std::error_code error;
   const std::string name = HiddenName(directory, ".old");
@@ -168,15 +178,7 @@ int LockDirectory(const std::string& directory, int& lock) {
       CreateFileW(NativePath(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
                   OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (held == INVALID_HANDLE_VALUE) {
-    switch (GetLastError()) {
-      case ERROR_SHARING_VIOLATION:
-        return EBUSY;
-      case ERROR_FILE_NOT_FOUND:
-      case ERROR_PATH_NOT_FOUND:
-        return ENOENT;
-      default:
-        return EACCES;
-    }
+    return ErrorOfOpen();
   }
   lock = _open_osfhandle(reinterpret_cast<std::intptr_t>(held), _O_RDWR);
   if (lock >= 0) return 0;
