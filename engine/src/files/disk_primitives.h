@@ -47,6 +47,11 @@ int SyncFileSystem(int fd, const std::string& directory);
 // Syncs the file at path, which has no descriptor open.
 int SyncPath(const std::string& path);
 int Close(int fd);
+// Makes room in the process's descriptor table for count more descriptors in one go.
+// Where the table must grow while other threads of the process run, Linux waits for
+// them at each growth, which a run that holds many outputs open would meet again and
+// again.
+int ReserveDescriptors(std::size_t count);
 // Gives an anonymous file a hidden name in directory; a named one keeps its name.
 int GiveName(Temporary& file, const std::string& directory);
 // Gives an anonymous file the name target where nothing has that name yet: EEXIST when

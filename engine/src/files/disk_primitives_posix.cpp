@@ -6,6 +6,7 @@
 #include <sys/utsname.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -150,6 +151,24 @@ int SyncPath(const std::string& path) {
 int Close(int fd) {
   // After close, even a failed one, the descriptor is gone: never retried.
   return close(fd) == 0 || errno == EINTR ? 0 : errno;
+}
+
+int ReserveDescriptors(std::size_t count) {
+  const long limit = sysconf(_SC_OPEN_MAX);
+  if (count == 0 || limit <= 0) return 0;
+  // Beyond the descriptors open already, whose number is not known here; the table
+  // grows in steps anyway.
+  constexpr std::size_t kOpenBefore = 64;
+  const long highest = static_cast<long>(
+      std::min<std::size_t>(count + kOpenBefore, static_cast<std::size_t>(limit)));
+  const int any = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (any < 0) return errno;
+  // The lowest free descriptor from highest - 1 on: nothing open is touched.
+  const int high = fcntl(any, F_DUPFD_CLOEXEC, static_cast<int>(highest - 1));
+  const int error = high < 0 ? errno : 0;
+  if (high >= 0) close(high);
+  close(any);
+  return error;
 }
 
 namespace {

@@ -109,6 +109,8 @@ int SyncPath(const std::string& path) {
 
 int Close(int fd) { return _close(fd) == 0 ? 0 : errno; }
 
+int ReserveDescriptors(std::size_t) { return 0; }  // outputs close as they are completed
+
 int GiveName(Temporary& file, const std::string&) { return file.path.empty() ? EINVAL : 0; }
 
 int LinkAs(const Temporary&, const std::string&) { return EINVAL; }  // every file has a name

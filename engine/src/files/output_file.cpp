@@ -1,6 +1,7 @@
 // Output files on disk: written to a temporary file beside the target, synced, and only
 // then put in the target's place, with the older file kept aside until the run is done.
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -29,12 +30,15 @@ namespace {
 class AnonymousBudget {
  public:
   static bool Take() {
-    static const long limit = DescriptorLimit() / 2;
-    if (inUse_.fetch_add(1) < limit) return true;
+    if (inUse_.fetch_add(1) < Limit()) return true;
     inUse_.fetch_sub(1);
     return false;
   }
   static void Give() { inUse_.fetch_sub(1); }
+  static long Limit() {
+    static const long limit = DescriptorLimit() / 2;
+    return limit;
+  }
 
  private:
   static long DescriptorLimit() {
@@ -218,6 +222,12 @@ class DiskOutputFile : public OutputFile {
 };
 
 }  // namespace
+
+void DiskFileSystem::ExpectOutputs(std::size_t count) {
+  if (temporaries_ != Temporaries::AnonymousWherePossible) return;
+  // Only room is made: a failure leaves the table to grow as it would.
+  disk::ReserveDescriptors(std::min(count, static_cast<std::size_t>(AnonymousBudget::Limit())));
+}
 
 std::unique_ptr<OutputFile> DiskFileSystem::CreateReplacing(const std::string& path) {
   const auto fail = [&](int error) {

@@ -335,6 +335,7 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
   if (!LockOutputDirectories(environment.files, output, scenePath, observer, locks)) return;
   const IncludeRoute route(output);
 
+  environment.files.ExpectOutputs(selectedNames.size() + 2);  // and the scene and the materials
   // Every output is held back until the run is complete: a run that fails changes no file.
   RunTransaction transaction(environment.files);
   const RunEnvironment held{transaction, environment.clock};
