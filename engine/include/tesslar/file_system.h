@@ -129,6 +129,10 @@ class FileSystem {
   // without locks, or a directory that cannot take one, gives a lock that holds nothing:
   // the run goes on, and its outputs meet whatever keeps the lock from being taken.
   virtual std::unique_ptr<DirectoryLock> LockDirectory(const std::string& directory);
+  // Whether Inspect and OpenForReading may be called from another thread while the
+  // run's thread uses the file system, so that a run may look at and read its next
+  // files ahead.
+  virtual bool UsableFromAnyThread() const { return false; }
   // A run is about to create up to count outputs, which may stay open until its end:
   // room for them may be made at once, cheaper than by turns.
   virtual void ExpectOutputs(std::size_t /*count*/) {}
@@ -159,6 +163,7 @@ class DiskFileSystem : public FileSystem {
   // The directory itself where the system can lock one, else a hidden lock file in it
   // (".tesslar.lock") that goes with the lock.
   std::unique_ptr<DirectoryLock> LockDirectory(const std::string& directory) override;
+  bool UsableFromAnyThread() const override { return true; }
   // Room in the process's descriptor table for the anonymous temporary files.
   void ExpectOutputs(std::size_t count) override;
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <unordered_set>
@@ -11,6 +12,7 @@
 
 #include "files/disk_files.h"
 #include "run/file_translation.h"
+#include "run/read_ahead.h"
 #include "run/run_transaction.h"
 #include "tesslar/mod_std.h"
 #include "write/pov_text.h"
@@ -57,10 +59,11 @@ class InputConversion {
  public:
   // materialsKey: the key of the materials include's name when it lies beside the
   // includes, else empty.
-  InputConversion(const RunInputs& inputs, RunContext& run, RunOutcome& outcome,
-                  std::string materialsKey)
+  InputConversion(const RunInputs& inputs, ReadAheadFiles& ahead, RunContext& run,
+                  RunOutcome& outcome, std::string materialsKey)
       : files_(run.environment.files),
         inputs_(inputs),
+        ahead_(ahead),
         materialsKey_(std::move(materialsKey)),
         run_(run),
         outcome_(outcome) {}
@@ -68,7 +71,10 @@ class InputConversion {
   // Converts input i of the run, or tells why not; true when its include is written.
   bool Convert(std::size_t i, FileJob& job) {
     const std::string_view includeName = FileNameOfPath(job.includePath);
-    if (const Refusal refusal = RefusalOf(inputs_[i], job, includeName); !refusal.text.empty()) {
+    std::optional<FileFacts> include = ahead_.Reach(i);
+    if (!include) include = files_.Inspect(job.includePath);
+    if (const Refusal refusal = RefusalOf(inputs_[i], *include, job, includeName);
+        !refusal.text.empty()) {
       if (refusal.cannotRead) {
         run_.observer.ShowWarning(refusal.text);
       } else {
@@ -99,9 +105,9 @@ class InputConversion {
   }
 
  private:
-  Refusal RefusalOf(const FileFacts& input, const FileJob& job, std::string_view includeName) {
+  Refusal RefusalOf(const FileFacts& input, const FileFacts& include, const FileJob& job,
+                    std::string_view includeName) {
     const std::string& inputPath = job.inputPath;
-    const FileFacts include = files_.Inspect(job.includePath);
     if (input.kind == FileFacts::Kind::Unreachable) {
       // It may well exist: a directory on the way refuses to say.
       return {InputOpenError(inputPath, input.reason).Message(), true};
@@ -135,6 +141,7 @@ class InputConversion {
 
   FileSystem& files_;
   const RunInputs& inputs_;
+  ReadAheadFiles& ahead_;
   const std::string materialsKey_;
   // The include paths the run has written, looked up in constant time. An output
   // replaces the directory entry of its name (a link there too, never what it names),
@@ -166,6 +173,20 @@ struct RunRequest {
   const std::string& directory;
   const std::vector<std::string>& selectedNames;
 };
+
+// Each input's path and its include's, as the run converts them; the include names are
+// those of IncludeNamesOf.
+std::vector<ReadAheadFiles::Job> JobsOf(const RunRequest& request, const RunInputs& inputs,
+                                        const std::vector<IncludeName>& includeNames) {
+  std::vector<ReadAheadFiles::Job> jobs;
+  jobs.reserve(includeNames.size());
+  for (std::size_t i = 0; i < includeNames.size(); ++i) {
+    jobs.push_back({JoinPath(request.directory, request.selectedNames[i]),
+                    JoinPath(request.directory, includeNames[i].name),
+                    inputs[i].kind == FileFacts::Kind::Regular});
+  }
+  return jobs;
+}
 
 // The directories the run writes into: the include files' and the scene's, which may be
 // one directory under two spellings.
@@ -301,16 +322,16 @@ void WarnOfUnnamedSolids(RunObserver& observer, const SceneOptions& options,
 }
 
 // Converts the selected files in turn; gives the include names spelt anew in ASCII.
-std::vector<IncludeName> ConvertEach(const RunRequest& request, InputConversion& conversion,
-                                     RunObserver& observer) {
-  const std::vector<IncludeName> includeNames = IncludeNamesOf(request.selectedNames);
+std::vector<IncludeName> ConvertEach(const RunRequest& request,
+                                     const std::vector<IncludeName>& includeNames,
+                                     std::vector<ReadAheadFiles::Job>& jobs,
+                                     InputConversion& conversion, RunObserver& observer) {
   std::vector<IncludeName> spelt;
   for (std::size_t i = 0; i < request.selectedNames.size(); ++i) {
-    const std::string& name = request.selectedNames[i];
     const IncludeName& include = includeNames[i];
-    observer.ShowInputName(name);
+    observer.ShowInputName(request.selectedNames[i]);
     observer.ShowOutputName(include.name);
-    FileJob job{JoinPath(request.directory, name), JoinPath(request.directory, include.name)};
+    FileJob job{std::move(jobs[i].inputPath), std::move(jobs[i].includePath)};
     if (conversion.Convert(i, job) && !include.original.empty()) spelt.push_back(include);
   }
   return spelt;
@@ -335,9 +356,12 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
   if (!LockOutputDirectories(environment.files, output, scenePath, observer, locks)) return;
   const IncludeRoute route(output);
 
-  environment.files.ExpectOutputs(selectedNames.size() + 2);  // and the scene and the materials
+  const std::vector<IncludeName> includeNames = IncludeNamesOf(selectedNames);
+  std::vector<ReadAheadFiles::Job> jobs = JobsOf(request, inputs, includeNames);
+  environment.files.ExpectOutputs(jobs.size() + 2);  // and the scene and the materials
+  ReadAheadFiles ahead(environment.files, jobs);
   // Every output is held back until the run is complete: a run that fails changes no file.
-  RunTransaction transaction(environment.files);
+  RunTransaction transaction(ahead);
   const RunEnvironment held{transaction, environment.clock};
   SceneFile scene(held, settings.scene, settings.collectExtents, settings.output.colors);
   RunContext run{held, settings.output, observer, scene};
@@ -350,11 +374,12 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
     run.triangles = triangles.get();
   }
   InputConversion conversion(
-      inputs, run, outcome,
+      inputs, ahead, run, outcome,
       materials && output.OneDirectory() ? PathKey(kMaterialsFileName) : std::string());
 
   scene.Create(scenePath, route.directory);
-  const std::vector<IncludeName> spelt = ConvertEach(request, conversion, observer);
+  const std::vector<IncludeName> spelt =
+      ConvertEach(request, includeNames, jobs, conversion, observer);
   if (outcome.converted == 0 && !settings.sceneWithoutConvertedFile) {
     observer.ShowInformation("Keine Datei umgewandelt: die Szenendatei " + scenePath +
                              " bleibt, wie sie war");
