@@ -96,7 +96,8 @@ struct FileFacts {
   // The file itself, whatever path names it: equal for two paths to one file.
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
-  bool link = false;  // the path itself is a symbolic link; the rest is of what it names
+  bool link = false;         // the path itself is a symbolic link; the rest is of what it names
+  unsigned permissions = 0;  // the permission bits, where the system has them
 
   bool Exists() const { return kind != Kind::Missing && kind != Kind::Unreachable; }
   bool SameFileAs(const FileFacts& other) const {

@@ -126,6 +126,7 @@ FileFacts DiskFileSystem::Inspect(const std::string& path) const {
                                        : FileFacts::Kind::Other;
   facts.device = static_cast<std::uint64_t>(info.st_dev);
   facts.inode = static_cast<std::uint64_t>(info.st_ino);
+  facts.permissions = static_cast<unsigned>(info.st_mode) & 07777u;
 #endif
   return facts;
 }

@@ -3,7 +3,28 @@
 
 #include <string>
 
+#include "tesslar/file_system.h"
+
 namespace tesslar {
+
+// What a run found at an output's path (by Inspect) just before it creates the output
+// there: the disk file system takes it for its own look at the target, a lookup fewer
+// for each file. Holds on this thread while it lives, for creations at that path.
+class OutputPathSeen {
+ public:
+  OutputPathSeen(const std::string& path, const FileFacts& facts);
+  ~OutputPathSeen();
+  OutputPathSeen(const OutputPathSeen&) = delete;
+  OutputPathSeen& operator=(const OutputPathSeen&) = delete;
+
+  // The facts seen at path, when an OutputPathSeen for it lives on this thread.
+  static const FileFacts* For(const std::string& path);
+
+ private:
+  const std::string& path_;
+  const FileFacts& facts_;
+  const OutputPathSeen* outer_;
+};
 
 // The parent directory of path as a text, "" for a bare name.
 std::string DirectoryOf(const std::string& path);

@@ -24,6 +24,9 @@ struct Target {
 };
 
 int InspectTarget(const std::string& path, Target& target);
+// The target as a look at path a moment ago found it: what it is and its permission bits
+// (from an lstat); whether it is write-protected is asked anew.
+Target TargetAsSeen(const std::string& path, bool regular, bool directory, unsigned mode);
 
 inline constexpr unsigned kSetUserId = 04000;
 inline constexpr unsigned kSetGroupId = 02000;

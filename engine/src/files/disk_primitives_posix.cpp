@@ -33,18 +33,24 @@ constexpr int kAttempts = 100;  // names taken by others are skipped, not fought
 
 }  // namespace
 
+Target TargetAsSeen(const std::string& path, bool regular, bool directory, unsigned mode) {
+  Target target;
+  target.exists = true;
+  target.regular = regular;
+  target.directory = directory;
+  target.mode = mode;
+  // Root may write anything; a file that grants writing to no one is protected all
+  // the same.
+  target.writeProtected = regular && ((mode & 0222u) == 0 || access(path.c_str(), W_OK) != 0);
+  return target;
+}
+
 int InspectTarget(const std::string& path, Target& target) {
   struct stat info {};
   target = {};
   if (lstat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
-  target.exists = true;
-  target.regular = S_ISREG(info.st_mode);
-  target.directory = S_ISDIR(info.st_mode);
-  target.mode = static_cast<unsigned>(info.st_mode) & 07777u;
-  // Root may write anything; a file that grants writing to no one is protected all
-  // the same.
-  target.writeProtected =
-      target.regular && ((target.mode & 0222u) == 0 || access(path.c_str(), W_OK) != 0);
+  target = TargetAsSeen(path, S_ISREG(info.st_mode), S_ISDIR(info.st_mode),
+                        static_cast<unsigned>(info.st_mode) & 07777u);
   return 0;
 }
 

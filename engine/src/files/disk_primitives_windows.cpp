@@ -53,6 +53,16 @@ int InspectTarget(const std::string& path, Target& target) {
   return 0;
 }
 
+Target TargetAsSeen(const std::string&, bool regular, bool directory, unsigned mode) {
+  Target target;
+  target.exists = true;
+  target.regular = regular;
+  target.directory = directory;
+  target.mode = mode;
+  target.writeProtected = regular && (mode & 0200u) == 0;
+  return target;
+}
+
 int CreateTemporary(const std::string& directory, bool, Temporary& file) {
   file = {};
   for (int attempt = 0; attempt < kAttempts; ++attempt) {

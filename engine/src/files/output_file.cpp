@@ -221,7 +221,23 @@ class DiskOutputFile : public OutputFile {
   bool committed_ = false;
 };
 
+thread_local const OutputPathSeen* seenNow = nullptr;
+
 }  // namespace
+
+OutputPathSeen::OutputPathSeen(const std::string& path, const FileFacts& facts)
+    : path_(path), facts_(facts), outer_(seenNow) {
+  seenNow = this;
+}
+
+OutputPathSeen::~OutputPathSeen() { seenNow = outer_; }
+
+const FileFacts* OutputPathSeen::For(const std::string& path) {
+  for (const OutputPathSeen* seen = seenNow; seen != nullptr; seen = seen->outer_) {
+    if (seen->path_ == path) return &seen->facts_;
+  }
+  return nullptr;
+}
 
 void DiskFileSystem::ExpectOutputs(std::size_t count) {
   if (temporaries_ != Temporaries::AnonymousWherePossible) return;
@@ -234,7 +250,20 @@ std::unique_ptr<OutputFile> DiskFileSystem::CreateReplacing(const std::string& p
     return FileError(FileError::Access::Write, path, SystemReason(error));
   };
   disk::Target older;
-  if (const int error = disk::InspectTarget(path, older); error != 0) throw fail(error);
+#ifndef _WIN32
+  const FileFacts* seen = OutputPathSeen::For(path);
+#else
+  const FileFacts* seen = nullptr;  // no permission bits in the facts there
+#endif
+  // A link is looked at itself; a look that was refused is asked anew for its reason.
+  if (seen != nullptr && !seen->link && seen->kind != FileFacts::Kind::Unreachable) {
+    if (seen->Exists()) {
+      older = disk::TargetAsSeen(path, seen->kind == FileFacts::Kind::Regular,
+                                 seen->kind == FileFacts::Kind::Directory, seen->permissions);
+    }
+  } else if (const int error = disk::InspectTarget(path, older); error != 0) {
+    throw fail(error);
+  }
   if (older.directory) throw fail(EISDIR);
   // Replacing would go round the protection: rename needs only the directory's rights.
   if (older.writeProtected) throw fail(EACCES);

@@ -86,6 +86,7 @@ class InputConversion {
     std::int64_t faults = 0;
     try {
       job.meshNumber = outcome_.converted + 1;
+      const OutputPathSeen seen(job.includePath, *include);
       const FileTranslation translation = TranslateStlFile(job, run_);
       if (!translation.written) {
         // No triangle: no include, and nothing of the file in the scene.
