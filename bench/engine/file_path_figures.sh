@@ -9,8 +9,9 @@
 # Needs strace (optional) and /usr/bin/time (Debian's time).
 # Usage: file_path_figures.sh BUILD_DIR [ROUNDS] [MEGABYTES] [FILES]
 #   BUILD_DIR: a build with -DTESSLAR_BUILD_BENCHMARKS=ON (tesslar-convert and
-#   tesslar-make-stl); MEGABYTES: the large export (default 100); FILES: the small
-#   ones, 10 kB each (default 10000).
+#   tesslar-make-stl); MEGABYTES: the large export (default 100; 0 leaves out its
+#   figures, for the small files' alone); FILES: the small ones, 10 kB each (default
+#   10000).
 set -euo pipefail
 build="$(realpath "$1")"
 rounds="${2:-11}"
@@ -22,8 +23,10 @@ make_stl="$build/bench/generator/tesslar-make-stl"
 root="$(mktemp -d /dev/shm/tesslar-figures.XXXXXX)"
 trap 'rm -rf "$root"' EXIT
 mkdir "$root/one" "$root/small" "$root/copies"
-"$make_stl" "$root/one/large.stl" "$megabytes" >/dev/null
-"$make_stl" "$root/one/ten.stl" 10 >/dev/null
+if ((megabytes > 0)); then
+  "$make_stl" "$root/one/large.stl" "$megabytes" >/dev/null
+  "$make_stl" "$root/one/ten.stl" 10 >/dev/null
+fi
 "$make_stl" --files "$root/small" "$files" 10
 (cd "$root/small" && ls >"$root/names")
 
@@ -58,11 +61,13 @@ compare() {
 }
 
 cd "$root/one"
-compare "${megabytes} MB export / cp" -- "$convert" -q large.stl -- cp large.stl "$root/copy.stl"
-compare "${megabytes} MB --fit-camera / plain" -- "$convert" -q --fit-camera large.stl \
-  -- "$convert" -q large.stl
-compare "10 MB --fit-camera / plain" -- "$convert" -q --fit-camera ten.stl \
-  -- "$convert" -q ten.stl
+if ((megabytes > 0)); then
+  compare "${megabytes} MB export / cp" -- "$convert" -q large.stl -- cp large.stl "$root/copy.stl"
+  compare "${megabytes} MB --fit-camera / plain" -- "$convert" -q --fit-camera large.stl \
+    -- "$convert" -q large.stl
+  compare "10 MB --fit-camera / plain" -- "$convert" -q --fit-camera ten.stl \
+    -- "$convert" -q ten.stl
+fi
 
 # Many files: each round converts a directory of its own (hard links to the same
 # exports) and copies into a new one, so that "fresh" finds no output there yet; "again"
@@ -94,6 +99,7 @@ if command -v strace >/dev/null; then
     "$(awk '$NF == "total" {print $(NF-2)}' "$root/calls")"
 fi
 
+((megabytes > 0)) || exit 0
 cd "$root/one"
 for input in ten large; do
   for options in "" "--mesh2"; do
