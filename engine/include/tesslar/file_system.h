@@ -105,6 +105,13 @@ struct FileFacts {
   }
 };
 
+// The file an output will be written to, made ahead of the output's creation by a
+// thread beside the run; destroyed unused, it is gone without a trace.
+class PreparedOutput {
+ public:
+  virtual ~PreparedOutput() = default;
+};
+
 // Keeps other runs, of this process or of others, from writing into a directory while
 // it lives; advisory: only runs ask for it.
 class DirectoryLock {
@@ -137,6 +144,13 @@ class FileSystem {
   // A run is about to create up to count outputs, which may stay open until its end:
   // room for them may be made at once, cheaper than by turns.
   virtual void ExpectOutputs(std::size_t /*count*/) {}
+  // Where it changes nothing anyone can see, makes the file that the creation of an
+  // output at path will take, facts being what Inspect just gave for path; nullptr
+  // otherwise. May be called from another thread where UsableFromAnyThread says so.
+  virtual std::unique_ptr<PreparedOutput> PrepareOutput(const std::string& /*path*/,
+                                                        const FileFacts& /*facts*/) {
+    return nullptr;
+  }
 };
 
 // The real file system. An existing target keeps its permission bits; a target that is
@@ -167,6 +181,10 @@ class DiskFileSystem : public FileSystem {
   bool UsableFromAnyThread() const override { return true; }
   // Room in the process's descriptor table for the anonymous temporary files.
   void ExpectOutputs(std::size_t count) override;
+  // An anonymous temporary file in the output's directory, with the permission bits the
+  // output will get, where the system offers anonymous files.
+  std::unique_ptr<PreparedOutput> PrepareOutput(const std::string& path,
+                                                const FileFacts& facts) override;
 
  private:
   Temporaries temporaries_;

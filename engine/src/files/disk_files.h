@@ -1,6 +1,7 @@
 #pragma once
 // What the disk file system's inputs, outputs and spool files share.
 
+#include <memory>
 #include <string>
 
 #include "tesslar/file_system.h"
@@ -8,22 +9,30 @@
 namespace tesslar {
 
 // What a run found at an output's path (by Inspect) just before it creates the output
-// there: the disk file system takes it for its own look at the target, a lookup fewer
-// for each file. Holds on this thread while it lives, for creations at that path.
+// there, and what the file system prepared for it from those facts (PrepareOutput):
+// the disk file system takes the facts for its own look at the target, a lookup fewer
+// for each file, and the prepared file for the one it would make. Holds on this thread
+// while it lives, for creations at that path.
 class OutputPathSeen {
  public:
-  OutputPathSeen(const std::string& path, const FileFacts& facts);
+  OutputPathSeen(const std::string& path, const FileFacts& facts,
+                 std::unique_ptr<PreparedOutput> prepared = nullptr);
   ~OutputPathSeen();
   OutputPathSeen(const OutputPathSeen&) = delete;
   OutputPathSeen& operator=(const OutputPathSeen&) = delete;
 
-  // The facts seen at path, when an OutputPathSeen for it lives on this thread.
-  static const FileFacts* For(const std::string& path);
+  // The one living for path on this thread, if one does.
+  static OutputPathSeen* For(const std::string& path);
+
+  const FileFacts& facts() const { return facts_; }
+  // The prepared file, once; nullptr when there is none (left).
+  std::unique_ptr<PreparedOutput> TakePrepared() { return std::move(prepared_); }
 
  private:
   const std::string& path_;
   const FileFacts& facts_;
-  const OutputPathSeen* outer_;
+  std::unique_ptr<PreparedOutput> prepared_;
+  OutputPathSeen* outer_;
 };
 
 // The parent directory of path as a text, "" for a bare name.

@@ -35,6 +35,9 @@ inline constexpr unsigned kSetGroupId = 02000;
 // anonymous is true, otherwise under a hidden name of its own (".tesslar-*.tmp"), short whatever
 // the target's name.
 int CreateTemporary(const std::string& directory, bool anonymous, Temporary& file);
+// An anonymous file in directory, open for writing and reading; ENOSYS where the system
+// offers none, EOPNOTSUPP where the directory's file system does not.
+int CreateAnonymous(const std::string& directory, int& fd);
 int SetMode(int fd, unsigned mode);
 int WriteAll(int fd, const char* data, std::size_t size);
 // Reads up to size bytes at offset into got (0 at the end).

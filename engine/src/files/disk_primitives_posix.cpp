@@ -79,6 +79,17 @@ int CreateTemporary(const std::string& directory, bool anonymous, Temporary& fil
   return EEXIST;
 }
 
+int CreateAnonymous(const std::string& directory, int& fd) {
+#ifdef O_TMPFILE
+  fd = open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  return fd >= 0 ? 0 : errno;
+#else
+  static_cast<void>(directory);
+  fd = -1;
+  return ENOSYS;
+#endif
+}
+
 int SetMode(int fd, unsigned mode) {
   return fchmod(fd, static_cast<mode_t>(mode)) == 0 ? 0 : errno;
 }

@@ -78,6 +78,11 @@ int CreateTemporary(const std::string& directory, bool, Temporary& file) {
   return EEXIST;
 }
 
+int CreateAnonymous(const std::string&, int& fd) {
+  fd = -1;
+  return ENOSYS;
+}
+
 int SetMode(int, unsigned) { return 0; }  // the new file is writable, as the older was
 
 int WriteAll(int fd, const char* data, std::size_t size) {

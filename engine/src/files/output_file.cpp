@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -221,22 +222,77 @@ class DiskOutputFile : public OutputFile {
   bool committed_ = false;
 };
 
-thread_local const OutputPathSeen* seenNow = nullptr;
+thread_local OutputPathSeen* seenNow = nullptr;
+
+// An anonymous file made ahead in an output's directory; its budget goes with it.
+class DiskPreparedOutput : public PreparedOutput {
+ public:
+  DiskPreparedOutput(int fd, std::string directory) : fd_(fd), directory_(std::move(directory)) {}
+  ~DiskPreparedOutput() override {
+    if (fd_ < 0) return;
+    disk::Close(fd_);
+    AnonymousBudget::Give();
+  }
+  DiskPreparedOutput(const DiskPreparedOutput&) = delete;
+  DiskPreparedOutput& operator=(const DiskPreparedOutput&) = delete;
+
+  const std::string& directory() const { return directory_; }
+  // The permission bits it was given, when it was given any.
+  std::optional<unsigned> mode;
+  // The descriptor, for the output that takes it over with its budget.
+  int Take() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+  std::string directory_;
+};
 
 }  // namespace
 
-OutputPathSeen::OutputPathSeen(const std::string& path, const FileFacts& facts)
-    : path_(path), facts_(facts), outer_(seenNow) {
+OutputPathSeen::OutputPathSeen(const std::string& path, const FileFacts& facts,
+                               std::unique_ptr<PreparedOutput> prepared)
+    : path_(path), facts_(facts), prepared_(std::move(prepared)), outer_(seenNow) {
   seenNow = this;
 }
 
 OutputPathSeen::~OutputPathSeen() { seenNow = outer_; }
 
-const FileFacts* OutputPathSeen::For(const std::string& path) {
-  for (const OutputPathSeen* seen = seenNow; seen != nullptr; seen = seen->outer_) {
-    if (seen->path_ == path) return &seen->facts_;
+OutputPathSeen* OutputPathSeen::For(const std::string& path) {
+  for (OutputPathSeen* seen = seenNow; seen != nullptr; seen = seen->outer_) {
+    if (seen->path_ == path) return seen;
   }
   return nullptr;
+}
+
+// Only facts the creation takes as they are (see CreateReplacing) are prepared for; a
+// target it refuses gets nothing.
+std::unique_ptr<PreparedOutput> DiskFileSystem::PrepareOutput(const std::string& path,
+                                                              const FileFacts& facts) {
+#ifdef _WIN32
+  static_cast<void>(path);
+  static_cast<void>(facts);
+  return nullptr;  // no anonymous files there
+#else
+  if (temporaries_ != Temporaries::AnonymousWherePossible || facts.link ||
+      facts.kind == FileFacts::Kind::Unreachable || facts.kind == FileFacts::Kind::Directory ||
+      (facts.kind == FileFacts::Kind::Regular && (facts.permissions & 0222u) == 0)) {
+    return nullptr;
+  }
+  if (!AnonymousBudget::Take()) return nullptr;
+  std::string directory = DirectoryOf(path);
+  int fd = -1;
+  if (disk::CreateAnonymous(directory, fd) != 0) {
+    AnonymousBudget::Give();
+    return nullptr;
+  }
+  auto prepared = std::make_unique<DiskPreparedOutput>(fd, std::move(directory));
+  if (facts.kind == FileFacts::Kind::Regular) {
+    const unsigned mode = facts.permissions & ~(disk::kSetUserId | disk::kSetGroupId);
+    if (disk::SetMode(fd, mode) != 0) return nullptr;
+    prepared->mode = mode;
+  }
+  return prepared;
+#endif
 }
 
 void DiskFileSystem::ExpectOutputs(std::size_t count) {
@@ -251,10 +307,11 @@ std::unique_ptr<OutputFile> DiskFileSystem::CreateReplacing(const std::string& p
   };
   disk::Target older;
 #ifndef _WIN32
-  const FileFacts* seen = OutputPathSeen::For(path);
+  OutputPathSeen* const hint = OutputPathSeen::For(path);
 #else
-  const FileFacts* seen = nullptr;  // no permission bits in the facts there
+  OutputPathSeen* const hint = nullptr;  // no permission bits in the facts there
 #endif
+  const FileFacts* const seen = hint != nullptr ? &hint->facts() : nullptr;
   // A link is looked at itself; a look that was refused is asked anew for its reason.
   if (seen != nullptr && !seen->link && seen->kind != FileFacts::Kind::Unreachable) {
     if (seen->Exists()) {
@@ -270,10 +327,15 @@ std::unique_ptr<OutputFile> DiskFileSystem::CreateReplacing(const std::string& p
 
   disk::Temporary file;
   const cleanup::DeferInterrupts untilRegistered;  // a named file is known to the cleanup
-  const bool budgeted =
-      temporaries_ == Temporaries::AnonymousWherePossible && AnonymousBudget::Take();
   std::string directory = DirectoryOf(path);
-  if (const int error = disk::CreateTemporary(directory, budgeted, file); error != 0) {
+  std::unique_ptr<PreparedOutput> preparedOne = hint != nullptr ? hint->TakePrepared() : nullptr;
+  auto* const prepared = dynamic_cast<DiskPreparedOutput*>(preparedOne.get());
+  const bool takesPrepared = prepared != nullptr && prepared->directory() == directory;
+  const bool budgeted = takesPrepared || (temporaries_ == Temporaries::AnonymousWherePossible &&
+                                          AnonymousBudget::Take());
+  if (takesPrepared) {
+    file.fd = prepared->Take();
+  } else if (const int error = disk::CreateTemporary(directory, budgeted, file); error != 0) {
     if (budgeted) AnonymousBudget::Give();
     throw fail(error);
   }
@@ -286,7 +348,8 @@ std::unique_ptr<OutputFile> DiskFileSystem::CreateReplacing(const std::string& p
   if (older.regular) {
     // Set-user-ID and set-group-ID bits are not handed on to a file of new contents.
     const unsigned mode = older.mode & ~(disk::kSetUserId | disk::kSetGroupId);
-    if (const int error = disk::SetMode(fd, mode); error != 0) throw fail(error);
+    const bool given = takesPrepared && prepared->mode == mode;
+    if (const int error = given ? 0 : disk::SetMode(fd, mode); error != 0) throw fail(error);
   }
   return output;
 }

@@ -71,7 +71,8 @@ class InputConversion {
   // Converts input i of the run, or tells why not; true when its include is written.
   bool Convert(std::size_t i, FileJob& job) {
     const std::string_view includeName = FileNameOfPath(job.includePath);
-    std::optional<FileFacts> include = ahead_.Reach(i);
+    ReadAheadFiles::Ahead ahead = ahead_.Reach(i);
+    std::optional<FileFacts>& include = ahead.include;
     if (!include) include = files_.Inspect(job.includePath);
     if (const Refusal refusal = RefusalOf(inputs_[i], *include, job, includeName);
         !refusal.text.empty()) {
@@ -86,7 +87,7 @@ class InputConversion {
     std::int64_t faults = 0;
     try {
       job.meshNumber = outcome_.converted + 1;
-      const OutputPathSeen seen(job.includePath, *include);
+      const OutputPathSeen seen(job.includePath, *include, std::move(ahead.output));
       const FileTranslation translation = TranslateStlFile(job, run_);
       if (!translation.written) {
         // No triangle: no include, and nothing of the file in the scene.

@@ -110,7 +110,8 @@ ReadAheadFiles::Done ReadAheadFiles::DoAhead(const Job& job) const {
 
   // Whatever goes wrong is left for the run to meet when it does the work itself.
   try {
-    done.include = files_.Inspect(job.includePath);
+    done.ahead.include = files_.Inspect(job.includePath);
+    done.ahead.output = files_.PrepareOutput(job.includePath, *done.ahead.include);
     if (!job.readInput) return done;
     const std::unique_ptr<InputFile> input = files_.OpenForReading(job.inputPath);
     const std::optional<std::uint64_t> size = input->Size();
@@ -136,10 +137,10 @@ ReadAheadFiles::Done ReadAheadFiles::DoAhead(const Job& job) const {
   return done;
 }
 
-std::optional<FileFacts> ReadAheadFiles::Reach(std::size_t i) {
+ReadAheadFiles::Ahead ReadAheadFiles::Reach(std::size_t i) {
   handed_.reset();
   handedPath_.clear();
-  if (!thread_.joinable()) return std::nullopt;
+  if (!thread_.joinable()) return {};
   std::unique_lock<std::mutex> hold(mutex_);
   for (std::size_t passed = reached_; passed < i && passed < done_.size(); ++passed) {
     if (done_[passed]) heldBytes_ -= done_[passed]->bytes;
@@ -158,12 +159,12 @@ std::optional<FileFacts> ReadAheadFiles::Reach(std::size_t i) {
     workerWake_.notify_one();
   }
   hold.unlock();
-  if (!done) return std::nullopt;
+  if (!done) return {};
   if (done->input) {
     handedPath_ = jobs_[i].inputPath;
     handed_ = std::move(done->input);
   }
-  return done->include;
+  return std::move(done->ahead);
 }
 
 std::unique_ptr<InputFile> ReadAheadFiles::OpenForReading(const std::string& path) {

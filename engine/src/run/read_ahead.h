@@ -1,7 +1,8 @@
 #pragma once
 // The system's work of the files a run is about to convert, done ahead on a thread of
 // its own while the run converts the file before: what stands at each include's path
-// is looked at, and each small input is opened and read whole into memory. Only work
+// is looked at, the include's file is prepared where the file system can do that
+// unseen, and each small input is opened and read whole into memory. Only work
 // that changes nothing is done ahead, and only what went through without a fault is
 // used; anything else the run does itself when it comes to the file, as it would
 // without this, so that an error meets the run where it always did, in its words.
@@ -37,10 +38,16 @@ class ReadAheadFiles : public FileSystem {
   ReadAheadFiles(const ReadAheadFiles&) = delete;
   ReadAheadFiles& operator=(const ReadAheadFiles&) = delete;
 
-  // The run has come to job i (i rises from call to call): what stands at its include's
-  // path when that was looked at ahead, else nothing; its input, read ahead, is what the
-  // next OpenForReading of its path gives.
-  std::optional<FileFacts> Reach(std::size_t i);
+  // What was done ahead for a job.
+  struct Ahead {
+    std::optional<FileFacts> include;        // what stands at the include's path
+    std::unique_ptr<PreparedOutput> output;  // for the include, made from those facts
+  };
+
+  // The run has come to job i (i rises from call to call): what was done ahead for it,
+  // empty where nothing was; its input, read ahead, is what the next OpenForReading of
+  // its path gives.
+  Ahead Reach(std::size_t i);
 
   FileFacts Inspect(const std::string& path) const override { return files_.Inspect(path); }
   std::optional<std::uint64_t> FileSize(const std::string& path) const override {
@@ -59,10 +66,14 @@ class ReadAheadFiles : public FileSystem {
   }
   bool UsableFromAnyThread() const override { return files_.UsableFromAnyThread(); }
   void ExpectOutputs(std::size_t count) override { files_.ExpectOutputs(count); }
+  std::unique_ptr<PreparedOutput> PrepareOutput(const std::string& path,
+                                                const FileFacts& facts) override {
+    return files_.PrepareOutput(path, facts);
+  }
 
  private:
   struct Done {
-    std::optional<FileFacts> include;
+    Ahead ahead;
     std::unique_ptr<InputFile> input;  // nullptr: not read ahead
     std::size_t bytes = 0;
   };
