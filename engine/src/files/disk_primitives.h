@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tesslar::disk {
@@ -25,8 +26,11 @@ struct Target {
 
 int InspectTarget(const std::string& path, Target& target);
 // The target as a look at path a moment ago found it: what it is and its permission bits
-// (from an lstat); whether it is write-protected is asked anew.
-Target TargetAsSeen(const std::string& path, bool regular, bool directory, unsigned mode);
+// (from an lstat); whether it is write-protected is asked anew unless told.
+Target TargetAsSeen(const std::string& path, bool regular, bool directory, unsigned mode,
+                    std::optional<bool> writeProtected = std::nullopt);
+// Whether the user may not write the regular file at path with those permission bits.
+bool WriteProtected(const std::string& path, unsigned mode);
 
 inline constexpr unsigned kSetUserId = 04000;
 inline constexpr unsigned kSetGroupId = 02000;

@@ -33,15 +33,20 @@ constexpr int kAttempts = 100;  // names taken by others are skipped, not fought
 
 }  // namespace
 
-Target TargetAsSeen(const std::string& path, bool regular, bool directory, unsigned mode) {
+bool WriteProtected(const std::string& path, unsigned mode) {
+  // Root may write anything; a file that grants writing to no one is protected all
+  // the same.
+  return (mode & 0222u) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
+Target TargetAsSeen(const std::string& path, bool regular, bool directory, unsigned mode,
+                    std::optional<bool> writeProtected) {
   Target target;
   target.exists = true;
   target.regular = regular;
   target.directory = directory;
   target.mode = mode;
-  // Root may write anything; a file that grants writing to no one is protected all
-  // the same.
-  target.writeProtected = regular && ((mode & 0222u) == 0 || access(path.c_str(), W_OK) != 0);
+  target.writeProtected = regular && writeProtected.value_or(WriteProtected(path, mode));
   return target;
 }
 

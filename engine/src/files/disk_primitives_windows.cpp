@@ -53,13 +53,16 @@ int InspectTarget(const std::string& path, Target& target) {
   return 0;
 }
 
-Target TargetAsSeen(const std::string&, bool regular, bool directory, unsigned mode) {
+bool WriteProtected(const std::string&, unsigned mode) { return (mode & 0200u) == 0; }
+
+Target TargetAsSeen(const std::string& path, bool regular, bool directory, unsigned mode,
+                    std::optional<bool> writeProtected) {
   Target target;
   target.exists = true;
   target.regular = regular;
   target.directory = directory;
   target.mode = mode;
-  target.writeProtected = regular && (mode & 0200u) == 0;
+  target.writeProtected = regular && writeProtected.value_or(WriteProtected(path, mode));
   return target;
 }
 

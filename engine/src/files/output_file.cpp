@@ -237,7 +237,8 @@ class DiskPreparedOutput : public PreparedOutput {
   DiskPreparedOutput& operator=(const DiskPreparedOutput&) = delete;
 
   const std::string& directory() const { return directory_; }
-  // The permission bits it was given, when it was given any.
+  // The permission bits it was given, when it was given any: those of a regular file
+  // that was not write-protected.
   std::optional<unsigned> mode;
   // The descriptor, for the output that takes it over with its budget.
   int Take() { return std::exchange(fd_, -1); }
@@ -275,7 +276,7 @@ std::unique_ptr<PreparedOutput> DiskFileSystem::PrepareOutput(const std::string&
 #else
   if (temporaries_ != Temporaries::AnonymousWherePossible || facts.link ||
       facts.kind == FileFacts::Kind::Unreachable || facts.kind == FileFacts::Kind::Directory ||
-      (facts.kind == FileFacts::Kind::Regular && (facts.permissions & 0222u) == 0)) {
+      (facts.kind == FileFacts::Kind::Regular && disk::WriteProtected(path, facts.permissions))) {
     return nullptr;
   }
   if (!AnonymousBudget::Take()) return nullptr;
@@ -312,11 +313,17 @@ std::unique_ptr<OutputFile> DiskFileSystem::CreateReplacing(const std::string& p
   OutputPathSeen* const hint = nullptr;  // no permission bits in the facts there
 #endif
   const FileFacts* const seen = hint != nullptr ? &hint->facts() : nullptr;
+  std::string directory = DirectoryOf(path);
+  std::unique_ptr<PreparedOutput> preparedOne = hint != nullptr ? hint->TakePrepared() : nullptr;
+  auto* prepared = dynamic_cast<DiskPreparedOutput*>(preparedOne.get());
+  if (prepared != nullptr && prepared->directory() != directory) prepared = nullptr;
   // A link is looked at itself; a look that was refused is asked anew for its reason.
   if (seen != nullptr && !seen->link && seen->kind != FileFacts::Kind::Unreachable) {
     if (seen->Exists()) {
+      // What was prepared for a regular file was prepared for one that may be written.
       older = disk::TargetAsSeen(path, seen->kind == FileFacts::Kind::Regular,
-                                 seen->kind == FileFacts::Kind::Directory, seen->permissions);
+                                 seen->kind == FileFacts::Kind::Directory, seen->permissions,
+                                 prepared != nullptr ? std::optional<bool>(false) : std::nullopt);
     }
   } else if (const int error = disk::InspectTarget(path, older); error != 0) {
     throw fail(error);
@@ -327,10 +334,7 @@ std::unique_ptr<OutputFile> DiskFileSystem::CreateReplacing(const std::string& p
 
   disk::Temporary file;
   const cleanup::DeferInterrupts untilRegistered;  // a named file is known to the cleanup
-  std::string directory = DirectoryOf(path);
-  std::unique_ptr<PreparedOutput> preparedOne = hint != nullptr ? hint->TakePrepared() : nullptr;
-  auto* const prepared = dynamic_cast<DiskPreparedOutput*>(preparedOne.get());
-  const bool takesPrepared = prepared != nullptr && prepared->directory() == directory;
+  const bool takesPrepared = prepared != nullptr;
   const bool budgeted = takesPrepared || (temporaries_ == Temporaries::AnonymousWherePossible &&
                                           AnonymousBudget::Take());
   if (takesPrepared) {
