@@ -2,10 +2,19 @@
 
 #include <set>
 
+#include "files/background_io.h"
 #include "files/temporary_names.h"
 #include "tesslar/mod_std.h"
 
 namespace tesslar {
+
+namespace {
+
+// From this many on, the older files go in two halves at once: removing a file frees
+// its data, which the system does on the thread that asks.
+constexpr std::size_t kReleasedInHalves = 64;
+
+}  // namespace
 
 class RunTransaction::HeldOutput : public OutputFile {
  public:
@@ -48,7 +57,16 @@ void RunTransaction::Commit() {
     directories.emplace(held.path.substr(0, held.path.size() - name.size()));
   }
   for (const std::string& directory : directories) files_.SyncDirectory(directory);
-  for (Held& held : held_) held.file->Release();
+  std::size_t half = held_.size();
+  BackgroundIo::Pending secondHalf;
+  if (held_.size() >= kReleasedInHalves) {
+    half = held_.size() / 2;
+    secondHalf = BackgroundIo::Run([this, half] {
+      for (std::size_t i = half; i < held_.size(); ++i) held_[i].file->Release();
+    });
+  }
+  for (std::size_t i = 0; i < half; ++i) held_[i].file->Release();
+  secondHalf.WaitQuietly();
   held_.clear();
 }
 
