@@ -57,19 +57,19 @@ struct Refusal {
 // The inputs of one run, converted one after the other into the run's context.
 class InputConversion {
  public:
-  // materialsKey: the key of the materials include's name when it lies beside the
-  // includes, else empty.
+  // materialsBeside: the run writes the materials include beside the includes.
   InputConversion(const RunInputs& inputs, ReadAheadFiles& ahead, RunContext& run,
-                  RunOutcome& outcome, std::string materialsKey)
+                  RunOutcome& outcome, bool materialsBeside)
       : files_(run.environment.files),
         inputs_(inputs),
         ahead_(ahead),
-        materialsKey_(std::move(materialsKey)),
+        materialsKey_(materialsBeside ? PathKey(kMaterialsFileName) : std::string()),
         run_(run),
         outcome_(outcome) {}
 
   // Converts input i of the run, or tells why not; true when its include is written.
-  bool Convert(std::size_t i, FileJob& job) {
+  bool Convert(std::size_t i) {
+    FileJob job{ahead_.JobAt(i).inputPath, ahead_.JobAt(i).includePath};
     const std::string_view includeName = FileNameOfPath(job.includePath);
     ReadAheadFiles::Ahead ahead = ahead_.Reach(i);
     std::optional<FileFacts>& include = ahead.include;
@@ -144,7 +144,7 @@ class InputConversion {
   FileSystem& files_;
   const RunInputs& inputs_;
   ReadAheadFiles& ahead_;
-  const std::string materialsKey_;
+  const std::string materialsKey_;  // the materials include's name as a key, or empty
   // The include paths the run has written, looked up in constant time. An output
   // replaces the directory entry of its name (a link there too, never what it names),
   // and all includes of a run lie in its one directory: the name is the key.
@@ -326,15 +326,13 @@ void WarnOfUnnamedSolids(RunObserver& observer, const SceneOptions& options,
 // Converts the selected files in turn; gives the include names spelt anew in ASCII.
 std::vector<IncludeName> ConvertEach(const RunRequest& request,
                                      const std::vector<IncludeName>& includeNames,
-                                     std::vector<ReadAheadFiles::Job>& jobs,
                                      InputConversion& conversion, RunObserver& observer) {
   std::vector<IncludeName> spelt;
   for (std::size_t i = 0; i < request.selectedNames.size(); ++i) {
     const IncludeName& include = includeNames[i];
     observer.ShowInputName(request.selectedNames[i]);
     observer.ShowOutputName(include.name);
-    FileJob job{std::move(jobs[i].inputPath), std::move(jobs[i].includePath)};
-    if (conversion.Convert(i, job) && !include.original.empty()) spelt.push_back(include);
+    if (conversion.Convert(i) && !include.original.empty()) spelt.push_back(include);
   }
   return spelt;
 }
@@ -359,9 +357,8 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
   const IncludeRoute route(output);
 
   const std::vector<IncludeName> includeNames = IncludeNamesOf(selectedNames);
-  std::vector<ReadAheadFiles::Job> jobs = JobsOf(request, inputs, includeNames);
-  environment.files.ExpectOutputs(jobs.size() + 2);  // and the scene and the materials
-  ReadAheadFiles ahead(environment.files, jobs);
+  environment.files.ExpectOutputs(selectedNames.size() + 2);  // and the scene and the materials
+  ReadAheadFiles ahead(environment.files, JobsOf(request, inputs, includeNames));
   // Every output is held back until the run is complete: a run that fails changes no file.
   RunTransaction transaction(ahead);
   const RunEnvironment held{transaction, environment.clock};
@@ -375,13 +372,10 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
     triangles = std::make_shared<TriangleStore>();
     run.triangles = triangles.get();
   }
-  InputConversion conversion(
-      inputs, ahead, run, outcome,
-      materials && output.OneDirectory() ? PathKey(kMaterialsFileName) : std::string());
+  InputConversion conversion(inputs, ahead, run, outcome, materials && output.OneDirectory());
 
   scene.Create(scenePath, route.directory);
-  const std::vector<IncludeName> spelt =
-      ConvertEach(request, includeNames, jobs, conversion, observer);
+  const std::vector<IncludeName> spelt = ConvertEach(request, includeNames, conversion, observer);
   if (outcome.converted == 0 && !settings.sceneWithoutConvertedFile) {
     observer.ShowInformation("Keine Datei umgewandelt: die Szenendatei " + scenePath +
                              " bleibt, wie sie war");

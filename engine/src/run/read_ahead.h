@@ -48,6 +48,7 @@ class ReadAheadFiles : public FileSystem {
   // empty where nothing was; its input, read ahead, is what the next OpenForReading of
   // its path gives.
   Ahead Reach(std::size_t i);
+  const Job& JobAt(std::size_t i) const { return jobs_[i]; }
 
   FileFacts Inspect(const std::string& path) const override { return files_.Inspect(path); }
   std::optional<std::uint64_t> FileSize(const std::string& path) const override {
