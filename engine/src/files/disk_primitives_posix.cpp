@@ -46,7 +46,9 @@ Target TargetAsSeen(const std::string& path, bool regular, bool directory, unsig
   target.regular = regular;
   target.directory = directory;
   target.mode = mode;
-  target.writeProtected = regular && writeProtected.value_or(WriteProtected(path, mode));
+  // Asked only when not told: value_or would ask either way.
+  target.writeProtected =
+      regular && (writeProtected.has_value() ? *writeProtected : WriteProtected(path, mode));
   return target;
 }
 
