@@ -248,6 +248,22 @@ class DiskPreparedOutput : public PreparedOutput {
   std::string directory_;
 };
 
+#ifndef _WIN32
+// The target as the run's facts show it, where the creation would look at it the same
+// way: not a link, which is looked at itself, nor a path that could not be looked at,
+// which is asked anew for its reason. False where the facts do not do.
+bool TargetAsSeen(const std::string& path, const FileFacts& facts, bool knownWritable,
+                  disk::Target& target) {
+  if (facts.link || facts.kind == FileFacts::Kind::Unreachable) return false;
+  if (facts.Exists()) {
+    target = disk::TargetAsSeen(path, facts.kind == FileFacts::Kind::Regular,
+                                facts.kind == FileFacts::Kind::Directory, facts.permissions,
+                                knownWritable ? std::optional<bool>(false) : std::nullopt);
+  }
+  return true;
+}
+#endif
+
 }  // namespace
 
 OutputPathSeen::OutputPathSeen(const std::string& path, const FileFacts& facts,
@@ -307,26 +323,18 @@ std::unique_ptr<OutputFile> DiskFileSystem::CreateReplacing(const std::string& p
     return FileError(FileError::Access::Write, path, SystemReason(error));
   };
   disk::Target older;
-#ifndef _WIN32
   OutputPathSeen* const hint = OutputPathSeen::For(path);
-#else
-  OutputPathSeen* const hint = nullptr;  // no permission bits in the facts there
-#endif
-  const FileFacts* const seen = hint != nullptr ? &hint->facts() : nullptr;
   std::string directory = DirectoryOf(path);
   std::unique_ptr<PreparedOutput> preparedOne = hint != nullptr ? hint->TakePrepared() : nullptr;
   auto* prepared = dynamic_cast<DiskPreparedOutput*>(preparedOne.get());
   if (prepared != nullptr && prepared->directory() != directory) prepared = nullptr;
-  // A link is looked at itself; a look that was refused is asked anew for its reason.
-  if (seen != nullptr && !seen->link && seen->kind != FileFacts::Kind::Unreachable) {
-    if (seen->Exists()) {
-      // What was prepared for a regular file was prepared for one that may be written.
-      older = disk::TargetAsSeen(path, seen->kind == FileFacts::Kind::Regular,
-                                 seen->kind == FileFacts::Kind::Directory, seen->permissions,
-                                 prepared != nullptr ? std::optional<bool>(false) : std::nullopt);
-    }
-  } else if (const int error = disk::InspectTarget(path, older); error != 0) {
-    throw fail(error);
+  bool seen = false;
+#ifndef _WIN32  // the facts have no permission bits there
+  // What was prepared for a regular file was prepared for one that may be written.
+  seen = hint != nullptr && TargetAsSeen(path, hint->facts(), prepared != nullptr, older);
+#endif
+  if (!seen) {
+    if (const int error = disk::InspectTarget(path, older); error != 0) throw fail(error);
   }
   if (older.directory) throw fail(EISDIR);
   // Replacing would go round the protection: rename needs only the directory's rights.
