@@ -18,6 +18,7 @@ struct BackgroundIo::Pending::State {
   std::function<void()> work;
   std::exception_ptr failure;     // set before done
   std::atomic<bool> done{false};  // also looked at without the lock
+  BackgroundIo::Lane lane = BackgroundIo::Lane::Writes;
 };
 
 namespace {
@@ -90,16 +91,19 @@ class Worker {
   std::thread thread_;
 };
 
-// The thread is made on first use and lives as long as the process. A child that a fork
-// made has none of it (only the forking thread goes on there): it makes a thread of its
-// own when it needs one, and leaves the copy of the parent's as it is.
-std::atomic<Worker*> worker{nullptr};
+// The thread of each lane is made on first use and lives as long as the process. A child
+// that a fork made has none of them (only the forking thread goes on there): it makes
+// threads of its own when it needs them, and leaves the copies of the parent's as they are.
+std::atomic<Worker*> workers[2] = {nullptr, nullptr};
 
 #ifndef _WIN32
-void ForgetWorkerInChild() { worker.store(nullptr); }
+void ForgetWorkerInChild() {
+  for (std::atomic<Worker*>& worker : workers) worker.store(nullptr);
+}
 #endif
 
-Worker& TheWorker() {
+Worker& TheWorker(BackgroundIo::Lane lane) {
+  std::atomic<Worker*>& worker = workers[lane == BackgroundIo::Lane::Reads ? 1 : 0];
   Worker* current = worker.load();
   if (current != nullptr) return *current;
 #ifndef _WIN32
@@ -122,19 +126,20 @@ BackgroundIo::Pending& BackgroundIo::Pending::operator=(Pending&& other) noexcep
 
 void BackgroundIo::Pending::Wait() {
   if (state_ == nullptr) return;
-  if (!state_->done) TheWorker().Wait(*state_);
+  if (!state_->done) TheWorker(state_->lane).Wait(*state_);
   const std::exception_ptr failure = std::exchange(state_, nullptr)->failure;
   if (failure) std::rethrow_exception(failure);
 }
 
 void BackgroundIo::Pending::WaitQuietly() noexcept {
   if (state_ == nullptr) return;
-  if (!state_->done) TheWorker().Wait(*state_);
+  if (!state_->done) TheWorker(state_->lane).Wait(*state_);
   state_ = nullptr;
 }
 
-BackgroundIo::Pending BackgroundIo::Run(std::function<void()> work) {
+BackgroundIo::Pending BackgroundIo::Run(std::function<void()> work, Lane lane) {
   auto state = std::make_shared<Pending::State>();
+  state->lane = lane;
   // With one processor a thread beside the run only takes turns with it.
   static const bool beside = std::thread::hardware_concurrency() != 1;
   if (!beside) {
@@ -147,7 +152,7 @@ BackgroundIo::Pending BackgroundIo::Run(std::function<void()> work) {
     return Pending(std::move(state));
   }
   state->work = std::move(work);
-  TheWorker().Add(state);
+  TheWorker(lane).Add(state);
   return Pending(std::move(state));
 }
 

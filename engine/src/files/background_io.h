@@ -1,6 +1,6 @@
 #pragma once
-// One thread beside the conversion that writes the blocks of large outputs, so that the
-// system's copying of the bytes overlaps the reading and parsing of what follows. Work
+// Threads beside the conversion that read ahead of large inputs and write the blocks of
+// large outputs, so that the system's copying of the bytes overlaps the parsing. Work
 // runs in the order it is handed over; whoever hands it over waits for it before reusing
 // the memory it uses, and learns there what it threw.
 
@@ -36,8 +36,13 @@ class BackgroundIo {
     std::shared_ptr<State> state_;
   };
 
-  // Runs work on the thread (started on first use) after everything handed over before.
-  static Pending Run(std::function<void()> work);
+  // Reads ahead and writes run on a thread each, so that a conversion's reading of its
+  // input and writing of its output overlap too.
+  enum class Lane { Writes, Reads };
+
+  // Runs work on the lane's thread (started on first use) after everything handed over
+  // to the lane before.
+  static Pending Run(std::function<void()> work, Lane lane = Lane::Writes);
 };
 
 }  // namespace tesslar

@@ -116,7 +116,8 @@ class DiskInputFile : public InputFile {
 
   void ReadNextBlock() {
     reading_ =
-        BackgroundIo::Run([this] { ahead_->nextSize = ReadNow(ahead_->next.data(), kBlock); });
+        BackgroundIo::Run([this] { ahead_->nextSize = ReadNow(ahead_->next.data(), kBlock); },
+                          BackgroundIo::Lane::Reads);
   }
 
   std::size_t FromBlock(char* buffer, std::size_t size) {
