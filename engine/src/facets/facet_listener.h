@@ -5,12 +5,37 @@
 // every solid a listener sees holds at least one triangle POV-Ray takes.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "facets/facet.h"
+#include "files/background_io.h"
+#include "tesslar/extents.h"
 
 namespace tesslar {
+
+// What a listener needs kept of a run of facets (see FacetRun) in place of the facets.
+struct RunRecords {
+  bool triangles = false;  // their text as a plain mesh writes it
+  bool extents = false;    // the extents of their values
+
+  friend bool operator==(const RunRecords&, const RunRecords&) = default;
+};
+
+// Facets of a declared solid, one after the other, each well formed (three vertices of
+// numbers within the range of a double, words as they stand), read away from the line
+// loop: what each of them would have been told, recorded as RunRecords asked.
+struct FacetRun {
+  std::int64_t facets = 0;
+  // Each as MeshIncludeFile::Triangle writes it, in order.
+  std::string_view triangles;
+  Extents extents;
+  // Where a listener that goes on reading the triangles' text after RunRead (writes it
+  // in the background) leaves the work to wait for before the text may change; null
+  // when it must be done with the text at once.
+  BackgroundIo::Pending* textInUse = nullptr;
+};
 
 class FacetListener {
  public:
@@ -30,6 +55,13 @@ class FacetListener {
   // Whether it asks for the values of every facet (Facet::Values): the reader then
   // reads them as it checks the words, at once.
   virtual bool NeedsValues() const { return false; }
+
+  // Whether the listener can take runs of a declared solid's facets as FacetRun, and
+  // what it needs recorded of them. nullopt: it must see each facet itself (it keeps
+  // them, or formats them in a way of its own).
+  virtual std::optional<RunRecords> RunsTaken() const { return std::nullopt; }
+  // In place of FacetRead for each facet of the run.
+  virtual void RunRead(const FacetRun& run) { static_cast<void>(run); }
 };
 
 // Hands every event on to each listener in turn, in the order they were added.
@@ -53,6 +85,20 @@ class FacetFanOut final : public FacetListener {
     for (FacetListener* listener : listeners_) listener->SolidEnded();
   }
   bool NeedsValues() const override { return needsValues_; }
+  // Runs only when every listener takes them, with what any of them needs.
+  std::optional<RunRecords> RunsTaken() const override {
+    RunRecords all;
+    for (const FacetListener* listener : listeners_) {
+      const std::optional<RunRecords> records = listener->RunsTaken();
+      if (!records) return std::nullopt;
+      all.triangles = all.triangles || records->triangles;
+      all.extents = all.extents || records->extents;
+    }
+    return all;
+  }
+  void RunRead(const FacetRun& run) override {
+    for (FacetListener* listener : listeners_) listener->RunRead(run);
+  }
 
  private:
   std::vector<FacetListener*> listeners_;

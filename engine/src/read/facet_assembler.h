@@ -95,6 +95,29 @@ class FacetAssembler {
   // The binary facet just read is left out: POV-Ray could not read its coordinates.
   void FacetNotFinite() { Fault(line_, "Koordinate ist keine endliche Zahl, Facette ausgelassen"); }
 
+  // Whether a run of well-formed facets read elsewhere (FacetRun) may be taken here: a
+  // solid is open and declared and no facet is open, so that such facets would change
+  // nothing but the counters and go to FacetRead one by one.
+  bool Quiet() const { return solidOpen_ && solidDeclared_ && !facetOpen_ && !binary_; }
+  // Takes such a run, of lines lines that count countedBytes, as if read here.
+  void RunRead(std::int64_t lines, std::int64_t countedBytes, const FacetRun& run) {
+    line_ += lines;
+    counters_.Rows += lines;
+    counters_.BytesRead += countedBytes;
+    counters_.Triangles += run.facets;
+    listener_.RunRead(run);
+    progress_.LineDone();
+  }
+
+  // The value of a word of a vertex line that is a number within the range of a
+  // double (not wide), as the listeners get it.
+  [[gnu::always_inline]] static void ReadValue(std::string_view word, double& value) {
+    if (ValueOfPaddedPovNumber(word, value)) [[likely]]
+      return;
+    ShortDecimal decimal;
+    ReadWordNumber(word, value, decimal);
+  }
+
   // Closes what is still open and gives the faults found in the file.
   const InputFaults& Finish();
   // Whether a line "solid" was met (or the binary header read).
@@ -148,12 +171,6 @@ class FacetAssembler {
     ReadValue(x, values[first]);
     ReadValue(y, values[first + 1]);
     ReadValue(z, values[first + 2]);
-  }
-  [[gnu::always_inline]] static void ReadValue(std::string_view word, double& value) {
-    if (ValueOfPaddedPovNumber(word, value)) [[likely]]
-      return;
-    ShortDecimal decimal;
-    ReadWordNumber(word, value, decimal);
   }
   // Copies the words of a vertex line into the facet's own text, as the line they lie
   // in is gone by the facet's end: x to z in one piece, which for the usual short words

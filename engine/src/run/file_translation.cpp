@@ -8,7 +8,7 @@
 #include "read/binary_stl.h"
 #include "read/facet_assembler.h"
 #include "read/input_faults.h"
-#include "read/text_stl.h"
+#include "read/text_stl_chunks.h"
 #include "run/triangle_keeper.h"
 #include "tesslar/mod_std.h"
 #include "write/mesh_aliases.h"
@@ -62,7 +62,7 @@ FileTranslation TranslateStlFile(const FileJob& job, RunContext& run) {
     ReadBinaryStl(facetRecords, probe.complete, peeked, job.inputPath, facets);
   } else {
     PeekedInput text(std::move(peeked), *input);
-    ReadTextStl(text, facets);
+    ReadTextStlFile(text, input->Size(), road.RunsTaken(), run.textChunking, facets);
   }
   const InputFaults& faults = facets.Finish();
   FileTranslation result{faults.count() + (sizeFault.empty() ? 0 : 1),

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "facets/run_counters.h"
+#include "read/text_stl_chunks.h"
 #include "tesslar/conversion_options.h"
 #include "tesslar/run_environment.h"
 #include "tesslar/run_observer.h"
@@ -25,6 +26,7 @@ struct RunContext {
   PartNames names{};                   // the aliases given so far, when the options ask for them
   TriangleStore* triangles = nullptr;  // where every triangle is kept, when asked
   bool insideVector = false;           // every mesh declares its inside, for glass
+  TextChunking textChunking{};         // how large text files are read on several cores
 };
 
 // One input file of the run and what it becomes.

@@ -25,6 +25,7 @@ class MeshAliases final : public FacetListener {
     alias_ = names_.Claim(name.empty() ? fileName_ : name);
   }
   void SolidEnded() override { include_.DeclareAlias(alias_, meshNumber_, solidNumber_); }
+  std::optional<RunRecords> RunsTaken() const override { return RunRecords{}; }
 
  private:
   MeshIncludeFile& include_;

@@ -26,21 +26,9 @@ class MeshIncludeFile {
   // One triangle of a plain mesh, its coordinates copied as they stand: x, y, z of each
   // corner, the last corner without a comma.
   void Triangle(const std::array<std::string_view, 9>& xyz) {
-    std::size_t words = 0;
-    for (const std::string_view word : xyz) words += word.size();
     // One room check for the whole triangle instead of one for each of its parts.
-    if (char* at = out_.Extend(kTriangleFrame + words)) {
-      at = Put(at, kBegin);
-      for (std::size_t v = 0; v < 3; ++v) {
-        at = Put(at, kStart);
-        at = Put(at, xyz[3 * v]);
-        at = Put(at, kBetween);
-        at = Put(at, xyz[3 * v + 1]);
-        at = Put(at, kBetween);
-        at = Put(at, xyz[3 * v + 2]);
-        at = Put(at, v == 2 ? kLast : kNotLast);
-      }
-      Put(at, kEnd);
+    if (char* at = out_.Extend(TriangleSize(xyz))) {
+      PutTriangle(at, xyz);
       return;
     }
     out_.Append(kBegin);  // words longer than the whole buffer
@@ -55,6 +43,31 @@ class MeshIncludeFile {
     }
     out_.Append(kEnd);
   }
+  // Triangles written elsewhere by PutTriangle, in order.
+  void Triangles(std::string_view text) { out_.Append(text); }
+  // The same without copying them, as TextWriter::AppendInPlace.
+  BackgroundIo::Pending TrianglesInPlace(std::string_view text) { return out_.AppendInPlace(text); }
+  // The bytes Triangle writes for xyz, and writing them from at on (giving their end):
+  // the one place of the format, also for triangles formatted away from the file.
+  static std::size_t TriangleSize(const std::array<std::string_view, 9>& xyz) {
+    std::size_t words = 0;
+    for (const std::string_view word : xyz) words += word.size();
+    return kTriangleFrame + words;
+  }
+  static char* PutTriangle(char* at, const std::array<std::string_view, 9>& xyz) {
+    at = Put(at, kBegin);
+    for (std::size_t v = 0; v < 3; ++v) {
+      at = Put(at, kStart);
+      at = Put(at, xyz[3 * v]);
+      at = Put(at, kBetween);
+      at = Put(at, xyz[3 * v + 1]);
+      at = Put(at, kBetween);
+      at = Put(at, xyz[3 * v + 2]);
+      at = Put(at, v == 2 ? kLast : kNotLast);
+    }
+    return Put(at, kEnd);
+  }
+
   void EndMesh() {
     // Skew to every axis: a ray along it meets no face of a drawn part edge-on.
     if (insideVector_) out_.AppendLine("   inside_vector <0.31, 0.53, 0.79>");

@@ -23,6 +23,7 @@ class SceneEntries final : public FacetListener {
     sink_.AddMesh(meshNumber_, number, includePath_);
     sink_.NameMesh(name.empty() ? fileName_ : name);
   }
+  std::optional<RunRecords> RunsTaken() const override { return RunRecords{}; }
 
  private:
   MeshSink& sink_;
@@ -46,6 +47,11 @@ class SceneExtents final : public FacetListener {
   }
   void SolidEnded() override { extents_ = nullptr; }
   bool NeedsValues() const override { return true; }
+  // Minimum and maximum do not depend on the order the values come in.
+  std::optional<RunRecords> RunsTaken() const override { return RunRecords{.extents = true}; }
+  void RunRead(const FacetRun& run) override {
+    if (extents_ != nullptr) extents_->Merge(run.extents);
+  }
 
  private:
   MeshSink& sink_;

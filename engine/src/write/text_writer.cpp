@@ -39,6 +39,11 @@ void TextWriter::AppendSlow(std::string_view text) {
   used_ += text.size();
 }
 
+BackgroundIo::Pending TextWriter::AppendInPlace(std::string_view text) {
+  Flush();
+  return BackgroundIo::Run([file = file_.get(), text] { file->Write(text.data(), text.size()); });
+}
+
 void TextWriter::Commit() {
   writing_.Wait();
   if (used_ > 0) file_->Write(buffer_.data(), used_);

@@ -45,6 +45,11 @@ class TextWriter {
     return at;
   }
 
+  // Writes text after what is gathered, in the background, without copying it: the text
+  // must stay as it is until the work returned is done, and that work must be waited for
+  // (it throws FileError) before Commit.
+  BackgroundIo::Pending AppendInPlace(std::string_view text);
+
   // Writes what is gathered and replaces the target file. Throws FileError, also for a
   // block that failed in the background.
   void Commit();

@@ -1,0 +1,46 @@
+#pragma once
+// A large text STL read on several cores. Its bytes are cut into chunks that end right
+// after an LF; workers look in each for a run of plain facets of a declared solid, from
+// its first "outer" line up to the last point where no facet is open before anything
+// else (a solid's start or end, a fault of any kind, a wide number), and record of it
+// what the listeners ask (FacetRun). The calling thread takes the chunks in order: the
+// lines around a run go line by line through ReadTextStl as ever, and so does a run that
+// does not begin where the facets stand quiet (FacetAssembler::Quiet). So every byte
+// written, every fault and line number and every counter is that of reading line by
+// line; only the progress is told less often, at least once per run. A chunk without any
+// LF (a very long line, CR line ends) hands the rest of the file to ReadTextStl.
+//
+// Memory: the chunks in flight, two more than there are workers, each holding its bytes
+// and the text of its triangles (about 2 MiB each, some 20 MiB with eight workers).
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "facets/facet_listener.h"
+#include "read/facet_assembler.h"
+#include "tesslar/file_system.h"
+
+namespace tesslar {
+
+struct TextChunking {
+  // Bytes of a chunk at most: no more than LineReader::kLongestHeldLine, so that no line
+  // in a chunk is one the line reader would cut (larger values are taken as that).
+  std::size_t chunkBytes = std::size_t{1} << 20;
+  // Smaller files are read line by line: the threads would cost more than they save.
+  std::uint64_t fromFileBytes = std::uint64_t{4} << 20;
+  // 0: one for each core, at most eight, none on a single core.
+  unsigned workers = 0;
+  // When set, the facets taken in runs are added here: how much went on other cores.
+  std::int64_t* runFacets = nullptr;
+};
+
+// Reads the text STL input, of fileSize bytes when that is known, into facets: in chunks
+// when runs says what the facets' listeners need of a run (nullopt: some listener takes
+// none) and the file and the machine are large enough, else line by line. Throws
+// FileError when reading fails, and what the listeners throw.
+void ReadTextStlFile(InputFile& input, std::optional<std::uint64_t> fileSize,
+                     const std::optional<RunRecords>& runs, const TextChunking& chunking,
+                     FacetAssembler& facets);
+
+}  // namespace tesslar

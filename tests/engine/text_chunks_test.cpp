@@ -1,0 +1,322 @@
+#include "read/text_stl_chunks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine_test_support.h"
+#include "run/file_translation.h"
+#include "tesslar/extents.h"
+
+namespace tesslar {
+namespace {
+
+using testing::ReadFile;
+using testing::WriteFile;
+
+// Records every mesh with its name and, when asked, its extents.
+class ExtentsSink : public MeshSink {
+ public:
+  explicit ExtentsSink(bool recordsExtents) : extents_(recordsExtents) {}
+
+  std::vector<std::string> meshes;  // "<mesh>/<solid> <name>"
+  std::vector<Extents> extents;
+
+  void AddMesh(std::int32_t meshNumber, std::int64_t solidNumber, std::string_view) override {
+    meshes.push_back(std::to_string(meshNumber) + "/" + std::to_string(solidNumber));
+    extents.emplace_back();
+  }
+  void NameMesh(std::string_view name) override { meshes.back().append(" ").append(name); }
+  Extents* MeshExtents() override { return extents_ ? &extents.back() : nullptr; }
+  bool RecordsExtents() const override { return extents_; }
+
+ private:
+  const bool extents_;
+};
+
+// Everything a translation leaves that a user or the scene sees.
+struct Outcome {
+  std::string include;  // after its head, which names the directory
+  std::vector<std::string> meshes;
+  std::vector<Extents> extents;
+  std::vector<std::string> messages;  // the directory written as DIR
+  std::string lastReport;             // the counts told last
+  std::int64_t rows = 0;
+  std::int64_t triangles = 0;
+  std::int64_t bytes = 0;
+  std::int64_t faults = 0;
+
+  friend bool operator==(const Outcome&, const Outcome&) = default;
+  friend void PrintTo(const Outcome& o, std::ostream* os) {
+    *os << "rows " << o.rows << ", triangles " << o.triangles << ", bytes " << o.bytes
+        << ", faults " << o.faults << ", " << o.meshes.size() << " meshes, last report "
+        << o.lastReport;
+    for (const std::string& message : o.messages) *os << "\n  " << message;
+  }
+};
+
+struct Way {
+  ConversionOptions options{};
+  bool extents = false;
+};
+Way WithExtents() {
+  Way way;
+  way.extents = true;
+  return way;
+}
+
+// Translates bytes as one file of its own directory, in chunks as chunking says.
+Outcome Translate(const std::string& bytes, const Way& way, const TextChunking& chunking) {
+  testing::TempDir dir;
+  testing::TestEnvironment test;
+  testing::RecordingObserver observer;
+  ExtentsSink sink(way.extents);
+  RunContext run{test.environment, way.options, observer, sink};
+  run.textChunking = chunking;
+  const std::string input = dir / "in.stl";
+  const std::string include = dir / "in.inc";
+  WriteFile(input, bytes);
+  const FileTranslation translation = TranslateStlFile({input, include, 2}, run);
+
+  Outcome outcome;
+  if (translation.written) outcome.include = testing::AfterHeadLines(ReadFile(include), 5);
+  outcome.meshes = sink.meshes;
+  outcome.extents = sink.extents;
+  for (std::string message : observer.Messages()) {
+    for (std::size_t at; (at = message.find(dir.path())) != std::string::npos;) {
+      message.replace(at, dir.path().size(), "DIR");
+    }
+    outcome.messages.push_back(message);
+  }
+  const std::vector<std::string> rows = observer.CallsStartingWith("rows ");
+  const std::vector<std::string> progress = observer.CallsStartingWith("progress ");
+  outcome.lastReport =
+      (rows.empty() ? "" : rows.back()) + " " + (progress.empty() ? "" : progress.back());
+  outcome.rows = run.counters.Rows;
+  outcome.triangles = run.counters.Triangles;
+  outcome.bytes = run.counters.BytesRead;
+  outcome.faults = translation.faults;
+  return outcome;
+}
+
+TextChunking LineByLine() { return {.fromFileBytes = UINT64_MAX}; }
+TextChunking Chunked(std::size_t chunkBytes, std::int64_t* runFacets = nullptr) {
+  return {.chunkBytes = chunkBytes, .fromFileBytes = 0, .workers = 3, .runFacets = runFacets};
+}
+
+// The ways a file is translated: plain, with the scene's extents, with aliases, and as
+// mesh2, which takes no runs.
+std::vector<Way> Ways() {
+  Way names;
+  names.options.names = true;
+  Way mesh2;
+  mesh2.options.mesh2 = true;
+  return {Way{}, WithExtents(), names, mesh2};
+}
+
+// Chunk sizes that put the ends of chunks everywhere in lines of the usual length, one
+// byte among them, which is never a whole line.
+const std::size_t kChunkSizes[] = {1, 13, 50, 97, 256, 1000};
+
+void ExpectSameBothWays(const std::string& bytes) {
+  for (const Way& way : Ways()) {
+    const Outcome expected = Translate(bytes, way, LineByLine());
+    for (const std::size_t chunkBytes : kChunkSizes) {
+      EXPECT_EQ(Translate(bytes, way, Chunked(chunkBytes)), expected)
+          << "chunks of " << chunkBytes << ", extents " << way.extents << ", names "
+          << way.options.names << ", mesh2 " << way.options.mesh2;
+    }
+  }
+}
+
+std::string Vertex(const std::string& xyz) { return "      vertex " + xyz + "\r\n"; }
+std::string Facet(const std::string& a, const std::string& b, const std::string& c) {
+  return "   facet normal 0 0 1\r\n    outer loop\r\n" + Vertex(a) + Vertex(b) + Vertex(c) +
+         "    endloop\r\n   endfacet\r\n";
+}
+// count facets with area, each a little apart.
+std::string Facets(int count, int from = 0) {
+  std::string text;
+  for (int i = from; i < from + count; ++i) {
+    const std::string z = std::to_string(i) + ".5";
+    text += Facet("0 0 " + z, "1.25e+001 0 " + z, "0 -3.5 " + z);
+  }
+  return text;
+}
+std::string Solid(const std::string& name, const std::string& body) {
+  return "solid " + name + "\r\n" + body + "endsolid " + name + "\r\n";
+}
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+struct StructureCase {
+  const char* name;
+  friend void PrintTo(const StructureCase& c, std::ostream* os) { *os << c.name; }
+  std::string input;
+};
+
+class ChunkedTranslation : public ::testing::TestWithParam<StructureCase> {};
+
+TEST_P(ChunkedTranslation, GivesWhatLineByLineGives) { ExpectSameBothWays(GetParam().input); }
+
+const std::string kFlat = Facet("0 0 0", "1 1 1", "2 2 2");
+const std::string kWide = std::string(300, '1');
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChunkedTranslation,
+    ::testing::Values(
+        StructureCase{"SeveralSolids", Solid("a", Facets(12)) + Solid("b", Facets(9, 40)) +
+                                           Solid("", Facets(15, 80))},
+        StructureCase{"SolidsWithoutEndsolid",
+                      "solid a\r\n" + Facets(10) + "solid b\r\n" + Facets(10, 20)},
+        StructureCase{"FlatFacetsFirst", Solid("f", kFlat + kFlat + kFlat + Facets(20))},
+        StructureCase{"OnlyFlatFacets", Solid("f", kFlat + kFlat + kFlat) + Solid("g", Facets(6))},
+        StructureCase{
+            "FacetWithoutEndloop",
+            Solid("a", Facets(6) + Replaced(Facets(1, 50), "    endloop\r\n", "") + Facets(6, 60))},
+        StructureCase{"FourthVertex", Solid("a", Facets(6) +
+                                                     Replaced(Facets(1, 50), "    endloop",
+                                                              Vertex("9 9 9") + "    endloop") +
+                                                     Facets(6, 60))},
+        StructureCase{"TwoVertices",
+                      Solid("a", Facets(6) + Replaced(Facets(1, 50), Vertex("0 -3.5 50.5"), "") +
+                                     Facets(6, 60))},
+        StructureCase{"VertexAndEndloopOutsideFacets",
+                      Solid("a", Facets(6) + Vertex("1 2 3") + "endloop\r\n" + Facets(6, 60))},
+        StructureCase{"OuterLoopTwice",
+                      Solid("a", Facets(4) + "outer loop\r\n" + Vertex("1 2 3") + Facets(4, 9))},
+        StructureCase{"NumbersPovRayRefuses",
+                      Solid("a", Facets(5) + Facet("1,5 0 0", "1 2 3", "4 5 6") +
+                                     Facet("nan 0 1", "1 2 3", "4 5 6") +
+                                     Facet("1 2", "1 2 3", "4 5 6") + Facets(5, 20))},
+        StructureCase{
+            "WideNumbers",
+            Solid("a", Facets(5) + Facet(kWide + " 0 0", "1 2 3", "4 5 6") +
+                           Facet("1e400 0 0", "1 2 3", "4 5 6") +
+                           Facet("1e-400 0 0", "1 2 3", "4 5 6") +
+                           Facet("2.5e+001 1e+099 -1e-099", "1 2 3", "4 5 6") + Facets(5, 20))},
+        StructureCase{"CrOnlyLineEnds", Replaced(Solid("a", Facets(20)), "\r\n", "\r")},
+        StructureCase{"LfOnlyLineEnds", Replaced(Solid("a", Facets(20)), "\r\n", "\n")},
+        StructureCase{"MixedLineEnds",
+                      Solid("a", Facets(5) + Replaced(Facets(5, 10), "\r\n", "\r") +
+                                     Replaced(Facets(5, 20), "\r\n", "\n") +
+                                     Replaced(Facets(5, 30), "\r\n", "\n\r") + Facets(5, 40))},
+        StructureCase{
+            "LineLongerThanAChunk",
+            Solid("a", Facets(5) + "   facet normal " + std::string(3000, '7') + "\r\n" +
+                           Facets(5, 10) + Vertex(std::string(2000, '1')) + Facets(5, 20))},
+        StructureCase{"NoFinalLineEnd", "solid a\r\n" + Facets(10) + "endsolid a"},
+        StructureCase{"FinalFacetWithoutLineEnd", "solid a\r\n" + Facets(10) +
+                                                      "outer loop\r\nvertex 1 2 3\r\nvertex 3 4 "
+                                                      "5\r\nvertex 0 0 9\r\nendloop"},
+        StructureCase{"BlankLines", Replaced(Solid("a", Facets(10)), "\r\n", "\r\n\r\n  \t\r\n")},
+        StructureCase{
+            "UpperCaseKeywords",
+            "SOLID A\r\n" +
+                Replaced(Replaced(Replaced(Facets(10), "outer", "OUTER"), "vertex", "Vertex"),
+                         "endloop", "ENDLOOP") +
+                "ENDSOLID\r\n"},
+        StructureCase{"LooseFacetsAndStrayEndsolid",
+                      Facets(5) + "endsolid\r\n" + Solid("a", Facets(5, 10)) + Facets(5, 20)},
+        StructureCase{"EmptySolids", Solid("a", "") + Solid("b", Facets(8)) + Solid("c", "")},
+        StructureCase{"TabsAndSigns",
+                      Solid("a", Replaced(Facets(10), " 0 ", "\t+0.000e+00\t") + Facets(5, 50))},
+        StructureCase{"NotStl", std::string(5000, 'x') + "\n" + std::string(100, 'y')}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// A SolidWorks-style file damaged at random places, seeded: every line may be dropped,
+// doubled, cut, given another line end or case, or replaced by a line of another kind.
+std::string DamagedFile(std::uint32_t seed) {
+  std::mt19937 random(seed);
+  const std::vector<std::string> strays = {"solid stray\r\n",
+                                           "endsolid\r\n",
+                                           "outer loop\r\n",
+                                           "endloop\r\n",
+                                           "vertex 1 2\r\n",
+                                           "vertex 1e400 0 0\r\n",
+                                           "\r\n",
+                                           "\r",
+                                           "vertex 1 2 3\r\n",
+                                           "vertex " + kWide + " 0 0\r\n",
+                                           "facet\n",
+                                           "   ENDLOOP\r\n"};
+  const std::string clean = testing::StlText({"one", "two", "three"}, 60);
+  std::string damaged;
+  std::size_t at = 0;
+  while (at < clean.size()) {
+    std::size_t end = clean.find("\r\n", at);
+    end = end == std::string::npos ? clean.size() : end + 2;
+    std::string line = clean.substr(at, end - at);
+    at = end;
+    switch (std::uniform_int_distribution<int>(0, 39)(random)) {
+      case 0:
+        line.clear();
+        break;
+      case 1:
+        line += line;
+        break;
+      case 2:
+        line.resize(line.size() / 2);
+        break;
+      case 3:
+        line = Replaced(line, "\r\n", "\r");
+        break;
+      case 4:
+        line = Replaced(line, "\r\n", "\n");
+        break;
+      case 5:
+        std::transform(line.begin(), line.end(), line.begin(),
+                       [](char c) { return static_cast<char>(std::toupper(c)); });
+        break;
+      case 6:
+        line = strays[std::uniform_int_distribution<std::size_t>(0, strays.size() - 1)(random)];
+        break;
+      default:
+        break;
+    }
+    damaged += line;
+  }
+  return damaged;
+}
+
+TEST(ChunkedTranslationOfDamagedFiles, GivesWhatLineByLineGives) {
+  for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const std::string bytes = DamagedFile(seed);
+    for (const Way& way : {Way{}, WithExtents()}) {
+      const Outcome expected = Translate(bytes, way, LineByLine());
+      for (const std::size_t chunkBytes : {61u, 509u, 4096u}) {
+        EXPECT_EQ(Translate(bytes, way, Chunked(chunkBytes)), expected)
+            << "chunks of " << chunkBytes << ", extents " << way.extents;
+      }
+    }
+  }
+}
+
+// The listeners that can take runs do, so that the work goes to other cores; those that
+// cannot (mesh2, which gathers the vertices) keep the file line by line.
+TEST(ChunkedTranslation, TakesRunsOnlyWhereEveryListenerCan) {
+  const std::string bytes = Solid("a", Facets(200)) + Solid("b", Facets(200, 300));
+  for (const Way& way : Ways()) {
+    std::int64_t runFacets = 0;
+    Translate(bytes, way, Chunked(4096, &runFacets));
+    if (way.options.mesh2) {
+      EXPECT_EQ(runFacets, 0);
+    } else {
+      // Only the chunks in which a solid begins go line by line.
+      EXPECT_GT(runFacets, 300) << "extents " << way.extents << ", names " << way.options.names;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tesslar
