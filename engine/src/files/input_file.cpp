@@ -80,7 +80,7 @@ class DiskInputFile : public InputFile {
     if (ahead_) return FromBlock(buffer, size);
     const std::size_t got = ReadNow(buffer, size);
     read_ += got;
-    if (got > 0 && read_ >= kAheadFrom) {
+    if (got > 0 && read_ >= kAheadFrom && aheadWanted_) {
       ahead_.emplace(Blocks{ByteBuffer(kBlock), ByteBuffer(kBlock)});
       ReadNextBlock();
     }
@@ -88,6 +88,8 @@ class DiskInputFile : public InputFile {
   }
 
   std::optional<std::uint64_t> Size() const override { return size_; }
+  // Once reading ahead has begun it goes on: its block holds bytes not yet handed out.
+  void ReadByCallerAlone() override { aheadWanted_ = false; }
 
  private:
   static constexpr std::uint64_t kAheadFrom = std::uint64_t{1} << 20;
@@ -141,6 +143,7 @@ class DiskInputFile : public InputFile {
   std::uint64_t size_;
   std::string path_;
   bool ended_ = false;
+  bool aheadWanted_ = true;
   std::uint64_t read_ = 0;
   std::optional<Blocks> ahead_;
   BackgroundIo::Pending reading_;

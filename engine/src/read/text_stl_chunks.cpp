@@ -330,6 +330,7 @@ class ChunkPipeline {
 
   void Feed() {
     try {
+      input_.ReadByCallerAlone();  // this thread is the one that reads ahead
       std::string carry;  // the bytes after the last LF of the chunk before
       for (;;) {
         Chunk* chunk = nullptr;
