@@ -302,6 +302,25 @@ TEST(ChunkedTranslationOfDamagedFiles, GivesWhatLineByLineGives) {
   }
 }
 
+// Chunks of the usual size over a file read ahead by the disk, where a stretch of CR
+// line ends longer than a chunk hands the rest of the file, still to be read, to the
+// line-by-line reading.
+TEST(ChunkedTranslation, HandsTheRestOfALargeFileOnWhereNoLfIsInReach) {
+  const std::string crOnly = Replaced(Facets(4000, 10000), "\r\n", "\r");
+  const std::string bytes =
+      "solid big\r\n" + Facets(10000) + crOnly + Facets(3000, 20000) + "endsolid big\r\n";
+  ASSERT_GT(crOnly.size(), TextChunking{}.chunkBytes);
+  ASSERT_GT(bytes.size(), std::size_t{2} << 20);
+  std::int64_t runFacets = 0;
+  const TextChunking chunking = Chunked(TextChunking{}.chunkBytes, &runFacets);
+  EXPECT_EQ(Translate(bytes, WithExtents(), chunking),
+            Translate(bytes, WithExtents(), LineByLine()));
+  // Those of the chunks after the first, where the solid is declared line by line, and
+  // none after the CR line ends.
+  EXPECT_GT(runFacets, 5000);
+  EXPECT_LT(runFacets, 10000);
+}
+
 // The listeners that can take runs do, so that the work goes to other cores; those that
 // cannot (mesh2, which gathers the vertices) keep the file line by line.
 TEST(ChunkedTranslation, TakesRunsOnlyWhereEveryListenerCan) {

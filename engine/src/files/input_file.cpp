@@ -89,7 +89,7 @@ class DiskInputFile : public InputFile {
 
   std::optional<std::uint64_t> Size() const override { return size_; }
   // Once reading ahead has begun it goes on: its block holds bytes not yet handed out.
-  void ReadByCallerAlone() override { aheadWanted_ = false; }
+  void ReadAhead(bool wanted) override { aheadWanted_ = wanted; }
 
  private:
   static constexpr std::uint64_t kAheadFrom = std::uint64_t{1} << 20;

@@ -37,7 +37,12 @@ namespace {
 // Bytes after a chunk's data that scanners may read, as after a LineReader's line.
 constexpr std::size_t kSlack = LineReader::kReadablePastLine;
 static_assert(kSlack >= WordCursor::kReadablePast);
-constexpr unsigned kMostWorkers = 8;
+// Beyond four the scanners only wait for the reading and writing threads and take
+// memory bandwidth from them.
+constexpr unsigned kMostWorkers = 4;
+// Chunks beyond one for each scanner: the reading thread fills some while the oldest is
+// taken and its triangles are written.
+constexpr unsigned kChunksBesideWorkers = 4;
 
 // Bytes in memory as an input file, for ReadTextStl.
 class BytesInput final : public InputFile {
@@ -330,8 +335,8 @@ class ChunkPipeline {
 
   void Feed() {
     try {
-      input_.ReadByCallerAlone();  // this thread is the one that reads ahead
-      std::string carry;  // the bytes after the last LF of the chunk before
+      input_.ReadAhead(false);  // this thread is the one that reads ahead
+      std::string carry;        // the bytes after the last LF of the chunk before
       for (;;) {
         Chunk* chunk = nullptr;
         {
@@ -436,9 +441,9 @@ void ReadTextStlFile(InputFile& input, std::optional<std::uint64_t> fileSize,
   }
   const std::size_t chunkBytes =
       std::clamp(chunking.chunkBytes, std::size_t{1}, LineReader::kLongestHeldLine);
-  // Two more than the workers, so that each finds one while the oldest is taken.
   std::vector<std::unique_ptr<Chunk>> chunks;
-  for (unsigned i = 0; i < workers + 2; ++i) chunks.push_back(std::make_unique<Chunk>(chunkBytes));
+  for (unsigned i = 0; i < workers + kChunksBesideWorkers; ++i)
+    chunks.push_back(std::make_unique<Chunk>(chunkBytes));
   std::optional<ChunkPipeline> pipeline;
   try {
     pipeline.emplace(input, chunkBytes, chunks, workers, *runs);
@@ -455,6 +460,7 @@ void ReadTextStlFile(InputFile& input, std::optional<std::uint64_t> fileSize,
   const bool ended = pipeline->InputEnded();
   pipeline.reset();  // its threads are through before the input is read here
   for (const std::unique_ptr<Chunk>& chunk : chunks) chunk->textInUse.Wait();
+  input.ReadAhead(true);
   if (ended) {
     BytesInput last(rest);
     ReadTextStl(last, facets);

@@ -8,10 +8,12 @@
 // does not begin where the facets stand quiet (FacetAssembler::Quiet). So every byte
 // written, every fault and line number and every counter is that of reading line by
 // line; only the progress is told less often, at least once per run. A chunk without any
-// LF (a very long line, CR line ends) hands the rest of the file to ReadTextStl.
+// LF (a very long line, CR line ends) hands the rest of the file to ReadTextStl. The
+// chunks are read by a thread of their own, straight from the file.
 //
-// Memory: the chunks in flight, two more than there are workers, each holding its bytes
-// and the text of its triangles (about 2 MiB each, some 20 MiB with eight workers).
+// Memory: the chunks in flight, four more than there are workers, each holding its
+// bytes and the text of its triangles: with four workers some 5 MB more than reading
+// line by line, whatever the size of the file.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,10 +28,10 @@ namespace tesslar {
 struct TextChunking {
   // Bytes of a chunk at most: no more than LineReader::kLongestHeldLine, so that no line
   // in a chunk is one the line reader would cut (larger values are taken as that).
-  std::size_t chunkBytes = std::size_t{1} << 20;
+  std::size_t chunkBytes = std::size_t{1} << 19;
   // Smaller files are read line by line: the threads would cost more than they save.
   std::uint64_t fromFileBytes = std::uint64_t{4} << 20;
-  // 0: one for each core, at most eight, none on a single core.
+  // 0: one for each core, at most four, none on a single core.
   unsigned workers = 0;
   // When set, the facets taken in runs are added here: how much went on other cores.
   std::int64_t* runFacets = nullptr;
