@@ -271,9 +271,10 @@ class ChunkPipeline {
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &before);
 #endif
+    // The reading thread last: where a thread cannot be started, nothing is read yet.
     try {
-      threads_.emplace_back([this] { Feed(); });
       for (unsigned i = 0; i < scanners; ++i) threads_.emplace_back([this] { Scan(); });
+      threads_.emplace_back([this] { Feed(); });
     } catch (...) {
 #ifndef _WIN32
       pthread_sigmask(SIG_SETMASK, &before, nullptr);
