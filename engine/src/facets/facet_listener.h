@@ -19,8 +19,6 @@ namespace tesslar {
 struct RunRecords {
   bool triangles = false;  // their text as a plain mesh writes it
   bool extents = false;    // the extents of their values
-
-  friend bool operator==(const RunRecords&, const RunRecords&) = default;
 };
 
 // Facets of a declared solid, one after the other, each well formed (three vertices of

@@ -47,7 +47,8 @@ class SceneExtents final : public FacetListener {
   }
   void SolidEnded() override { extents_ = nullptr; }
   bool NeedsValues() const override { return true; }
-  // Minimum and maximum do not depend on the order the values come in.
+  // A run's extents merged in the file's order give what its values added one by one
+  // would: minimum and maximum keep the first of equal values (0 and -0) either way.
   std::optional<RunRecords> RunsTaken() const override { return RunRecords{.extents = true}; }
   void RunRead(const FacetRun& run) override {
     if (extents_ != nullptr) extents_->Merge(run.extents);
