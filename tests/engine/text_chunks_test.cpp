@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine_test_support.h"
+#include "facets/progress_report.h"
 #include "run/file_translation.h"
 #include "tesslar/extents.h"
 
@@ -70,8 +71,10 @@ Way WithExtents() {
   return way;
 }
 
-// Translates bytes as one file of its own directory, in chunks as chunking says.
-Outcome Translate(const std::string& bytes, const Way& way, const TextChunking& chunking) {
+// Translates bytes as one file of its own directory, in chunks as chunking says; calls
+// receives what the observer was told, when given.
+Outcome Translate(const std::string& bytes, const Way& way, const TextChunking& chunking,
+                  std::vector<std::string>* calls = nullptr) {
   testing::TempDir dir;
   testing::TestEnvironment test;
   testing::RecordingObserver observer;
@@ -101,6 +104,7 @@ Outcome Translate(const std::string& bytes, const Way& way, const TextChunking& 
   outcome.triangles = run.counters.Triangles;
   outcome.bytes = run.counters.BytesRead;
   outcome.faults = translation.faults;
+  if (calls != nullptr) *calls = observer.calls;
   return outcome;
 }
 
@@ -319,6 +323,24 @@ TEST(ChunkedTranslation, HandsTheRestOfALargeFileOnWhereNoLfIsInReach) {
   // none after the CR line ends.
   EXPECT_GT(runFacets, 5000);
   EXPECT_LT(runFacets, 10000);
+}
+
+// The progress within a run is told about as often as line by line, once per block, not
+// once for the whole run.
+TEST(ChunkedTranslation, TellsTheProgressOfARunAboutBlockByBlock) {
+  const std::string bytes = Solid("a", Facets(12000));
+  std::int64_t runFacets = 0;
+  std::vector<std::string> calls;
+  Translate(bytes, Way{}, Chunked(std::size_t{256} << 10, &runFacets), &calls);
+  ASSERT_GT(runFacets, 6000);
+  std::int64_t told = 0;
+  for (const std::string& call : calls) {
+    if (!call.starts_with("progress ")) continue;
+    const std::int64_t now = std::stoll(call.substr(9));
+    EXPECT_LE(now - told, ProgressReport::kBlock + 8192) << "after " << told;
+    told = now;
+  }
+  EXPECT_EQ(told, static_cast<std::int64_t>(bytes.size()));
 }
 
 // The listeners that can take runs do, so that the work goes to other cores; those that

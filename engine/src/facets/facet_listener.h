@@ -25,7 +25,6 @@ struct RunRecords {
 // numbers within the range of a double, words as they stand), read away from the line
 // loop: what each of them would have been told, recorded as RunRecords asked.
 struct FacetRun {
-  std::int64_t facets = 0;
   // Each as MeshIncludeFile::Triangle writes it, in order.
   std::string_view triangles;
   Extents extents;

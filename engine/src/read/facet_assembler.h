@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,13 +100,24 @@ class FacetAssembler {
   // solid is open and declared and no facet is open, so that such facets would change
   // nothing but the counters and go to FacetRead one by one.
   bool Quiet() const { return solidOpen_ && solidDeclared_ && !facetOpen_ && !binary_; }
-  // Takes such a run, of lines lines that count countedBytes, as if read here.
-  void RunRead(std::int64_t lines, std::int64_t countedBytes, const FacetRun& run) {
-    line_ += lines;
-    counters_.Rows += lines;
-    counters_.BytesRead += countedBytes;
-    counters_.Triangles += run.facets;
+  // What a run adds to the counters, in all or up to a point within it.
+  struct RunCounts {
+    std::int64_t lines = 0;
+    std::int64_t countedBytes = 0;
+    std::int64_t facets = 0;
+  };
+  // Takes such a run as if read here: its facets go to the listeners at once, the
+  // counters grow by total, and the progress is told as if the lines had been read up to
+  // each of steps (points within the run, in order) and then to its end.
+  void RunRead(const RunCounts& total, std::span<const RunCounts> steps, const FacetRun& run) {
     listener_.RunRead(run);
+    const RunCounters before = counters_;
+    for (const RunCounts& step : steps) {
+      CountRunTo(before, step);
+      progress_.LineDone();
+    }
+    CountRunTo(before, total);
+    line_ += total.lines;
     progress_.LineDone();
   }
 
@@ -140,6 +152,11 @@ class FacetAssembler {
       listener_.FacetRead(facet);
     }
     Counted();
+  }
+  void CountRunTo(const RunCounters& before, const RunCounts& counts) {
+    counters_.Rows = before.Rows + counts.lines;
+    counters_.BytesRead = before.BytesRead + counts.countedBytes;
+    counters_.Triangles = before.Triangles + counts.facets;
   }
   // Only facets handed on count, so the count shown never holds one left out later.
   void Counted() { ++counters_.Triangles; }

@@ -22,6 +22,7 @@
 
 #include "base/byte_buffer.h"
 #include "base/byte_mask.h"
+#include "facets/progress_report.h"
 #include "numbers/pov_number.h"
 #include "read/binary_stl.h"
 #include "read/line_reader.h"
@@ -40,6 +41,9 @@ static_assert(kSlack >= WordCursor::kReadablePast);
 // Beyond four the scanners only wait for the reading and writing threads and take
 // memory bandwidth from them.
 constexpr unsigned kMostWorkers = 4;
+// The progress of a run is told as if its lines had been read up to points about this far
+// apart, so that it is told about as often as line by line (ProgressReport::kBlock).
+constexpr std::int64_t kProgressStep = ProgressReport::kBlock / 16;
 // Chunks beyond one for each scanner: the reading thread fills some while the oldest is
 // taken and its triangles are written.
 constexpr unsigned kChunksBesideWorkers = 4;
@@ -104,11 +108,12 @@ struct Chunk {
 
   ByteBuffer bytes;  // the chunk's data, and kSlack bytes more
   std::size_t size = 0;
-  // The run: [begin, end) of the data, its lines and their progress count.
+  // The run: [begin, end) of the data, what it counts, and what it counts up to points
+  // about kProgressStep apart within it.
   std::size_t begin = 0;
   std::size_t end = 0;
-  std::int64_t lines = 0;
-  std::int64_t countedBytes = 0;
+  FacetAssembler::RunCounts counts;
+  std::vector<FacetAssembler::RunCounts> steps;
   FacetRun run;        // its triangles lie in text
   ByteBuffer text{0};  // kept from chunk to chunk, grown as needed
   // The write of the run's triangles, from when they are taken: waited for before text
@@ -169,8 +174,11 @@ class RunScan {
     // A point where the run may end: facets are recorded only here, at their endloop.
     if (!open_) {
       chunk_.end = next;
-      chunk_.lines = lines_;
-      chunk_.countedBytes = counted_;
+      chunk_.counts = {lines_, counted_, facets_};
+      if (counted_ - stepCounted_ >= kProgressStep) {
+        chunk_.steps.push_back(chunk_.counts);
+        stepCounted_ = counted_;
+      }
     }
     return true;
   }
@@ -179,7 +187,7 @@ class RunScan {
 
  private:
   void Record() {
-    ++chunk_.run.facets;
+    ++facets_;
     if (records_.triangles) {
       const std::size_t size = MeshIncludeFile::TriangleSize(xyz_);
       if (size > chunk_.text.size() - used_) {
@@ -202,6 +210,8 @@ class RunScan {
   const RunRecords records_;
   std::int64_t lines_ = 0;
   std::int64_t counted_ = 0;
+  std::int64_t facets_ = 0;
+  std::int64_t stepCounted_ = 0;  // at the last step
   bool open_ = false;
   int vertices_ = 0;
   std::array<std::string_view, 9> xyz_;
@@ -211,7 +221,8 @@ class RunScan {
 // Finds the chunk's run: from its first "outer" line on, while RunScan takes the lines.
 void ScanChunk(Chunk& chunk, RunRecords records) {
   chunk.begin = chunk.end = chunk.size;
-  chunk.lines = chunk.countedBytes = 0;
+  chunk.counts = {};
+  chunk.steps.clear();
   chunk.run = FacetRun{};
   chunk.run.textInUse = &chunk.textInUse;
   ChunkLines lines(chunk.bytes.data(), chunk.size);
@@ -249,7 +260,7 @@ bool TakeChunk(Chunk& chunk, FacetAssembler& facets) {
     lineByLine(chunk.begin, chunk.size);
     return false;
   }
-  facets.RunRead(chunk.lines, chunk.countedBytes, chunk.run);
+  facets.RunRead(chunk.counts, chunk.steps, chunk.run);
   lineByLine(chunk.end, chunk.size);
   return true;
 }
@@ -453,7 +464,7 @@ void ReadTextStlFile(InputFile& input, std::optional<std::uint64_t> fileSize,
   }
   while (Chunk* const chunk = pipeline->Next()) {
     if (TakeChunk(*chunk, facets) && chunking.runFacets != nullptr) {
-      *chunking.runFacets += chunk->run.facets;
+      *chunking.runFacets += chunk->counts.facets;
     }
     pipeline->Done(*chunk);
   }

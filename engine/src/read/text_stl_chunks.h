@@ -7,9 +7,10 @@
 // lines around a run go line by line through ReadTextStl as ever, and so does a run that
 // does not begin where the facets stand quiet (FacetAssembler::Quiet). So every byte
 // written, every fault and line number and every counter is that of reading line by
-// line; only the progress is told less often, at least once per run. A chunk without any
-// LF (a very long line, CR line ends) hands the rest of the file to ReadTextStl. The
-// chunks are read by a thread of their own, straight from the file.
+// line; only the progress is told a little later within a run, at the end of a facet
+// about 4 KiB at most past the line where reading line by line tells it. A chunk
+// without any LF (a very long line, CR line ends) hands the rest of the file to
+// ReadTextStl. The chunks are read by a thread of their own, straight from the file.
 //
 // Memory: the chunks in flight, four more than there are workers, each holding its
 // bytes and the text of its triangles: with four workers some 5 MB more than reading
