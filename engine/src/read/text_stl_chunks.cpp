@@ -47,6 +47,10 @@ constexpr std::int64_t kProgressStep = ProgressReport::kBlock / 16;
 // Chunks beyond one for each scanner: the reading thread fills some while the oldest is
 // taken and its triangles are written.
 constexpr unsigned kChunksBesideWorkers = 4;
+// A file is cut into about this many chunks where they are smaller than chunkBytes, but
+// no smaller than kLeastChunk.
+constexpr std::uint64_t kChunksInFile = 40;
+constexpr std::size_t kLeastChunk = std::size_t{64} << 10;
 
 // Bytes in memory as an input file, for ReadTextStl.
 class BytesInput final : public InputFile {
@@ -451,8 +455,11 @@ void ReadTextStlFile(InputFile& input, std::optional<std::uint64_t> fileSize,
   if (!runs || workers == 0 || !fileSize || *fileSize < chunking.fromFileBytes) {
     return ReadTextStl(input, facets);
   }
-  const std::size_t chunkBytes =
-      std::clamp(chunking.chunkBytes, std::size_t{1}, LineReader::kLongestHeldLine);
+  // A file of few chunks waits at its end for the last of them to be scanned: smaller
+  // ones keep that short, while a large file keeps large chunks and so large writes.
+  const std::size_t forFile = std::max(*fileSize / kChunksInFile, std::uint64_t{kLeastChunk});
+  const std::size_t chunkBytes = std::clamp(std::min<std::size_t>(chunking.chunkBytes, forFile),
+                                            std::size_t{1}, LineReader::kLongestHeldLine);
   std::vector<std::unique_ptr<Chunk>> chunks;
   for (unsigned i = 0; i < workers + kChunksBesideWorkers; ++i)
     chunks.push_back(std::make_unique<Chunk>(chunkBytes));

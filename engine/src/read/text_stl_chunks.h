@@ -27,8 +27,9 @@
 namespace tesslar {
 
 struct TextChunking {
-  // Bytes of a chunk at most: no more than LineReader::kLongestHeldLine, so that no line
-  // in a chunk is one the line reader would cut (larger values are taken as that).
+  // Bytes of a chunk at most (a smaller file has smaller ones): no more than
+  // LineReader::kLongestHeldLine, so that no line in a chunk is one the line reader would
+  // cut (larger values are taken as that).
   std::size_t chunkBytes = std::size_t{1} << 19;
   // Smaller files are read line by line: the threads would cost more than they save.
   std::uint64_t fromFileBytes = std::uint64_t{4} << 20;
