@@ -12,6 +12,8 @@
 #include <csignal>
 #endif
 
+#include "base/processors.h"
+
 namespace tesslar {
 
 struct BackgroundIo::Pending::State {
@@ -141,7 +143,7 @@ BackgroundIo::Pending BackgroundIo::Run(std::function<void()> work, Lane lane) {
   auto state = std::make_shared<Pending::State>();
   state->lane = lane;
   // With one processor a thread beside the run only takes turns with it.
-  static const bool beside = std::thread::hardware_concurrency() != 1;
+  static const bool beside = ProcessorCount() != 1;
   if (!beside) {
     try {
       work();

@@ -22,6 +22,7 @@
 
 #include "base/byte_buffer.h"
 #include "base/byte_mask.h"
+#include "base/processors.h"
 #include "facets/progress_report.h"
 #include "numbers/pov_number.h"
 #include "read/binary_stl.h"
@@ -442,7 +443,7 @@ class ChunkPipeline {
 
 unsigned WorkersFor(const TextChunking& chunking) {
   if (chunking.workers != 0) return chunking.workers;
-  const unsigned cores = std::thread::hardware_concurrency();
+  const unsigned cores = ProcessorCount();
   return cores >= 2 ? std::min(cores, kMostWorkers) : 0;
 }
 
@@ -451,10 +452,9 @@ unsigned WorkersFor(const TextChunking& chunking) {
 void ReadTextStlFile(InputFile& input, std::optional<std::uint64_t> fileSize,
                      const std::optional<RunRecords>& runs, const TextChunking& chunking,
                      FacetAssembler& facets) {
+  if (!runs || !fileSize || *fileSize < chunking.fromFileBytes) return ReadTextStl(input, facets);
   const unsigned workers = WorkersFor(chunking);
-  if (!runs || workers == 0 || !fileSize || *fileSize < chunking.fromFileBytes) {
-    return ReadTextStl(input, facets);
-  }
+  if (workers == 0) return ReadTextStl(input, facets);
   // A file of few chunks waits at its end for the last of them to be scanned: smaller
   // ones keep that short, while a large file keeps large chunks and so large writes.
   const std::size_t forFile = std::max(*fileSize / kChunksInFile, std::uint64_t{kLeastChunk});

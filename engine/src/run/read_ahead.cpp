@@ -11,6 +11,7 @@
 #endif
 
 #include "base/byte_buffer.h"
+#include "base/processors.h"
 
 namespace tesslar {
 
@@ -49,8 +50,7 @@ class HeldInput : public InputFile {
 ReadAheadFiles::ReadAheadFiles(FileSystem& files, std::vector<Job> jobs)
     : files_(files), jobs_(std::move(jobs)) {
   // With one processor a thread beside the run only takes turns with it.
-  if (jobs_.size() < 2 || !files_.UsableFromAnyThread() ||
-      std::thread::hardware_concurrency() == 1) {
+  if (jobs_.size() < 2 || !files_.UsableFromAnyThread() || ProcessorCount() == 1) {
     return;
   }
   done_.resize(jobs_.size());
