@@ -9,10 +9,10 @@
 
 #ifndef _WIN32
 #include <pthread.h>
-#include <csignal>
 #endif
 
 #include "base/processors.h"
+#include "base/signal_block.h"
 
 namespace tesslar {
 
@@ -28,18 +28,8 @@ namespace {
 class Worker {
  public:
   Worker() {
-#ifndef _WIN32
-    // Signals stay with the threads that were there: the interrupt cleanup runs where
-    // the run does, and this thread never sees one.
-    sigset_t all;
-    sigset_t before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &before);
+    const SignalBlock noSignals;
     thread_ = std::thread([this] { Serve(); });
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-#else
-    thread_ = std::thread([this] { Serve(); });
-#endif
   }
   ~Worker() {
     {

@@ -25,12 +25,22 @@ struct Target {
 };
 
 int InspectTarget(const std::string& path, Target& target);
-// The target as a look at path a moment ago found it: what it is and its permission bits
-// (from an lstat); whether it is write-protected is asked anew unless told.
-Target TargetAsSeen(const std::string& path, bool regular, bool directory, unsigned mode,
-                    std::optional<bool> writeProtected = std::nullopt);
 // Whether the user may not write the regular file at path with those permission bits.
 bool WriteProtected(const std::string& path, unsigned mode);
+// The target as a look at path a moment ago found it: what it is and its permission bits
+// (from an lstat); whether it is write-protected is asked anew unless told.
+inline Target TargetAsSeen(const std::string& path, bool regular, bool directory, unsigned mode,
+                           std::optional<bool> writeProtected = std::nullopt) {
+  Target target;
+  target.exists = true;
+  target.regular = regular;
+  target.directory = directory;
+  target.mode = mode;
+  // Asked only when not told: value_or would ask either way.
+  target.writeProtected =
+      regular && (writeProtected.has_value() ? *writeProtected : WriteProtected(path, mode));
+  return target;
+}
 
 inline constexpr unsigned kSetUserId = 04000;
 inline constexpr unsigned kSetGroupId = 02000;

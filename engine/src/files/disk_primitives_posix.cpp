@@ -39,19 +39,6 @@ bool WriteProtected(const std::string& path, unsigned mode) {
   return (mode & 0222u) == 0 || access(path.c_str(), W_OK) != 0;
 }
 
-Target TargetAsSeen(const std::string& path, bool regular, bool directory, unsigned mode,
-                    std::optional<bool> writeProtected) {
-  Target target;
-  target.exists = true;
-  target.regular = regular;
-  target.directory = directory;
-  target.mode = mode;
-  // Asked only when not told: value_or would ask either way.
-  target.writeProtected =
-      regular && (writeProtected.has_value() ? *writeProtected : WriteProtected(path, mode));
-  return target;
-}
-
 int InspectTarget(const std::string& path, Target& target) {
   struct stat info {};
   target = {};

@@ -55,19 +55,6 @@ int InspectTarget(const std::string& path, Target& target) {
 
 bool WriteProtected(const std::string&, unsigned mode) { return (mode & 0200u) == 0; }
 
-Target TargetAsSeen(const std::string& path, bool regular, bool directory, unsigned mode,
-                    std::optional<bool> writeProtected) {
-  Target target;
-  target.exists = true;
-  target.regular = regular;
-  target.directory = directory;
-  target.mode = mode;
-  // Asked only when not told: value_or would ask either way.
-  target.writeProtected =
-      regular && (writeProtected.has_value() ? *writeProtected : WriteProtected(path, mode));
-  return target;
-}
-
 int CreateTemporary(const std::string& directory, bool, Temporary& file) {
   file = {};
   for (int attempt = 0; attempt < kAttempts; ++attempt) {

@@ -15,14 +15,10 @@
 #include <thread>
 #include <vector>
 
-#ifndef _WIN32
-#include <pthread.h>
-#include <csignal>
-#endif
-
 #include "base/byte_buffer.h"
 #include "base/byte_mask.h"
 #include "base/processors.h"
+#include "base/signal_block.h"
 #include "facets/progress_report.h"
 #include "numbers/pov_number.h"
 #include "read/binary_stl.h"
@@ -280,27 +276,15 @@ class ChunkPipeline {
                 std::vector<std::unique_ptr<Chunk>>& chunks, unsigned scanners, RunRecords records)
       : input_(input), chunkBytes_(chunkBytes), records_(records) {
     for (const std::unique_ptr<Chunk>& chunk : chunks) idle_.push_back(chunk.get());
-#ifndef _WIN32
-    // Signals stay with the threads that were there, as for BackgroundIo.
-    sigset_t all;
-    sigset_t before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &before);
-#endif
     // The reading thread last: where a thread cannot be started, nothing is read yet.
     try {
+      const SignalBlock noSignals;
       for (unsigned i = 0; i < scanners; ++i) threads_.emplace_back([this] { Scan(); });
       threads_.emplace_back([this] { Feed(); });
     } catch (...) {
-#ifndef _WIN32
-      pthread_sigmask(SIG_SETMASK, &before, nullptr);
-#endif
       Stop();
       throw;
     }
-#ifndef _WIN32
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-#endif
   }
   // A chunk in scan is finished first, and the read in work.
   ~ChunkPipeline() { Stop(); }

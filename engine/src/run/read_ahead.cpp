@@ -5,13 +5,9 @@
 #include <system_error>
 #include <utility>
 
-#ifndef _WIN32
-#include <pthread.h>
-#include <csignal>
-#endif
-
 #include "base/byte_buffer.h"
 #include "base/processors.h"
+#include "base/signal_block.h"
 
 namespace tesslar {
 
@@ -54,21 +50,12 @@ ReadAheadFiles::ReadAheadFiles(FileSystem& files, std::vector<Job> jobs)
     return;
   }
   done_.resize(jobs_.size());
-#ifndef _WIN32
-  // Signals stay with the run's thread, where the interrupt cleanup runs.
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &before);
-#endif
   try {
+    const SignalBlock noSignals;
     thread_ = std::thread([this] { Work(); });
   } catch (const std::system_error&) {
     done_.clear();  // no thread to be had: the run does all itself
   }
-#ifndef _WIN32
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
-#endif
 }
 
 ReadAheadFiles::~ReadAheadFiles() {
