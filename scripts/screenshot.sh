@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Makes the README's pictures under Xvfb, with the sample STL files in a neutral
+# Takes the window's pictures under Xvfb, with the sample STL files in a neutral
 # directory (/tmp/Teile) so that no path of the build machine shows:
-#   docs/screenshot.png  the main window as it starts
-#   docs/preview.png     the preview window over the main window after GO on all samples
-#   scripts/screenshot.sh [BUILD_DIR]   (default build/app, built here when it lacks tesslar)
+#   screenshot.png  the main window as it starts
+#   preview.png     the preview window over the main window after GO on all samples
+#   scripts/screenshot.sh [BUILD_DIR [OUT_DIR]]
+# BUILD_DIR defaults to build/app, built here when it lacks tesslar; OUT_DIR to a new
+# temporary directory, whose name the script prints (docs renews the documentation's).
 # Needs xvfb (xvfb-run), x11-utils (xwininfo), imagemagick (import, convert), xdotool and
 # povray.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build/app}"
+out="${2:-}"
 program="$build/ui/main_window/tesslar"
 "$root/scripts/install-deps" screenshot
 
@@ -82,7 +85,8 @@ SHOOT
 
 (cd "$parts" && HOME="$work" xvfb-run -a -s "-screen 0 1560x800x24" \
   bash "$work/shoot.sh" "$program" "$work/screenshot.png" "$work/preview.png")
-mkdir -p "$root/docs"
-cp "$work/screenshot.png" "$root/docs/screenshot.png"
-cp "$work/preview.png" "$root/docs/preview.png"
-echo "wrote $root/docs/screenshot.png and $root/docs/preview.png"
+[ -n "$out" ] || out="$(mktemp -d -t tesslar-pictures.XXXXXX)"
+mkdir -p "$out"
+cp "$work/screenshot.png" "$out/screenshot.png"
+cp "$work/preview.png" "$out/preview.png"
+echo "wrote $out/screenshot.png and $out/preview.png"

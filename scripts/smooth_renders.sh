@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Makes docs/smooth_off.png and docs/smooth_on.png for the README: one curved part
-# converted with --mesh2 and with --mesh2 --smooth, rendered by POV-Ray with the same
-# camera and light. The camera fits the torus of the sample corpus
-# (numpystl_halfdonut_uppercase_endsolid_lf.stl, 0 to 3 in x and z).
-# Usage: scripts/smooth_renders.sh TESSLAR_CONVERT STL_FILE
+# Makes smooth_off.png and smooth_on.png: one curved part converted with --mesh2 and
+# with --mesh2 --smooth, rendered by POV-Ray with the same camera and light. The camera
+# fits the half torus of tests/corpus (numpystl_halfdonut_uppercase_endsolid_lf.stl, 0 to
+# 3 in x and z), the default STL_FILE.
+# Usage: scripts/smooth_renders.sh TESSLAR_CONVERT [OUT_DIR [STL_FILE]]
+# OUT_DIR defaults to a new temporary directory, whose name the script prints; give docs
+# to renew the documentation's pictures.
 set -euo pipefail
 convert="$(realpath "$1")"
-stl="$(realpath "$2")"
-docs="$(cd "$(dirname "$0")/.." && pwd)/docs"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+docs="${2:-}"
+[ -n "$docs" ] || docs="$(mktemp -d -t tesslar-pictures.XXXXXX)"
+mkdir -p "$docs"
+docs="$(realpath "$docs")"
+stl="$(realpath "${3:-$root/tests/corpus/numpystl_halfdonut_uppercase_endsolid_lf.stl}")"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
