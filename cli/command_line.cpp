@@ -100,17 +100,23 @@ std::optional<int> PositiveInt(std::string_view text) {
   return value;
 }
 
-// The angle of --smooth=ANGLE in degrees, from 0 to 180, or nothing.
+// The angle of --smooth=ANGLE in degrees, within the crease angle's range, or nothing.
 std::optional<double> CreaseAngle(std::string_view text) {
   const std::optional<double> degrees = WholeNumber<double>(text);
-  if (!degrees || !(*degrees >= 0) || *degrees > 180) return std::nullopt;
+  if (!degrees || !(*degrees >= kLeastCreaseDegrees) || *degrees > kMostCreaseDegrees) {
+    return std::nullopt;
+  }
   return degrees;
 }
 
-// The shortest text of a number: "89", "1e-269".
+// The shortest text of a number, an exponent without its plus: "89", "1e-269", "1e269".
 std::string NumberText(double value) {
   char text[32];
-  return {text, std::to_chars(text, text + sizeof text, value).ptr};
+  std::string number(text, std::to_chars(text, text + sizeof text, value).ptr);
+  if (const std::size_t plus = number.find("e+"); plus != std::string::npos) {
+    number.erase(plus + 1, 1);
+  }
+  return number;
 }
 
 // The two angles of --view in degrees, "AZIMUTH,ELEVATION", both finite; the elevation
@@ -130,44 +136,30 @@ constexpr std::string_view kViewComplaint = "Option --view braucht zwei Winkel w
 // The help of --view and the manual page name the bound as a number.
 static_assert(kSteepestElevation == 89.0);
 
-// POV-Ray keeps the whole picture in memory, some 16 bytes a pixel and more: 16384 x
-// 16384 takes about 4 GB.
-constexpr int kLargestPreviewSide = 16384;
-
-// The factors that take every coordinate a binary STL file holds (a float, 1.2e-38 to
-// 3.4e38 in magnitude) to a finite double that is no denormal: beyond them the placed
-// assembly overflows or collapses and no camera can be fitted to it.
-constexpr std::string_view kLeastScale = "1e-269";
-constexpr std::string_view kMostScale = "1e269";
-
 constexpr std::string_view kLookComplaint = "Option --look braucht klassisch oder studio";
 
 constexpr std::string_view kAngleComplaint = "--smooth braucht einen Winkel von 0 bis 180 Grad";
 
-// A size "WxH" into width and height; example is the option's default, as its
-// complaints show it.
-Applied SizeInto(int& width, int& height, std::string_view option, std::string_view example,
-                 const std::string& value) {
+// A size "WxH" into width and height; its complaints show the default size.
+Applied SizeInto(int& width, int& height, std::string_view option, const std::string& value) {
   const std::size_t x = value.find('x');
   const auto wide = PositiveInt(std::string_view(value).substr(0, x));
   const auto high =
       x == std::string::npos ? std::nullopt : PositiveInt(std::string_view(value).substr(x + 1));
   const std::string name(option);
   if (!wide || !high) {
-    return UsageError{"Option " + name + " braucht eine Größe wie " + std::string(example) +
-                      ", nicht " + value};
+    return UsageError{"Option " + name + " braucht eine Größe wie " +
+                      std::to_string(kDefaultPictureWidth) + "x" +
+                      std::to_string(kDefaultPictureHeight) + ", nicht " + value};
   }
-  if (*wide > kLargestPreviewSide || *high > kLargestPreviewSide) {
-    return UsageError{"Option " + name + ": höchstens " + std::to_string(kLargestPreviewSide) +
+  if (*wide > kLargestPictureSide || *high > kLargestPictureSide) {
+    return UsageError{"Option " + name + ": höchstens " + std::to_string(kLargestPictureSide) +
                       " Pixel je Seite, nicht " + value};
   }
   width = *wide;
   height = *high;
   return std::nullopt;
 }
-
-// The quality levels of --quality, in the order of RenderQuality.
-constexpr std::array<std::string_view, 3> kQualityNames = {"entwurf", "normal", "hoch"};
 
 constexpr std::string_view kFramesComplaint = "Option --frames braucht eine Zahl von 2 bis 3600";
 static_assert(kFewestTurntableFrames == 2 && kMostTurntableFrames == 3600);
@@ -251,10 +243,9 @@ constexpr auto kOptions = std::to_array<Option>({
        if (!factor || !std::isfinite(*factor) || *factor <= 0.0) {
          return UsageError{"Option --scale braucht eine positive Zahl, nicht " + value};
        }
-       if (*factor < *WholeNumber<double>(kLeastScale) ||
-           *factor > *WholeNumber<double>(kMostScale)) {
-         return UsageError{"Option --scale braucht einen Faktor von " + std::string(kLeastScale) +
-                           " bis " + std::string(kMostScale) + ", nicht " + value};
+       if (*factor < kLeastScale || *factor > kMostScale) {
+         return UsageError{"Option --scale braucht einen Faktor von " + NumberText(kLeastScale) +
+                           " bis " + NumberText(kMostScale) + ", nicht " + value};
        }
        request.scene.scale = *factor;
        return std::nullopt;
@@ -278,15 +269,14 @@ constexpr auto kOptions = std::to_array<Option>({
     {.longName = "--preview-size",
      .takes = Takes::Value,
      .valueName = "BxH",
-     .missingValue = "Option --preview-size braucht eine Größe wie 640x480",
+     .missingValue = "Option --preview-size braucht eine Größe wie 1280x960",
      .numeric = true,
      .apply = [](RunRequest& request, const std::string& value) -> Applied {
-       return SizeInto(request.previewWidth, request.previewHeight, "--preview-size", "640x480",
-                       value);
+       return SizeInto(request.previewWidth, request.previewHeight, "--preview-size", value);
      },
      .within = "--preview",
      .help = "Größe der Vorschau in Pixeln, höchstens 16384 je Seite\n"
-             "(Vorgabe: 640x480)"},
+             "(Vorgabe: 1280x960)"},
     {.longName = "--render",
      .takes = Takes::Value,
      .valueName = "PNG",
@@ -351,7 +341,7 @@ constexpr auto kOptions = std::to_array<Option>({
      .missingValue = "Option --size braucht eine Größe wie 1280x960",
      .numeric = true,
      .apply = [](RunRequest& request, const std::string& value) -> Applied {
-       return SizeInto(request.picture.width, request.picture.height, "--size", "1280x960", value);
+       return SizeInto(request.picture.width, request.picture.height, "--size", value);
      },
      .onlyWith = kPictureOptions,
      .newUsageLine = true,
@@ -362,12 +352,12 @@ constexpr auto kOptions = std::to_array<Option>({
      .valueName = "STUFE",
      .missingValue = "Option --quality braucht entwurf, normal oder hoch",
      .apply = [](RunRequest& request, const std::string& value) -> Applied {
-       const auto named = std::find(kQualityNames.begin(), kQualityNames.end(), value);
-       if (named == kQualityNames.end()) {
-         return UsageError{"Option --quality braucht entwurf, normal oder hoch, nicht " + value};
+       for (const RenderQualityName& quality : kQualityNames) {
+         if (quality.name != value) continue;
+         request.picture.quality = quality.quality;
+         return std::nullopt;
        }
-       request.picture.quality = static_cast<RenderQuality>(named - kQualityNames.begin());
-       return std::nullopt;
+       return UsageError{"Option --quality braucht entwurf, normal oder hoch, nicht " + value};
      },
      .onlyWith = kPictureOptions,
      .help = "entwurf, normal oder hoch: wie fein POV-Ray die Kanten\n"

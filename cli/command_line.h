@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tesslar/conversion_options.h"
+#include "tesslar/option_values.h"
 #include "tesslar/preview.h"
 #include "tesslar/render_job.h"
 #include "tesslar/scene_options.h"
@@ -25,8 +26,8 @@ struct RunRequest {
   std::vector<std::string> filesFrom;  // lists of further names ("-": standard input)
   SceneOptions scene;                  // fitted camera, scale, Z-up
   std::string previewPath;             // absolute PNG path, or empty for no preview
-  int previewWidth = kDefaultPreviewWidth;
-  int previewHeight = kDefaultPreviewHeight;
+  int previewWidth = kDefaultPictureWidth;
+  int previewHeight = kDefaultPictureHeight;
   // The pictures after the run, each absolute or empty for none: the scene as written
   // (PNG), a turn of the assembly (GIF or MP4), one PNG per input in a directory.
   std::string renderPath;

@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
     if (!ended.wait(600000)) return 1;
     window.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e9);
 
-    const tesslar::PreviewScene scene(outcome.scene, {}, tesslar::kDefaultPreviewWidth,
-                                      tesslar::kDefaultPreviewHeight);
+    const tesslar::PreviewScene scene(outcome.scene, {}, tesslar::kDefaultPictureWidth,
+                                      tesslar::kDefaultPictureHeight);
     QStringList arguments;
     for (const std::string& argument : scene.PovRayArguments()) {
       arguments << QString::fromStdString(argument);

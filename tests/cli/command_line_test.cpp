@@ -121,8 +121,8 @@ TEST(CommandLine, FramingAndPreviewOptions) {
   EXPECT_FALSE(defaults->scene.fitCamera || defaults->scene.scale || defaults->scene.zUp ||
                defaults->scene.view);
   EXPECT_EQ(defaults->previewPath, "");
-  EXPECT_EQ(defaults->previewWidth, 640);
-  EXPECT_EQ(defaults->previewHeight, 480);
+  EXPECT_EQ(defaults->previewWidth, 1280);
+  EXPECT_EQ(defaults->previewHeight, 960);
 }
 
 TEST(CommandLine, PictureOptions) {
@@ -591,7 +591,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Option --scale braucht einen Faktor"},
         UsageCase{"SizeNegativeWord",
                   {"--preview-size", "-640x480", "a.stl"},
-                  "Option --preview-size braucht eine Größe wie 640x480, nicht -640x480"},
+                  "Option --preview-size braucht eine Größe wie 1280x960, nicht -640x480"},
         // Placed by these, a part overflows the doubles or collapses into denormals.
         UsageCase{"ScaleTooLarge",
                   {"--scale", "1e308", "a.stl"},
@@ -655,10 +655,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "Option --preview braucht den Namen der PNG-Datei"},
         UsageCase{"SizeWithoutHeight",
                   {"--preview-size", "640", "a.stl"},
-                  "Option --preview-size braucht eine Größe wie 640x480, nicht 640"},
+                  "Option --preview-size braucht eine Größe wie 1280x960, nicht 640"},
         UsageCase{"SizeNegative",
                   {"--preview-size=640x-1", "a.stl"},
-                  "Option --preview-size braucht eine Größe wie 640x480, nicht 640x-1"},
+                  "Option --preview-size braucht eine Größe wie 1280x960, nicht 640x-1"},
         UsageCase{"SizeBeyondTheLargest",
                   {"--preview-size=640x16385", "a.stl"},
                   "Option --preview-size: höchstens 16384 Pixel je Seite, nicht 640x16385"},

@@ -226,7 +226,7 @@ TEST_F(Preview, StandInGetsPlainArgumentsAndThePictureIsCopied) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(ReadFile(parts + "/pic 'x'.png"), "PNG");
   EXPECT_EQ(ReadFile(bin + "/povray.args"),
-            "+Ipreview.pov\n+Opreview.png\n+FN\n+W640\n+H480\n+Lincludes\n-D\n-P\n+V\n");
+            "+Ipreview.pov\n+Opreview.png\n+FN\n+W1280\n+H960\n+Lincludes\n-D\n-P\n+V\n");
   EXPECT_EQ(ReadFile(bin + "/povray.cwd").rfind(tmp + "/tesslar-preview-", 0), 0u);
   // The temporary directory is gone; the run's scene keeps the fixed camera.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp), {}), 0);

@@ -935,7 +935,7 @@ void PreviewWindowTest::realRender() {
   window_->ShowRun(Convert());
   QVERIFY(ended.wait(60000));
   const QImage image = Find<PreviewPicture>(window_.get(), "picVorschau")->image();
-  QCOMPARE(image.size(), QSize(640, 480));
+  QCOMPARE(image.size(), QSize(1280, 960));
   int red = 0;
   for (int y = 0; y < image.height(); y += 4) {
     for (int x = 0; x < image.width(); x += 4) {

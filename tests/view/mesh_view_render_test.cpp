@@ -233,8 +233,8 @@ void MeshViewRender::TakenCameraRendersWhatTheViewShows() {
   // The preview's own render ends first, its status line then left to the camera.
   QVERIFY(ended.count() > 0 || ended.wait(60000));
   // The view has the aspect of the pictures that POV-Ray renders of it.
-  QCOMPARE(view->width() * tesslar::kDefaultPreviewHeight,
-           view->height() * tesslar::kDefaultPreviewWidth);
+  QCOMPARE(view->width() * tesslar::kDefaultPictureHeight,
+           view->height() * tesslar::kDefaultPictureWidth);
 
   const QPoint middle = view->rect().center();
   QTest::mousePress(view, Qt::LeftButton, {}, middle);

@@ -157,8 +157,8 @@ void ViewWindowTest::renderShowsTheViewsCameraInItsTab() {
   const QByteArray rendered = ReadFile(Bin("povray.scene"));
   ExpectViewCamera(rendered);
   const QList<QByteArray> arguments = ReadFile(Bin("povray.arguments")).split('\n');
-  QVERIFY(arguments.contains("+W" + QByteArray::number(tesslar::kDefaultPreviewWidth)));
-  QVERIFY(arguments.contains("+H" + QByteArray::number(tesslar::kDefaultPreviewHeight)));
+  QVERIFY(arguments.contains("+W" + QByteArray::number(tesslar::kDefaultPictureWidth)));
+  QVERIFY(arguments.contains("+H" + QByteArray::number(tesslar::kDefaultPictureHeight)));
   QCOMPARE(tabVorschau->currentWidget(), Find<tesslar::ui::PreviewPicture>("picVorschau"));
   QCOMPARE(Find<tesslar::ui::PreviewPicture>("picVorschau")->image().size(), QSize(64, 48));
   QCOMPARE(Find<QLabel>("lblStatus")->text(), QString("Fertig"));

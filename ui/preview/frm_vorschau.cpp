@@ -54,7 +54,7 @@ frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
   grpAussehen = new tesslar::ui::LookPanel(this);
   grpAussehen->setObjectName(QStringLiteral("grpAussehen"));
   // The view frames what POV-Ray renders of its camera: its picture's aspect.
-  pnlAnsicht->SetPictureSize(tesslar::kDefaultPreviewWidth, tesslar::kDefaultPreviewHeight);
+  pnlAnsicht->SetPictureSize(tesslar::kDefaultPictureWidth, tesslar::kDefaultPictureHeight);
   lblStatus = new QLabel(this);
   lblStatus->setObjectName(QStringLiteral("lblStatus"));
   lblStatus->setTextFormat(Qt::PlainText);
@@ -87,8 +87,9 @@ frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->addWidget(lblStatus);
   layout->addWidget(proRender);
   layout->addLayout(buttons);
-  resize(tesslar::kDefaultPreviewWidth + 24 + grpAussehen->sizeHint().width(),
-         tesslar::kDefaultPreviewHeight + 270);
+  // The view opens at half the picture's size: its aspect, with room left on the screen.
+  resize(tesslar::kDefaultPictureWidth / 2 + 24 + grpAussehen->sizeHint().width(),
+         tesslar::kDefaultPictureHeight / 2 + 270);
 
   connect(cmdRender, &QPushButton::clicked, this, &frmVorschau::cmdRender_Click);
   connect(cmdSavePng, &QPushButton::clicked, this, &frmVorschau::cmdSavePng_Click);

@@ -10,15 +10,11 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
-#include "tesslar/preview.h"
-#include "tesslar/scene_look.h"
+#include "tesslar/option_values.h"
 
 namespace tesslar::ui {
 
 namespace {
-
-// POV-Ray holds the whole picture; larger sides would only exhaust the memory.
-constexpr int kLargestSide = 16384;
 
 // A material box: first an item without a material (none), then the seven by name.
 QComboBox* NewMaterialBox(QWidget* parent, const QString& none) {
@@ -40,7 +36,7 @@ std::optional<Material> ChosenMaterial(const QComboBox* box) {
 QSpinBox* NewSideBox(QWidget* parent, const char* name, int value) {
   auto* box = new QSpinBox(parent);
   box->setObjectName(QLatin1String(name));
-  box->setRange(1, kLargestSide);
+  box->setRange(1, kLargestPictureSide);
   box->setValue(value);
   box->setSuffix(QStringLiteral(" px"));
   return box;
@@ -70,14 +66,14 @@ LookPanel::LookPanel(QWidget* parent) : QGroupBox(tr("Aussehen und Bild"), paren
   tblMaterials->setToolTip(tr("Ein Material nur für die Körper dieses Namens"));
   cboQuality = new QComboBox(this);
   cboQuality->setObjectName(QStringLiteral("cboQuality"));
-  cboQuality->addItem(tr("Entwurf"), static_cast<int>(RenderQuality::Draft));
-  cboQuality->addItem(tr("Normal"), static_cast<int>(RenderQuality::Normal));
-  cboQuality->addItem(tr("Hoch"), static_cast<int>(RenderQuality::High));
-  cboQuality->setCurrentIndex(1);
+  for (const RenderQualityName& quality : kQualityNames) {
+    cboQuality->addItem(tr(quality.label.data()), static_cast<int>(quality.quality));
+  }
+  cboQuality->setCurrentIndex(cboQuality->findData(static_cast<int>(kDefaultQuality)));
   cboQuality->setToolTip(
       tr("Wie fein POV-Ray das Bild glättet; das Studio rendert Hoch mit Radiosity"));
-  spnWidth = NewSideBox(this, "spnWidth", kDefaultPreviewWidth);
-  spnHeight = NewSideBox(this, "spnHeight", kDefaultPreviewHeight);
+  spnWidth = NewSideBox(this, "spnWidth", kDefaultPictureWidth);
+  spnHeight = NewSideBox(this, "spnHeight", kDefaultPictureHeight);
 
   auto* size = new QHBoxLayout;
   size->addWidget(spnWidth);

@@ -12,17 +12,11 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "tesslar/option_values.h"
+
 namespace tesslar::ui {
 
 namespace {
-
-struct LengthUnit {
-  const char* name;
-  double millimetres;
-};
-
-// The scene is in millimetres: what one unit of each is in the scene.
-constexpr LengthUnit kUnits[] = {{"mm", 1}, {"cm", 10}, {"m", 1000}, {"Zoll", 25.4}};
 
 // A length shown without trailing zeros ("1", "0,5", "25,4"), in the locale's digits.
 class LengthBox : public QDoubleSpinBox {
@@ -76,8 +70,9 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QGroupBox(tr("Szene"), parent) {
   spnUnitLength->setValue(1);
   cboUnit = new QComboBox(this);
   cboUnit->setObjectName(QStringLiteral("cboUnit"));
-  for (const LengthUnit& unit : kUnits) {
-    cboUnit->addItem(QString::fromUtf8(unit.name), unit.millimetres);
+  for (const LengthUnit& unit : kLengthUnits) {
+    cboUnit->addItem(QString::fromUtf8(unit.name.data(), static_cast<qsizetype>(unit.name.size())),
+                     unit.millimetres);
   }
   lblUnit->setBuddy(spnUnitLength);
   const QString unitTip =
@@ -97,9 +92,9 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QGroupBox(tr("Szene"), parent) {
                           "Rundungen glatt, Kanten scharf"));
   spnCrease = new QSpinBox(this);
   spnCrease->setObjectName(QStringLiteral("spnCrease"));
-  spnCrease->setRange(0, 180);
+  spnCrease->setRange(static_cast<int>(kLeastCreaseDegrees), static_cast<int>(kMostCreaseDegrees));
   spnCrease->setSuffix(QStringLiteral(" °"));
-  spnCrease->setValue(static_cast<int>(std::lround(ConversionOptions{}.creaseDegrees)));
+  spnCrease->setValue(static_cast<int>(std::lround(kDefaultCreaseDegrees)));
   spnCrease->setToolTip(chkSmooth->toolTip());
   chkColors = NewCheck(this, tr("&Farben"), "chkColors",
                        tr("Jeder Körper in einer eigenen Farbe; mit mesh2 behalten\n"

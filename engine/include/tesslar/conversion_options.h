@@ -2,6 +2,8 @@
 // What a run may write beyond the plain form. Every field is off by default, and a run
 // with the defaults writes exactly what it always wrote: the window uses them so.
 
+#include "tesslar/option_values.h"
+
 namespace tesslar {
 
 struct ConversionOptions {
@@ -10,7 +12,7 @@ struct ConversionOptions {
   // With mesh2: vertex normals averaged over the faces around a vertex whose normals
   // differ by less than creaseDegrees, so curved surfaces render smooth.
   bool smooth = false;
-  double creaseDegrees = 30;
+  double creaseDegrees = kDefaultCreaseDegrees;
   // Every mesh of the scene in a colour of its own; with mesh2, the facet colours of a
   // binary STL file are kept.
   bool colors = false;

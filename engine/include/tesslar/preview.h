@@ -20,8 +20,6 @@ class RegisteredName;
 }
 
 inline constexpr std::string_view kPovRayProgram = "povray";
-inline constexpr int kDefaultPreviewWidth = 640;
-inline constexpr int kDefaultPreviewHeight = 480;
 
 class PreviewScene {
  public:

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tesslar/option_values.h"
 #include "tesslar/preview.h"
 #include "tesslar/run_environment.h"
 #include "tesslar/scene_options.h"
@@ -20,17 +21,11 @@ namespace cleanup {
 class RegisteredName;
 }
 
-// The scenes that read a declared Tesslar_Quality see 0, 1 or 2.
-enum class RenderQuality { Draft = 0, Normal = 1, High = 2 };
-
-inline constexpr int kDefaultPictureWidth = 1280;
-inline constexpr int kDefaultPictureHeight = 960;
-
 // What the pictures of a run share.
 struct PictureSettings {
   int width = kDefaultPictureWidth;
   int height = kDefaultPictureHeight;
-  RenderQuality quality = RenderQuality::Normal;
+  RenderQuality quality = kDefaultQuality;
   // An alpha channel: the picture is transparent where the scene shows nothing or a
   // background that transmits (a sky_sphere and an opaque background stay as they are);
   // the scene sees Tesslar_Transparent declared.
@@ -102,10 +97,6 @@ class SceneRender {
   ProcessJob job_;
 };
 
-inline constexpr int kDefaultTurntableFrames = 36;
-inline constexpr int kFewestTurntableFrames = 2;
-inline constexpr int kMostTurntableFrames = 3600;
-inline constexpr int kTurntableFramesPerSecond = 12;
 // POV-Ray holds its whole picture, some 16 bytes a pixel: the turntable's processes
 // together hold about a gigabyte.
 inline constexpr long long kPixelsSideBySide = 64LL << 20;

@@ -24,13 +24,6 @@ struct ViewAngles {
 // high enough that a part lying in any axis plane shows its face, not its edge.
 inline constexpr ViewAngles kThreeQuarterView = {45.0, 30.0};
 
-// The steepest elevation a view may be asked for, up or down. Straight from above, the
-// azimuth no longer says which way the picture's top points, and the camera's axes,
-// derived from the sky y, fall apart. A degree short of it the line of sight still
-// leans off the vertical by a 57th of its length, millions of times what the head's
-// numbers are rounded to, and the picture is all but the plan.
-inline constexpr double kSteepestElevation = 89.0;
-
 // A camera chosen by hand, such as the one a view was turned to: POV-Ray's location,
 // look_at and sky, and its "angle", the picture's horizontal field of view in degrees
 // (above 0 and below 180; 0 leaves POV-Ray's default). The picture is right-handed.
