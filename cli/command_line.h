@@ -12,7 +12,6 @@
 
 #include "tesslar/conversion_options.h"
 #include "tesslar/option_values.h"
-#include "tesslar/preview.h"
 #include "tesslar/render_job.h"
 #include "tesslar/scene_options.h"
 
