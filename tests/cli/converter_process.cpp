@@ -27,8 +27,9 @@ Result Convert(const testing::TempDir& dir, const std::string& arguments, const 
   return result;
 }
 
-pid_t StartConverter(std::vector<std::string> arguments, std::vector<std::string> environment,
-                     const std::string& errPath) {
+testing::ChildProcess StartConverter(std::vector<std::string> arguments,
+                                     std::vector<std::string> environment,
+                                     const std::string& errPath) {
   arguments.insert(arguments.begin(), TESSLAR_CONVERT);
   std::vector<char*> argv;
   for (std::string& word : arguments) argv.push_back(word.data());
@@ -59,7 +60,7 @@ pid_t StartConverter(std::vector<std::string> arguments, std::vector<std::string
       posix_spawn(&converter, TESSLAR_CONVERT, &files, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&files);
   posix_spawnattr_destroy(&attributes);
-  return error == 0 ? converter : 0;
+  return testing::ChildProcess(error == 0 ? converter : 0);
 }
 
 std::string Quoted(const std::string& text) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "engine_test_support.h"
 
 namespace tesslar::cli_testing {
@@ -25,10 +26,11 @@ Result Convert(const testing::TempDir& dir, const std::string& arguments,
 
 // Starts the converter with these arguments and nothing but environment, in a process
 // group of its own and with every signal at its default (those the test ignores would
-// stay so in it); its messages go to errPath unless it is empty. Its id, 0 when it did
-// not start.
-pid_t StartConverter(std::vector<std::string> arguments, std::vector<std::string> environment,
-                     const std::string& errPath = "");
+// stay so in it); its messages go to errPath unless it is empty. Killed at the end
+// unless waited for; not Started when it could not start.
+testing::ChildProcess StartConverter(std::vector<std::string> arguments,
+                                     std::vector<std::string> environment,
+                                     const std::string& errPath = "");
 
 // text as one word for sh, whatever it holds.
 std::string Quoted(const std::string& text);

@@ -335,10 +335,10 @@ TEST_F(Pictures, SignalDuringTheFramesEndsEveryPovRayAndRemovesTheFrames) {
   const std::size_t processes =
       std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), frames);
   const std::string animation = parts + "/t.gif";
-  const pid_t converter = StartConverter(
+  tesslar::testing::ChildProcess converter = StartConverter(
       {"-q", "--turntable", animation, "--frames", std::to_string(frames), parts + "/a b.stl"},
       EnvironmentList());
-  ASSERT_GT(converter, 0);
+  ASSERT_TRUE(converter.Started());
   std::vector<int> povRays;
   for (int i = 0; i < 1000 && povRays.size() < processes; ++i) {
     povRays.clear();
@@ -352,10 +352,8 @@ TEST_F(Pictures, SignalDuringTheFramesEndsEveryPovRayAndRemovesTheFrames) {
   }
   ASSERT_EQ(povRays.size(), processes) << "the stand-ins did not all start";
   EXPECT_FALSE(TmpIsEmpty());
-  ASSERT_EQ(kill(converter, SIGTERM), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(converter, &status, 0), converter);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  ASSERT_TRUE(converter.Signal(SIGTERM));
+  EXPECT_TRUE(tesslar::testing::EndedBySignal(converter.Wait(), SIGTERM));
   for (const int povRay : povRays) EXPECT_NE(kill(povRay, 0), 0) << povRay;
   EXPECT_TRUE(TmpIsEmpty());
   EXPECT_FALSE(fs::exists(animation));

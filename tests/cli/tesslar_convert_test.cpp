@@ -404,19 +404,17 @@ TEST_F(Preview, SignalDuringTheRenderEndsPovRayAndRemovesTheDirectory) {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
       SCOPED_TRACE(std::string(group ? "group " : "") + strsignal(signal));
       std::filesystem::remove(bin + "/povray.pid");
-      const pid_t converter =
+      tesslar::testing::ChildProcess converter =
           StartConverter({"-q", "--preview", picture, input}, EnvironmentList());
-      ASSERT_GT(converter, 0);
+      ASSERT_TRUE(converter.Started());
       std::string povRayPid;
       for (int i = 0; i < 1000 && povRayPid.empty(); ++i) {
         if (std::filesystem::exists(bin + "/povray.pid")) povRayPid = ReadFile(bin + "/povray.pid");
         if (povRayPid.empty()) usleep(10000);
       }
       ASSERT_FALSE(povRayPid.empty()) << "the stand-in did not start";
-      ASSERT_EQ(kill(group ? -converter : converter, signal), 0);
-      int status = 0;
-      ASSERT_EQ(waitpid(converter, &status, 0), converter);
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+      ASSERT_TRUE(converter.Signal(signal, group));
+      EXPECT_TRUE(tesslar::testing::EndedBySignal(converter.Wait(), signal));
       // Waited for by the converter: the number names no process any more.
       EXPECT_NE(kill(std::stoi(povRayPid), 0), 0);
       EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp), {}), 0);

@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -57,29 +57,19 @@ void SaveByRename(const std::string& path, const std::string& bytes) {
 
 class Watch : public ::testing::Test {
  protected:
-  ~Watch() override {
-    if (converter_ > 0) Stop(SIGKILL);
-  }
-
   // Starts the converter with --watch and arguments, and waits until it watches.
   void Start(std::vector<std::string> arguments,
              const std::vector<std::string>& environment = {"PATH=/usr/bin:/bin"}) {
     arguments.insert(arguments.begin(), "--watch");
-    converter_ = tesslar::cli_testing::StartConverter(arguments, environment, errPath_);
-    ASSERT_GT(converter_, 0);
+    converter_.emplace(tesslar::cli_testing::StartConverter(arguments, environment, errPath_));
+    ASSERT_TRUE(converter_->Started());
     ASSERT_TRUE(WaitFor([&] {
       return Messages().find(" beobachtet, Strg+C beendet\n") != std::string::npos;
     })) << Messages();
   }
 
   // Ends the converter with signal; how it ended, as waitpid tells.
-  int Stop(int signal) {
-    kill(converter_, signal);
-    int status = 0;
-    waitpid(converter_, &status, 0);
-    converter_ = -1;
-    return status;
-  }
+  int Stop(int signal) { return converter_->Stop(signal); }
 
   std::string Messages() const { return ReadFile(errPath_); }
 
@@ -128,7 +118,7 @@ class Watch : public ::testing::Test {
  private:
   TempDir logs_;  // apart, so that dir holds only the run's files
   const std::string errPath_ = logs_ / "err";
-  pid_t converter_ = -1;
+  std::optional<tesslar::testing::ChildProcess> converter_;
 };
 
 // The watch is on the name, not on the file: it goes on after the first rename.
@@ -212,8 +202,7 @@ TEST_F(Watch, SignalEndsTheWatchAsTheSignalSays) {
       WriteFile(input, StlText({"a"}, 1));
       Start({input});
       if (pending) SaveByRename(input, StlText({"a"}, 2));
-      const int status = Stop(signal);
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+      EXPECT_TRUE(tesslar::testing::EndedBySignal(Stop(signal), signal));
       EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a.inc", "a.stl", "tesslar_main.pov"}));
     }
   }
@@ -242,8 +231,7 @@ TEST_F(Watch, PreviewIsRenderedAfterEachRunAndASignalInItEndsPovRay) {
 
   SaveByRename(input, StlText({"a"}, 2));
   ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(bin + "/povray.pid"); })) << Messages();
-  const int status = Stop(SIGTERM);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_TRUE(tesslar::testing::EndedBySignal(Stop(SIGTERM), SIGTERM));
   EXPECT_NE(kill(std::stoi(ReadFile(bin + "/povray.pid")), 0), 0);  // waited for: gone
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp), {}), 0);
   EXPECT_EQ(ReadFile(picture), "PNG");

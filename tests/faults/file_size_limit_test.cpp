@@ -4,14 +4,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <set>
 #include <sstream>
 
+#include "child_process.h"
 #include "fault_run.h"
 
 namespace tesslar::faults {
@@ -25,32 +24,20 @@ struct ChildRun {
 
 // Converts the directory's files in a child process under the file size limit.
 ChildRun ConvertUnderFileSizeLimit(const RunDirectory& dir, rlim_t limit) {
-  int channel[2];
-  if (pipe(channel) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
+  testing::ChildProcess child = testing::ChildProcess::Fork([&](int toParent) {
     const rlimit fileSize{limit, limit};
     std::signal(SIGXFSZ, SIG_IGN);
-    if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0) _exit(3);
+    if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0) return 3;
     RecordingObserver observer(dir / "scene.pov");
     const RunOutcome outcome = dir.Convert(DiskFileSystem::Instance(), observer);
     std::string report = std::to_string(static_cast<int>(outcome.status)) + "\n";
     for (const std::string& message : observer.Messages()) report += message + "\n";
-    const bool sent =
-        write(channel[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
-    _exit(sent ? 0 : 4);  // no destructors: the directory belongs to the parent
-  }
-  close(channel[1]);
-  std::string report;
-  char block[4096];
-  for (ssize_t got; (got = read(channel[0], block, sizeof block)) > 0;)
-    report.append(block, static_cast<std::size_t>(got));
-  close(channel[0]);
-  int waitStatus = 0;
+    testing::TellParent(toParent, report.data(), report.size());
+    return 0;
+  });
+  const std::string report = child.ReceiveAll();
   ChildRun run;
-  run.exited = child > 0 && waitpid(child, &waitStatus, 0) == child && WIFEXITED(waitStatus) &&
-               WEXITSTATUS(waitStatus) == 0;
+  run.exited = testing::ExitedWith(child.Wait(), 0);
   std::istringstream lines(report);
   std::getline(lines, run.status);
   for (std::string line; std::getline(lines, line);) run.messages.push_back(line);

@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
 
+#include "child_process.h"
 #include "fault_run.h"
 #include "files/temporary_names.h"
 #include "tesslar/interrupt_cleanup.h"
@@ -25,6 +25,9 @@ namespace tesslar::faults {
 namespace {
 
 using Temporaries = DiskFileSystem::Temporaries;
+using testing::ChildProcess;
+using testing::EndedBySignal;
+using testing::TellParent;
 
 // Stops the run at the first count c.stl reports, when the include files of a.stl and
 // b.stl are complete and held, tells the parent and waits for its signal.
@@ -36,7 +39,7 @@ class StoppingObserver : public RecordingObserver {
   void ShowRowCount(std::int64_t) override {
     if (!third_) return;
     const char ready = 'r';
-    if (write(tellParent_, &ready, 1) != 1) _exit(5);
+    TellParent(tellParent_, &ready, 1);
     for (;;) pause();
   }
 
@@ -85,12 +88,7 @@ TEST_P(Interrupt, LeavesNoTemporaryFileAndChangesNoFile) {
   dir.WriteOlderOutputs();
   const testing::TempDir tmp;
 
-  int channel[2];
-  ASSERT_EQ(pipe(channel), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(channel[0]);
+  ChildProcess child = ChildProcess::Fork([&](int toParent) {
     InstallInterruptCleanup();
     std::unique_ptr<PreviewScene> preview;
     std::unique_ptr<InterruptEndsProcess> povRay;
@@ -106,18 +104,16 @@ TEST_P(Interrupt, LeavesNoTemporaryFileAndChangesNoFile) {
       sleeper = StartSleeper();
       povRay->Started(sleeper);
     }
-    if (write(channel[1], &sleeper, sizeof sleeper) != sizeof sleeper) _exit(5);
+    TellParent(toParent, &sleeper, sizeof sleeper);
     DiskFileSystem files(c.temporaries);
-    StoppingObserver observer(dir / "scene.pov", channel[1]);
+    StoppingObserver observer(dir / "scene.pov", toParent);
     dir.Convert(files, observer);
-    _exit(6);  // not reached: the run waits for the signal
-  }
-  close(channel[1]);
+    return 6;  // not reached: the run waits for the signal
+  });
+  ASSERT_TRUE(child.Started());
   pid_t sleeper = 0;
   char ready = 0;
-  const bool stopped = read(channel[0], &sleeper, sizeof sleeper) == sizeof sleeper &&
-                       read(channel[0], &ready, 1) == 1;
-  close(channel[0]);
+  const bool stopped = child.Receive(&sleeper, sizeof sleeper) && child.Receive(&ready, 1);
   if (stopped && c.preview) {
     EXPECT_GT(sleeper, 0) << "the sleeper must have started";
     EXPECT_FALSE(Empty(tmp)) << "the preview must have its directory";
@@ -125,13 +121,10 @@ TEST_P(Interrupt, LeavesNoTemporaryFileAndChangesNoFile) {
   if (stopped && c.temporaries == Temporaries::Named) {
     EXPECT_FALSE(dir.HiddenEntries().empty()) << "the run must have named temporary files";
   }
-  kill(child, c.signal);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const int status = child.Stop(c.signal);
 
   ASSERT_TRUE(stopped);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
-  EXPECT_EQ(WTERMSIG(status), c.signal);
+  ASSERT_TRUE(EndedBySignal(status, c.signal));
   dir.ExpectOlderOutputsOnly();
   if (c.preview) {
     EXPECT_TRUE(Empty(tmp)) << tmp.Entries().front();
@@ -178,19 +171,14 @@ class SignalAtCommit : public DiskFileSystem {
 TEST(InterruptDuringCommit, TakesEffectOnceTheOutputsAreInPlace) {
   const RunDirectory dir(4000);
   dir.WriteOlderOutputs();
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  ChildProcess child = ChildProcess::Fork([&](int) {
     InstallInterruptCleanup();
     SignalAtCommit files;
     RecordingObserver observer(dir / "scene.pov");
     dir.Convert(files, observer);
-    _exit(6);  // not reached: the signal takes effect at the end of the commit
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    return 6;  // not reached: the signal takes effect at the end of the commit
+  });
+  ASSERT_TRUE(EndedBySignal(child.Wait(), SIGTERM));
   EXPECT_EQ(dir.HiddenEntries(), std::vector<std::string>{});
   // The same run again, without signal, writes the same files.
   const std::map<std::string, std::string> interrupted = dir.ReadOutputs();
@@ -205,29 +193,20 @@ TEST(InterruptDuringCommit, TakesEffectOnceTheOutputsAreInPlace) {
 // A signal between the moment a process is about to start and its registration waits
 // for the registration, and then ends the process it would have left running.
 TEST(InterruptWhileAProcessStarts, EndsTheProcessOnceItIsKnown) {
-  int channel[2];
-  ASSERT_EQ(pipe(channel), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(channel[0]);
+  ChildProcess child = ChildProcess::Fork([](int toParent) {
     InstallInterruptCleanup();
     InterruptEndsProcess povRay;
     raise(SIGTERM);
     const pid_t sleeper = StartSleeper();
-    if (write(channel[1], &sleeper, sizeof sleeper) != sizeof sleeper) _exit(5);
+    TellParent(toParent, &sleeper, sizeof sleeper);
     povRay.Started(sleeper);
-    _exit(6);  // not reached: the signal takes effect at Started
-  }
-  close(channel[1]);
+    return 6;  // not reached: the signal takes effect at Started
+  });
   pid_t sleeper = 0;
-  const bool started = read(channel[0], &sleeper, sizeof sleeper) == sizeof sleeper;
-  close(channel[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const bool started = child.Receive(&sleeper, sizeof sleeper);
+  const int status = child.Wait();
   ASSERT_TRUE(started && sleeper > 0);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  ASSERT_TRUE(EndedBySignal(status, SIGTERM));
   EXPECT_TRUE(Gone(sleeper));
 }
 
@@ -243,20 +222,16 @@ TEST(InterruptWithManyNames, RemovesEveryRegisteredOneAndNoOther) {
   constexpr int kFirst = 1000;
   constexpr int kMore = 300;
   for (int i = 0; i < kFirst + kMore; ++i) testing::WriteFile(name(i), "x");
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  ChildProcess child = ChildProcess::Fork([&](int) {
     InstallInterruptCleanup();
     std::vector<cleanup::RegisteredName> names;
     for (int i = 0; i < kFirst; ++i) names.emplace_back(name(i));
     for (int i = 0; i < kFirst; i += 3) names[static_cast<std::size_t>(i)].Forget();
     for (int i = kFirst; i < kFirst + kMore; ++i) names.emplace_back(name(i));
     raise(SIGTERM);
-    _exit(6);  // not reached
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    return 6;  // not reached
+  });
+  ASSERT_TRUE(EndedBySignal(child.Wait(), SIGTERM));
   std::vector<std::string> expected;
   for (int i = 0; i < kFirst; i += 3) expected.push_back(entry(i));
   std::sort(expected.begin(), expected.end());
