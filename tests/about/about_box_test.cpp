@@ -9,6 +9,7 @@
 
 #include "about_box_finder.h"
 #include "about_texts.h"
+#include "find_control.h"
 #include "frm_about.h"
 #include "tesslar/build_info.h"
 
@@ -16,6 +17,7 @@ using namespace tesslar;
 using tesslar::about::testing::CloseAboutBoxes;
 using tesslar::about::testing::TheAboutBox;
 using tesslar::about::testing::VisibleAboutBoxes;
+using tesslar::ui::testing::FindControl;
 
 namespace {
 
@@ -23,34 +25,25 @@ QString Text(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-template <typename Widget>
-Widget* Control(QWidget* box, const char* name) {
-  auto* widget = box->findChild<Widget*>(QString::fromLatin1(name));
-  if (widget == nullptr) {
-    qWarning("control %s not found", name);
-  }
-  return widget;
-}
-
 // Sets every text the box loads to something else, to see later whether it was loaded again.
 void OverwriteTexts(QWidget* box) {
   box->setWindowTitle(QStringLiteral("changed"));
   for (const char* name : {"lblTitle", "lblVersion", "lblDescription", "lblDisclaimer"}) {
-    Control<QLabel>(box, name)->setText(QStringLiteral("changed"));
+    FindControl<QLabel>(box, name)->setText(QStringLiteral("changed"));
   }
 }
 
 void VerifyLoadedTexts(QWidget* box) {
   QCOMPARE(box->windowTitle(), QStringLiteral("Tesslar-Info"));
-  QCOMPARE(Control<QLabel>(box, "lblTitle")->text(), QStringLiteral("Tesslar"));
+  QCOMPARE(FindControl<QLabel>(box, "lblTitle")->text(), QStringLiteral("Tesslar"));
   // Built from the three numbers, it must agree with the version text of the build.
-  QCOMPARE(Control<QLabel>(box, "lblVersion")->text(),
+  QCOMPARE(FindControl<QLabel>(box, "lblVersion")->text(),
            QStringLiteral("Version ") + Text(build::kVersion));
-  QCOMPARE(Control<QLabel>(box, "lblDescription")->text(),
+  QCOMPARE(FindControl<QLabel>(box, "lblDescription")->text(),
            QString::fromUtf8(
                "Tesslar wandelt aus Solidworks abgespeicherte STL-Files (im ASCII Format) in "
                "Include-Files f\xC3\xBCr POV-RAY um."));
-  QCOMPARE(Control<QLabel>(box, "lblDisclaimer")->text(),
+  QCOMPARE(FindControl<QLabel>(box, "lblDisclaimer")->text(),
            QStringLiteral("Anregungen und Infos bitte an ") + Text(build::kContactAddress));
 }
 
@@ -177,7 +170,7 @@ void AboutBoxTest::labelsWrapLeftAlignedInTheirColours() {
       {"lblDisclaimer", QColor(Qt::black)},
   };
   for (const auto& [name, colour] : labels) {
-    auto* label = Control<QLabel>(box, name);
+    auto* label = FindControl<QLabel>(box, name);
     QVERIFY(label != nullptr);
     QCOMPARE(label->palette().color(QPalette::WindowText), colour);
     QVERIFY(label->wordWrap());
@@ -189,7 +182,7 @@ void AboutBoxTest::pictureShowsTheIconInASunkenBorder() {
   frmAbout::Open();
   frmAbout* box = TheAboutBox();
   QVERIFY(box != nullptr);
-  auto* picIcon = Control<QLabel>(box, "picIcon");
+  auto* picIcon = FindControl<QLabel>(box, "picIcon");
   QVERIFY(picIcon != nullptr);
 
   QCOMPARE(picIcon->frameShadow(), QFrame::Sunken);
@@ -252,8 +245,8 @@ void AboutBoxTest::separatorIsAnEtchedGroove() {
 void AboutBoxTest::buttonsCaptionsFocusAndTabOrder() {
   frmAbout* box = OpenAndActivate();
   QVERIFY(box != nullptr);
-  auto* cmdOK = Control<QPushButton>(box, "cmdOK");
-  auto* cmdSysInfo = Control<QPushButton>(box, "cmdSysInfo");
+  auto* cmdOK = FindControl<QPushButton>(box, "cmdOK");
+  auto* cmdSysInfo = FindControl<QPushButton>(box, "cmdSysInfo");
   QVERIFY(cmdOK != nullptr && cmdSysInfo != nullptr);
 
   QCOMPARE(cmdOK->text(), QStringLiteral("&OK"));
@@ -285,7 +278,7 @@ void AboutBoxTest::closesAndUnloads() {
 
   QPointer<frmAbout> box = OpenAndActivate();
   QVERIFY(box != nullptr);
-  auto* cmdOK = Control<QPushButton>(box, "cmdOK");
+  auto* cmdOK = FindControl<QPushButton>(box, "cmdOK");
   if (how == QLatin1String("click")) {
     QTest::mouseClick(cmdOK, Qt::LeftButton);
   } else if (how == QLatin1String("enter")) {
@@ -320,8 +313,8 @@ void AboutBoxTest::secondOpenRaisesTheOpenBoxWithoutLoading() {
   QCOMPARE(VisibleAboutBoxes(), QList<frmAbout*>{box});
   QTRY_COMPARE(QApplication::activeWindow(), box);
   QCOMPARE(box->windowTitle(), QStringLiteral("changed"));
-  QCOMPARE(Control<QLabel>(box, "lblTitle")->text(), QStringLiteral("changed"));
-  QCOMPARE(Control<QLabel>(box, "lblDisclaimer")->text(), QStringLiteral("changed"));
+  QCOMPARE(FindControl<QLabel>(box, "lblTitle")->text(), QStringLiteral("changed"));
+  QCOMPARE(FindControl<QLabel>(box, "lblDisclaimer")->text(), QStringLiteral("changed"));
 }
 
 void AboutBoxTest::openAfterCloseLoadsAnew_data() {

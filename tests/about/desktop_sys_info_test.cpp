@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "about_box_finder.h"
+#include "find_control.h"
 #include "frm_about.h"
 
 using tesslar::about::testing::CloseAboutBoxes;
@@ -155,7 +156,8 @@ void DesktopSysInfoTest::startsFirstProgramFound() {
     message->button(QMessageBox::Ok)->click();
   });
   watcher.start(10);
-  QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("cmdSysInfo")), Qt::LeftButton);
+  QTest::mouseClick(tesslar::ui::testing::FindControl<QPushButton>(box, "cmdSysInfo"),
+                    Qt::LeftButton);
   watcher.stop();
 
   if (recorded.isEmpty()) {

@@ -9,11 +9,13 @@
 #include <QtTest>
 
 #include "about_box_finder.h"
+#include "find_control.h"
 #include "frm_about.h"
 #include "frm_haupt.h"
 
 using tesslar::about::testing::CloseAboutBoxes;
 using tesslar::about::testing::TheAboutBox;
+using tesslar::ui::testing::FindControl;
 
 namespace {
 
@@ -23,7 +25,7 @@ constexpr int kStepMilliseconds = 100;
 constexpr int kGiveUpMilliseconds = 15000;
 
 QPushButton* Button(QWidget* window, const char* name) {
-  return window->findChild<QPushButton*>(QString::fromLatin1(name));
+  return FindControl<QPushButton>(window, name);
 }
 
 }  // namespace

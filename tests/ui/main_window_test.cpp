@@ -30,6 +30,7 @@
 #include "drive_list.h"
 #include "engine_test_support.h"
 #include "file_list.h"
+#include "find_control.h"
 #include "frm_haupt.h"
 #include "modal_answerer.h"
 #include "progress_bar.h"
@@ -41,6 +42,7 @@ using tesslar::ui::DriveList;
 using tesslar::ui::FileList;
 using tesslar::ui::ProgressBar;
 using tesslar::ui::testing::ChooseFile;
+using tesslar::ui::testing::FindControl;
 using tesslar::ui::testing::ModalAnswerer;
 using tesslar::ui::testing::ReadFile;
 using tesslar::ui::testing::WriteFile;
@@ -172,9 +174,7 @@ void MainWindowTest::OpenWindow() {
 
 template <class Control>
 Control* MainWindowTest::Find(const char* name) const {
-  auto* control = window_->findChild<Control*>(QLatin1String(name));
-  if (control == nullptr) qFatal("the window has no %s", name);
-  return control;
+  return FindControl<Control>(window_.get(), name);
 }
 
 void MainWindowTest::ChooseScene(QWidget* modal) const {
@@ -762,7 +762,7 @@ void MainWindowTest::qtDialogsSpeakGerman() {
     for (QAbstractButton* button : cdlIn->findChild<QDialogButtonBox*>()->buttons()) {
       buttons << button->text();
     }
-    nameLabel = cdlIn->findChild<QLabel*>("fileNameLabel")->text();
+    nameLabel = FindControl<QLabel>(cdlIn, "fileNameLabel")->text();
     ChooseFile(cdlIn, Path("scene.pov"));
   });
   QTest::mouseClick(Find<QPushButton>("cmdGo"), Qt::LeftButton);

@@ -29,6 +29,7 @@
 
 #include "engine_test_support.h"
 #include "file_list.h"
+#include "find_control.h"
 #include "frm_haupt.h"
 #include "frm_vorschau.h"
 #include "modal_answerer.h"
@@ -42,6 +43,7 @@
 
 using tesslar::ui::PreviewPicture;
 using tesslar::ui::testing::ChooseFile;
+using tesslar::ui::testing::FindControl;
 using tesslar::ui::testing::ModalAnswerer;
 using tesslar::ui::testing::ReadFile;
 using tesslar::ui::testing::WriteFile;
@@ -135,12 +137,6 @@ class PreviewWindowTest : public QObject {
   QStringList LeftInTmp() const {
     return QDir(dir_->path() + "/tmp").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
   }
-  template <class Control>
-  Control* Find(QWidget* window, const char* name) const {
-    auto* control = window->findChild<Control*>(QLatin1String(name));
-    if (control == nullptr) qFatal("no %s", name);
-    return control;
-  }
 
   std::unique_ptr<QTemporaryDir> dir_;
   QByteArray path_;
@@ -205,16 +201,17 @@ void PreviewWindowTest::progressThenPicture() {
   window_->ShowRun(Convert());
 
   QCOMPARE(window_->windowTitle(), QString("Vorschau – scene.pov"));
-  QTRY_COMPARE(Find<QProgressBar>(window_.get(), "proRender")->value(), 50);
-  QCOMPARE(Find<QLabel>(window_.get(), "lblStatus")->text(), QString("POV-Ray rendert: 50 %"));
-  QVERIFY(!Find<QPushButton>(window_.get(), "cmdSavePng")->isEnabled());
+  QTRY_COMPARE(FindControl<QProgressBar>(window_.get(), "proRender")->value(), 50);
+  QCOMPARE(FindControl<QLabel>(window_.get(), "lblStatus")->text(),
+           QString("POV-Ray rendert: 50 %"));
+  QVERIFY(!FindControl<QPushButton>(window_.get(), "cmdSavePng")->isEnabled());
 
   QVERIFY(WriteFile(dir_->path() + "/bin/povray.go", ""));
   QVERIFY(ended.wait(10000));
-  auto* picture = Find<PreviewPicture>(window_.get(), "picVorschau");
+  auto* picture = FindControl<PreviewPicture>(window_.get(), "picVorschau");
   QCOMPARE(picture->image().size(), QSize(64, 48));
   QCOMPARE(picture->image().pixelColor(10, 10), QColor(Qt::red));
-  QVERIFY(Find<QPushButton>(window_.get(), "cmdSavePng")->isEnabled());
+  QVERIFY(FindControl<QPushButton>(window_.get(), "cmdSavePng")->isEnabled());
   QCOMPARE(LeftInTmp(), QStringList());
 
   // The picture fills the window with its aspect kept, at any size.
@@ -232,7 +229,7 @@ void PreviewWindowTest::closingStopsTheRender() {
   QTRY_VERIFY(!ReadFile(dir_->path() + "/bin/povray.pid").isEmpty());
   const qint64 pid = ReadFile(dir_->path() + "/bin/povray.pid").trimmed().toLongLong();
   QVERIFY(Alive(pid));
-  auto* lblStatus = Find<QLabel>(window_.get(), "lblStatus");
+  auto* lblStatus = FindControl<QLabel>(window_.get(), "lblStatus");
   QCOMPARE(lblStatus->text(), QString("POV-Ray liest die Szene …"));
 
   window_->close();
@@ -243,7 +240,7 @@ void PreviewWindowTest::closingStopsTheRender() {
   // The process object goes too, and no end of a render is reported.
   QTRY_VERIFY(window_->findChild<QProcess*>() == nullptr);
   QCOMPARE(ended.count(), 0);
-  QVERIFY(!Find<QPushButton>(window_.get(), "cmdSavePng")->isEnabled());
+  QVERIFY(!FindControl<QPushButton>(window_.get(), "cmdSavePng")->isEnabled());
 }
 
 void PreviewWindowTest::failureIsShown_data() {
@@ -275,9 +272,9 @@ void PreviewWindowTest::failureIsShown() {
   QSignalSpy ended(window_.get(), &frmVorschau::RenderEnded);
   window_->ShowRun(Convert());
   QVERIFY(ended.wait(10000));
-  QCOMPARE(Find<QLabel>(window_.get(), "lblStatus")->text(), status);
-  QVERIFY(Find<PreviewPicture>(window_.get(), "picVorschau")->image().isNull());
-  QVERIFY(!Find<QPushButton>(window_.get(), "cmdSavePng")->isEnabled());
+  QCOMPARE(FindControl<QLabel>(window_.get(), "lblStatus")->text(), status);
+  QVERIFY(FindControl<PreviewPicture>(window_.get(), "picVorschau")->image().isNull());
+  QVERIFY(!FindControl<QPushButton>(window_.get(), "cmdSavePng")->isEnabled());
 }
 
 void PreviewWindowTest::povRayThatCannotStartIsNamed() {
@@ -287,7 +284,7 @@ void PreviewWindowTest::povRayThatCannotStartIsNamed() {
   QSignalSpy ended(window_.get(), &frmVorschau::RenderEnded);
   window_->ShowRun(Convert());
   QVERIFY(ended.count() > 0 || ended.wait(10000));
-  QCOMPARE(Find<QLabel>(window_.get(), "lblStatus")->text(),
+  QCOMPARE(FindControl<QLabel>(window_.get(), "lblStatus")->text(),
            QString("POV-Ray konnte nicht gestartet werden"));
   QCOMPARE(LeftInTmp(), QStringList());
 }
@@ -299,7 +296,7 @@ void PreviewWindowTest::sceneThatCannotBeWrittenIsNamed() {
   QVERIFY(WriteFile(notADirectory, ""));
   qputenv("TMPDIR", QFile::encodeName(notADirectory));
   window_->ShowRun(record);
-  const QString status = Find<QLabel>(window_.get(), "lblStatus")->text();
+  const QString status = FindControl<QLabel>(window_.get(), "lblStatus")->text();
   QVERIFY2(status.startsWith("Vorschau nicht möglich: Datei ") &&
                status.endsWith(" kann nicht geschrieben werden: " +
                                QString("ein Teil des Pfads ist kein Verzeichnis")),
@@ -319,11 +316,11 @@ void PreviewWindowTest::takeCameraWritesTheFittedScene() {
   window_->ShowRun(Convert());  // the fixed camera again
   QVERIFY(!ReadFile(Parts("scene.pov")).contains("Tesslar_Center"));
   QVERIFY(ended.wait(10000));
-  auto* cmdTakeCamera = Find<QPushButton>(window_.get(), "cmdTakeCamera");
+  auto* cmdTakeCamera = FindControl<QPushButton>(window_.get(), "cmdTakeCamera");
   QVERIFY(cmdTakeCamera->isEnabled());
   QTest::mouseClick(cmdTakeCamera, Qt::LeftButton);
   QCOMPARE(WithoutDate(ReadFile(Parts("scene.pov"))), WithoutDate(expected));
-  QCOMPARE(Find<QLabel>(window_.get(), "lblStatus")->text(),
+  QCOMPARE(FindControl<QLabel>(window_.get(), "lblStatus")->text(),
            QString("Kamera in scene.pov übernommen"));
   // No temporary file is left beside the scene.
   QCOMPARE(QDir(Parts()).entryList(QDir::Files | QDir::Hidden),
@@ -339,7 +336,7 @@ void PreviewWindowTest::mainWindowOpensAndStopsThePreview() {
   QDir::setCurrent(previous);
   main.show();
   QVERIFY(QTest::qWaitForWindowExposed(&main));
-  auto* filIn = Find<tesslar::ui::FileList>(&main, "filIn");
+  auto* filIn = FindControl<tesslar::ui::FileList>(&main, "filIn");
   filIn->setFocus();
   QTest::keyClick(filIn, Qt::Key_A, Qt::ControlModifier);
   // A new name for each run: the dialog would ask before replacing a file.
@@ -350,7 +347,7 @@ void PreviewWindowTest::mainWindowOpensAndStopsThePreview() {
   });
   const QString pids = dir_->path() + "/bin/povray.pids";
 
-  QTest::mouseClick(Find<QPushButton>(&main, "cmdGo"), Qt::LeftButton);
+  QTest::mouseClick(FindControl<QPushButton>(&main, "cmdGo"), Qt::LeftButton);
   auto* preview = main.findChild<frmVorschau*>();
   QVERIFY(preview != nullptr);
   QVERIFY(preview->isVisible());
@@ -359,7 +356,7 @@ void PreviewWindowTest::mainWindowOpensAndStopsThePreview() {
   QVERIFY(preview->x() >= main.frameGeometry().right());
   QTRY_COMPARE(ReadFile(pids).count('\n'), 1);
 
-  QTest::mouseClick(Find<QPushButton>(&main, "cmdGo"), Qt::LeftButton);
+  QTest::mouseClick(FindControl<QPushButton>(&main, "cmdGo"), Qt::LeftButton);
   QCOMPARE(main.findChildren<frmVorschau*>().size(), 1);  // reused
   QCOMPARE(preview->windowTitle(), QString("Vorschau – second.pov"));
   QTRY_COMPARE(ReadFile(pids).count('\n'), 2);
@@ -380,7 +377,7 @@ void PreviewWindowTest::previewOpensWithoutPovRay() {
   frmHaupt main;
   QDir::setCurrent(previous);
   main.show();
-  auto* filIn = Find<tesslar::ui::FileList>(&main, "filIn");
+  auto* filIn = FindControl<tesslar::ui::FileList>(&main, "filIn");
   QStringList messages;
   int dialogs = 0;
   ModalAnswerer answerer([&](QWidget* modal, int) {
@@ -391,7 +388,7 @@ void PreviewWindowTest::previewOpensWithoutPovRay() {
     if (dialogs++ == 0) return dialog->reject();
     ChooseFile(dialog, Plain(dialogs == 2 ? "scene.pov" : "second.pov"));
   });
-  auto* cmdGo = Find<QPushButton>(&main, "cmdGo");
+  auto* cmdGo = FindControl<QPushButton>(&main, "cmdGo");
   filIn->findItems("leer.stl", Qt::MatchExactly).value(0)->setSelected(true);
   QTest::mouseClick(cmdGo, Qt::LeftButton);
   QTest::mouseClick(cmdGo, Qt::LeftButton);
@@ -411,15 +408,15 @@ void PreviewWindowTest::previewOpensWithoutPovRay() {
   QVERIFY(preview != nullptr);
   QVERIFY(preview->isVisible());
   QCOMPARE(preview->windowTitle(), QString("Vorschau – second.pov"));
-  auto* picture = Find<PreviewPicture>(preview, "picVorschau");
+  auto* picture = FindControl<PreviewPicture>(preview, "picVorschau");
   QVERIFY(picture->image().isNull());
   const QString missing(
       "Kein Bild: POV-Ray (das Programm povray) ist nicht installiert oder wird im Suchpfad "
       "(PATH) nicht gefunden.");
   QCOMPARE(picture->message(), missing);
-  QCOMPARE(Find<QLabel>(preview, "lblStatus")->text(), missing);
-  QVERIFY(!Find<QPushButton>(preview, "cmdSavePng")->isEnabled());
-  QVERIFY(Find<QPushButton>(preview, "cmdTakeCamera")->isEnabled());
+  QCOMPARE(FindControl<QLabel>(preview, "lblStatus")->text(), missing);
+  QVERIFY(!FindControl<QPushButton>(preview, "cmdSavePng")->isEnabled());
+  QVERIFY(FindControl<QPushButton>(preview, "cmdTakeCamera")->isEnabled());
   QVERIFY(preview->findChild<QProcess*>() == nullptr);
   QCOMPARE(LeftInTmp(), QStringList());
 }
@@ -436,7 +433,7 @@ void PreviewWindowTest::saveSceneConvertsTheRunAgainWithTheOptions() {
   frmHaupt main;
   QDir::setCurrent(previous);
   main.show();
-  auto* filIn = Find<tesslar::ui::FileList>(&main, "filIn");
+  auto* filIn = FindControl<tesslar::ui::FileList>(&main, "filIn");
   filIn->setFocus();
   QTest::keyClick(filIn, Qt::Key_A, Qt::ControlModifier);
   ModalAnswerer answerer([&](QWidget* modal, int earlier) {
@@ -444,11 +441,11 @@ void PreviewWindowTest::saveSceneConvertsTheRunAgainWithTheOptions() {
     if (dialog == nullptr) return modal->close(), void();
     ChooseFile(dialog, Plain(earlier == 0 ? "scene.pov" : "second.pov"));
   });
-  auto* cmdGo = Find<QPushButton>(&main, "cmdGo");
+  auto* cmdGo = FindControl<QPushButton>(&main, "cmdGo");
   QTest::mouseClick(cmdGo, Qt::LeftButton);
   auto* preview = main.findChild<frmVorschau*>();
   QVERIFY(preview != nullptr);
-  auto* lblInDreieck = Find<QLabel>(&main, "lblInDreieck");
+  auto* lblInDreieck = FindControl<QLabel>(&main, "lblInDreieck");
   QCOMPARE(lblInDreieck->text(), QString("2"));
   const QByteArray red = "pigment { color Red }";
   const QByteArray second =
@@ -463,9 +460,9 @@ void PreviewWindowTest::saveSceneConvertsTheRunAgainWithTheOptions() {
   QVERIFY(WriteFile(Plain("zwei.stl"),
                     QByteArray::fromStdString(tesslar::testing::BoxStl({0, 0, 0}, {10, 20, 30}))));
   for (const char* option : {"chkZUp", "chkMesh2", "chkColors"}) {
-    Find<QCheckBox>(preview, option)->click();
+    FindControl<QCheckBox>(preview, option)->click();
   }
-  QTest::mouseClick(Find<QPushButton>(preview, "cmdSaveScene"), Qt::LeftButton);
+  QTest::mouseClick(FindControl<QPushButton>(preview, "cmdSaveScene"), Qt::LeftButton);
   QCOMPARE(answerer.Answered(), 1);
   QCOMPARE(lblInDreieck->text(), QString("13"));
   QCOMPARE(preview->windowTitle(), QString("Vorschau – scene.pov"));
@@ -534,7 +531,7 @@ void PreviewWindowTest::saveSceneWritesTheLookAndMaterials() {
   frmHaupt main;
   QDir::setCurrent(previous);
   main.show();
-  auto* filIn = Find<tesslar::ui::FileList>(&main, "filIn");
+  auto* filIn = FindControl<tesslar::ui::FileList>(&main, "filIn");
   filIn->setFocus();
   QTest::keyClick(filIn, Qt::Key_A, Qt::ControlModifier);
   ModalAnswerer answerer([&](QWidget* modal, int) {
@@ -542,20 +539,20 @@ void PreviewWindowTest::saveSceneWritesTheLookAndMaterials() {
     if (dialog == nullptr) return modal->close(), void();
     ChooseFile(dialog, Plain("scene.pov"));
   });
-  QTest::mouseClick(Find<QPushButton>(&main, "cmdGo"), Qt::LeftButton);
+  QTest::mouseClick(FindControl<QPushButton>(&main, "cmdGo"), Qt::LeftButton);
   auto* preview = main.findChild<frmVorschau*>();
   QVERIFY(preview != nullptr);
   QVERIFY(!ReadFile(Plain("scene.pov")).contains("material"));
   QVERIFY(!QFile::exists(Plain("tesslar_materials.inc")));
 
-  Find<QComboBox>(preview, "cboLook")->setCurrentText(look);
-  Find<QComboBox>(preview, "cboMaterial")->setCurrentText(forAll);
-  auto* tblMaterials = Find<QTableWidget>(preview, "tblMaterials");
+  FindControl<QComboBox>(preview, "cboLook")->setCurrentText(look);
+  FindControl<QComboBox>(preview, "cboMaterial")->setCurrentText(forAll);
+  auto* tblMaterials = FindControl<QTableWidget>(preview, "tblMaterials");
   QCOMPARE(tblMaterials->rowCount(), 2);
   QCOMPARE(tblMaterials->item(0, 0)->text(), QString("part"));
   QCOMPARE(tblMaterials->item(1, 0)->text(), QString("box"));
   qobject_cast<QComboBox*>(tblMaterials->cellWidget(1, 1))->setCurrentText("gummi");
-  QTest::mouseClick(Find<QPushButton>(preview, "cmdSaveScene"), Qt::LeftButton);
+  QTest::mouseClick(FindControl<QPushButton>(preview, "cmdSaveScene"), Qt::LeftButton);
   QCOMPARE(answerer.Answered(), 1);
 
   const QByteArray scene = ReadFile(Plain("scene.pov"));
@@ -601,11 +598,11 @@ void PreviewWindowTest::unitLengthGivesTheScale() {
   QFETCH(double, length);
   QFETCH(QString, unit);
   QFETCH(double, scale);
-  auto* panel = Find<tesslar::ui::OptionsPanel>(window_.get(), "grpSzene");
-  auto* cboUnit = Find<QComboBox>(panel, "cboUnit");
+  auto* panel = FindControl<tesslar::ui::OptionsPanel>(window_.get(), "grpSzene");
+  auto* cboUnit = FindControl<QComboBox>(panel, "cboUnit");
   QCOMPARE(cboUnit->currentText(), QString("mm"));
   QSignalSpy placed(panel, &tesslar::ui::OptionsPanel::PlacementChanged);
-  Find<QDoubleSpinBox>(panel, "spnUnitLength")->setValue(length);
+  FindControl<QDoubleSpinBox>(panel, "spnUnitLength")->setValue(length);
   cboUnit->setCurrentIndex(cboUnit->findText(unit));
   QVERIFY(placed.count() > 0 || (length == 1 && unit == "mm"));
   const std::optional<double> expected = scale == 0 ? std::nullopt : std::optional(scale);
@@ -636,7 +633,7 @@ void PreviewWindowTest::newRunClearsThePreview() {
   frmHaupt main;
   QDir::setCurrent(previous);
   main.show();
-  auto* filIn = Find<tesslar::ui::FileList>(&main, "filIn");
+  auto* filIn = FindControl<tesslar::ui::FileList>(&main, "filIn");
   filIn->setFocus();
   QTest::keyClick(filIn, Qt::Key_A, Qt::ControlModifier);
   frmVorschau* preview = nullptr;
@@ -650,29 +647,29 @@ void PreviewWindowTest::newRunClearsThePreview() {
     if (earlier == 0) {
       return ChooseFile(dialog, Plain("scene.pov"));
     }
-    during = {!Find<PreviewPicture>(preview, "picVorschau")->image().isNull(),
-              Find<QLabel>(preview, "lblStatus")->text()};
+    during = {!FindControl<PreviewPicture>(preview, "picVorschau")->image().isNull(),
+              FindControl<QLabel>(preview, "lblStatus")->text()};
     dialog->reject();
   });
 
-  QTest::mouseClick(Find<QPushButton>(&main, "cmdGo"), Qt::LeftButton);
+  QTest::mouseClick(FindControl<QPushButton>(&main, "cmdGo"), Qt::LeftButton);
   preview = main.findChild<frmVorschau*>();
   QVERIFY(preview != nullptr);
   QSignalSpy ended(preview, &frmVorschau::RenderEnded);
   QVERIFY(ended.wait(10000));
-  auto* lblStatus = Find<QLabel>(preview, "lblStatus");
-  auto* picVorschau = Find<PreviewPicture>(preview, "picVorschau");
+  auto* lblStatus = FindControl<QLabel>(preview, "lblStatus");
+  auto* picVorschau = FindControl<PreviewPicture>(preview, "picVorschau");
   QCOMPARE(lblStatus->text(), shown);
   QCOMPARE(!picVorschau->image().isNull(), shown == "Fertig");
 
-  QTest::mouseClick(Find<QPushButton>(&main, "cmdGo"), Qt::LeftButton);
+  QTest::mouseClick(FindControl<QPushButton>(&main, "cmdGo"), Qt::LeftButton);
   QCOMPARE(answerer.Answered(), 2);
   QVERIFY(!during.picture);
   QCOMPARE(during.status, QString());
   QVERIFY(picVorschau->image().isNull());
   QCOMPARE(lblStatus->text(), QString());
-  QCOMPARE(Find<QProgressBar>(preview, "proRender")->value(), 0);
-  QVERIFY(!Find<QPushButton>(preview, "cmdSavePng")->isEnabled());
+  QCOMPARE(FindControl<QProgressBar>(preview, "proRender")->value(), 0);
+  QVERIFY(!FindControl<QPushButton>(preview, "cmdSavePng")->isEnabled());
 }
 
 // Renders the red stand-in picture into the preview and waits for it.
@@ -681,7 +678,7 @@ void PreviewWindowTest::ShowPicture() {
   QSignalSpy ended(window_.get(), &frmVorschau::RenderEnded);
   window_->ShowRun(Convert());
   QVERIFY(ended.wait(10000));
-  QVERIFY(Find<QPushButton>(window_.get(), "cmdSavePng")->isEnabled());
+  QVERIFY(FindControl<QPushButton>(window_.get(), "cmdSavePng")->isEnabled());
 }
 
 void PreviewWindowTest::savePngBesideTheScene_data() {
@@ -711,7 +708,7 @@ void PreviewWindowTest::savePngBesideTheScene() {
     dialog = {cdlSavePng->directory().absolutePath(), cdlSavePng->selectedFiles()};
     ChooseFile(cdlSavePng, Plain(typed));
   });
-  QTest::mouseClick(Find<QPushButton>(window_.get(), "cmdSavePng"), Qt::LeftButton);
+  QTest::mouseClick(FindControl<QPushButton>(window_.get(), "cmdSavePng"), Qt::LeftButton);
 
   QCOMPARE(answerer.Answered(), 1);
   QCOMPARE(dialog.directory, Parts().chopped(1));
@@ -719,7 +716,8 @@ void PreviewWindowTest::savePngBesideTheScene() {
   const QImage written(Plain(saved), "PNG");
   QCOMPARE(written.size(), QSize(64, 48));
   QCOMPARE(written.pixelColor(10, 10), QColor(Qt::red));
-  QCOMPARE(Find<QLabel>(window_.get(), "lblStatus")->text(), "Bild gespeichert: " + Plain(saved));
+  QCOMPARE(FindControl<QLabel>(window_.get(), "lblStatus")->text(),
+           "Bild gespeichert: " + Plain(saved));
 }
 
 // The dialog asks about the name it was given; the one with .png added is asked here.
@@ -736,12 +734,12 @@ void PreviewWindowTest::savePngAsksBeforeReplacingWhatTheDialogDidNotName() {
     if (cdlSavePng == nullptr) return modal->close(), void();
     ChooseFile(cdlSavePng, Plain("bild.v2"));
   });
-  QTest::mouseClick(Find<QPushButton>(window_.get(), "cmdSavePng"), Qt::LeftButton);
+  QTest::mouseClick(FindControl<QPushButton>(window_.get(), "cmdSavePng"), Qt::LeftButton);
 
   QCOMPARE(answerer.Answered(), 2);
   QCOMPARE(question, "Datei " + Plain("bild.v2.png") + " gibt es schon. Soll sie ersetzt werden?");
   QCOMPARE(ReadFile(Plain("bild.v2.png")), QByteArray("older"));
-  QCOMPARE(Find<QLabel>(window_.get(), "lblStatus")->text(), QString("Fertig"));
+  QCOMPARE(FindControl<QLabel>(window_.get(), "lblStatus")->text(), QString("Fertig"));
 }
 
 std::unique_ptr<frmHaupt> PreviewWindowTest::MainInPlain() {
@@ -760,15 +758,15 @@ std::unique_ptr<frmHaupt> PreviewWindowTest::MainInPlain() {
 }
 
 frmVorschau* PreviewWindowTest::GoAndFollow(frmHaupt& main, const QStringList& names) {
-  auto* filIn = Find<tesslar::ui::FileList>(&main, "filIn");
+  auto* filIn = FindControl<tesslar::ui::FileList>(&main, "filIn");
   filIn->clearSelection();
   for (const QString& name : names) {
     filIn->findItems(name, Qt::MatchExactly).value(0)->setSelected(true);
   }
-  QTest::mouseClick(Find<QPushButton>(&main, "cmdGo"), Qt::LeftButton);
+  QTest::mouseClick(FindControl<QPushButton>(&main, "cmdGo"), Qt::LeftButton);
   auto* preview = main.findChild<frmVorschau*>();
   if (preview == nullptr) qFatal("no preview");
-  auto* chkFollow = Find<QCheckBox>(preview, "chkFollow");
+  auto* chkFollow = FindControl<QCheckBox>(preview, "chkFollow");
   if (!chkFollow->isEnabled()) qFatal("chkFollow is off");
   if (!chkFollow->isChecked()) chkFollow->click();
   return preview;
@@ -781,16 +779,16 @@ void PreviewWindowTest::followRunsAgainOnlyWhileTheBoxIsOn() {
   StandIn("exit 1\n");
   QVERIFY(WriteFile(Plain("zwei.stl"), kPart));
   const auto main = MainInPlain();
-  auto* filIn = Find<tesslar::ui::FileList>(main.get(), "filIn");
+  auto* filIn = FindControl<tesslar::ui::FileList>(main.get(), "filIn");
   filIn->setFocus();
   QTest::keyClick(filIn, Qt::Key_A, Qt::ControlModifier);
-  QTest::mouseClick(Find<QPushButton>(main.get(), "cmdGo"), Qt::LeftButton);
+  QTest::mouseClick(FindControl<QPushButton>(main.get(), "cmdGo"), Qt::LeftButton);
   auto* preview = main->findChild<frmVorschau*>();
   QVERIFY(preview != nullptr);
-  auto* chkFollow = Find<QCheckBox>(preview, "chkFollow");
+  auto* chkFollow = FindControl<QCheckBox>(preview, "chkFollow");
   QVERIFY(chkFollow->isEnabled());
   QVERIFY(!chkFollow->isChecked());
-  auto* lblInDreieck = Find<QLabel>(main.get(), "lblInDreieck");
+  auto* lblInDreieck = FindControl<QLabel>(main.get(), "lblInDreieck");
   QCOMPARE(lblInDreieck->text(), QString("2"));
   QSignalSpy asked(preview, &frmVorschau::SaveSceneRequested);
 
@@ -799,7 +797,7 @@ void PreviewWindowTest::followRunsAgainOnlyWhileTheBoxIsOn() {
   QCOMPARE(asked.count(), 0);
   QCOMPARE(Triangles(ReadFile(Plain("zwei.inc"))), 1);
 
-  Find<QCheckBox>(preview, "chkColors")->click();
+  FindControl<QCheckBox>(preview, "chkColors")->click();
   chkFollow->click();
   QVERIFY(ReplaceByRename(Plain("a b.stl"), Part(5)));
   // Both files as they are now, the one saved while the box was off too.
@@ -827,7 +825,7 @@ void PreviewWindowTest::followTakesASlowWriteOnceWhole() {
   const auto main = MainInPlain();
   frmVorschau* preview = GoAndFollow(*main, {"a b.stl"});
   QSignalSpy asked(preview, &frmVorschau::SaveSceneRequested);
-  auto* lblInDreieck = Find<QLabel>(main.get(), "lblInDreieck");
+  auto* lblInDreieck = FindControl<QLabel>(main.get(), "lblInDreieck");
   QVERIFY(ReplaceByRename(Plain("a b.stl"), Part(3)));
   QTRY_COMPARE_WITH_TIMEOUT(lblInDreieck->text(), QString("3"), 10000);
 
@@ -857,7 +855,7 @@ void PreviewWindowTest::followTellsADeleteAndTakesTheFileBack() {
   QSignalSpy ended(preview, &frmVorschau::RenderEnded);
   QVERIFY(ended.count() > 0 || ended.wait(10000));
   QSignalSpy asked(preview, &frmVorschau::SaveSceneRequested);
-  auto* lblStatus = Find<QLabel>(preview, "lblStatus");
+  auto* lblStatus = FindControl<QLabel>(preview, "lblStatus");
 
   QVERIFY(QFile::remove(Plain("zwei.stl")));
   QTRY_COMPARE_WITH_TIMEOUT(
@@ -866,7 +864,7 @@ void PreviewWindowTest::followTellsADeleteAndTakesTheFileBack() {
   QCOMPARE(asked.count(), 0);
 
   QVERIFY(WriteFile(Plain("zwei.stl"), Part(4)));
-  auto* lblInDreieck = Find<QLabel>(main.get(), "lblInDreieck");
+  auto* lblInDreieck = FindControl<QLabel>(main.get(), "lblInDreieck");
   QTRY_COMPARE_WITH_TIMEOUT(lblInDreieck->text(), QString("5"), 10000);
   QCOMPARE(asked.count(), 1);
   QCOMPARE(Triangles(ReadFile(Plain("zwei.inc"))), 4);
@@ -885,18 +883,18 @@ void PreviewWindowTest::followMovesToTheFilesOfTheNextRun() {
   WaitLongerThanTheQuietTime();
   QCOMPARE(asked.count(), 0);
 
-  auto* filIn = Find<tesslar::ui::FileList>(main.get(), "filIn");
+  auto* filIn = FindControl<tesslar::ui::FileList>(main.get(), "filIn");
   filIn->clearSelection();
   filIn->findItems("zwei.stl", Qt::MatchExactly).value(0)->setSelected(true);
-  QTest::mouseClick(Find<QPushButton>(main.get(), "cmdGo"), Qt::LeftButton);
+  QTest::mouseClick(FindControl<QPushButton>(main.get(), "cmdGo"), Qt::LeftButton);
   QVERIFY(preview->isVisible());
-  QVERIFY(Find<QCheckBox>(preview, "chkFollow")->isChecked());
+  QVERIFY(FindControl<QCheckBox>(preview, "chkFollow")->isChecked());
   QVERIFY(ReplaceByRename(Plain("a b.stl"), Part(4)));
   WaitLongerThanTheQuietTime();
   QCOMPARE(asked.count(), 0);
 
   QVERIFY(ReplaceByRename(Plain("zwei.stl"), Part(5)));
-  auto* lblInDreieck = Find<QLabel>(main.get(), "lblInDreieck");
+  auto* lblInDreieck = FindControl<QLabel>(main.get(), "lblInDreieck");
   QTRY_COMPARE_WITH_TIMEOUT(lblInDreieck->text(), QString("5"), 10000);
   QCOMPARE(asked.count(), 1);
   QCOMPARE(preview->windowTitle(), QString("Vorschau – second.pov"));
@@ -909,7 +907,7 @@ void PreviewWindowTest::followWaitsForTheRunThatGoesOn() {
   StandIn("exit 1\n");
   const auto main = MainInPlain();
   frmVorschau* preview = GoAndFollow(*main, {"a b.stl"});
-  Find<QCheckBox>(preview, "chkMesh2")->click();
+  FindControl<QCheckBox>(preview, "chkMesh2")->click();
   QSignalSpy asked(preview, &frmVorschau::SaveSceneRequested);
   answerer_ = std::make_unique<ModalAnswerer>([&](QWidget* modal, int) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
@@ -918,13 +916,13 @@ void PreviewWindowTest::followWaitsForTheRunThatGoesOn() {
     QTRY_VERIFY_WITH_TIMEOUT(asked.count() == 1, 10000);
     ChooseFile(dialog, Plain("second.pov"));
   });
-  QTest::mouseClick(Find<QPushButton>(main.get(), "cmdGo"), Qt::LeftButton);
+  QTest::mouseClick(FindControl<QPushButton>(main.get(), "cmdGo"), Qt::LeftButton);
   QCOMPARE(answerer_->Answered(), 1);
   QCOMPARE(asked.count(), 1);
   // GO wrote the plain include of the new version; the run it asked for then writes mesh2.
   QVERIFY(!ReadFile(Plain("second.pov")).isEmpty());
   QTRY_VERIFY_WITH_TIMEOUT(ReadFile(Plain("a b.inc")).contains("mesh2 {"), 10000);
-  QCOMPARE(Find<QLabel>(main.get(), "lblInDreieck")->text(), QString("3"));
+  QCOMPARE(FindControl<QLabel>(main.get(), "lblInDreieck")->text(), QString("3"));
   QCOMPARE(preview->windowTitle(), QString("Vorschau – second.pov"));
 }
 
@@ -934,7 +932,7 @@ void PreviewWindowTest::realRender() {
   QSignalSpy ended(window_.get(), &frmVorschau::RenderEnded);
   window_->ShowRun(Convert());
   QVERIFY(ended.wait(60000));
-  const QImage image = Find<PreviewPicture>(window_.get(), "picVorschau")->image();
+  const QImage image = FindControl<PreviewPicture>(window_.get(), "picVorschau")->image();
   QCOMPARE(image.size(), QSize(1280, 960));
   int red = 0;
   for (int y = 0; y < image.height(); y += 4) {

@@ -25,6 +25,7 @@
 #include <QComboBox>
 
 #include "engine_test_support.h"
+#include "find_control.h"
 #include "frm_vorschau.h"
 #include "mesh_view.h"
 #include "tesslar/conversion_run.h"
@@ -35,6 +36,7 @@ namespace {
 using tesslar::ViewCamera;
 using tesslar::testing::BoxStl;
 using tesslar::testing::WriteFile;
+using tesslar::ui::testing::FindControl;
 
 // The sky, the view's and POV-Ray's, is never less blue than 0.6 (0.79 as the picture
 // writes it, 201 of 255); every pigment of the palette has at most 0.1 (0.35, 89).
@@ -228,7 +230,7 @@ void MeshViewRender::TakenCameraRendersWhatTheViewShows() {
   QSignalSpy ended(&window, &frmVorschau::RenderEnded);
   window.ShowRun(outcome.scene, outcome.triangles);
   QVERIFY(QTest::qWaitForWindowExposed(&window));
-  auto* view = window.findChild<tesslar::ui::MeshView*>(QStringLiteral("viwAnsicht"));
+  auto* view = FindControl<tesslar::ui::MeshView>(&window, "viwAnsicht");
   if (view == nullptr) QSKIP("no OpenGL: the test needs a display with OpenGL (xvfb-run)");
   // The preview's own render ends first, its status line then left to the camera.
   QVERIFY(ended.count() > 0 || ended.wait(60000));
@@ -249,7 +251,7 @@ void MeshViewRender::TakenCameraRendersWhatTheViewShows() {
   QVERIFY(QTest::qWaitForWindowActive(&window));
   // The mnemonic clicks its button a moment later, as a click shows it pressed.
   QTest::keyClick(&window, Qt::Key_K, Qt::AltModifier);
-  QTRY_COMPARE(window.findChild<QLabel*>(QStringLiteral("lblStatus"))->text(),
+  QTRY_COMPARE(FindControl<QLabel>(&window, "lblStatus")->text(),
                QString("Kamera in scene.pov übernommen"));
   const QImage seen = view->grabFramebuffer();
   QVERIFY(SameAsPovRay(seen, Render(povray, dir / "scene.pov", seen.size())));
@@ -265,7 +267,7 @@ void MeshViewRender::PreviewWindowDrawsTheRunAtOnceAndTurnsIt() {
   frmVorschau window;
   window.ShowRun(outcome.scene, outcome.triangles);
   QVERIFY(QTest::qWaitForWindowExposed(&window));
-  auto* view = window.findChild<tesslar::ui::MeshView*>(QStringLiteral("viwAnsicht"));
+  auto* view = FindControl<tesslar::ui::MeshView>(&window, "viwAnsicht");
   if (view == nullptr) QSKIP("no OpenGL: the test needs a display with OpenGL (xvfb-run)");
   QTRY_VERIFY(view->isVisible());
 
@@ -292,7 +294,7 @@ void MeshViewRender::PreviewWindowDrawsTheRunAtOnceAndTurnsIt() {
   QVERIFY(std::fabs(Distance(view->camera().location(), lookAt) - distance) < 1e-9 * distance);
 
   // From above, then fitted again from there.
-  window.findChild<QPushButton*>(QStringLiteral("cmdTop"))->click();
+  FindControl<QPushButton>(&window, "cmdTop")->click();
   const tesslar::Vector3 above = view->camera().location();
   QVERIFY(above[1] > extents.max[1]);
   QCOMPARE(above[0], extents.Center()[0]);
@@ -300,7 +302,7 @@ void MeshViewRender::PreviewWindowDrawsTheRunAtOnceAndTurnsIt() {
   ViewCamera near = view->camera();
   near.Zoom(5);
   view->SetCamera(near);
-  window.findChild<QPushButton*>(QStringLiteral("cmdFit"))->click();
+  FindControl<QPushButton>(&window, "cmdFit")->click();
   QCOMPARE(view->camera().location(), above);
 }
 
@@ -317,7 +319,7 @@ void MeshViewRender::PreviewViewFollowsTheSceneOptionsAndKeys() {
   frmVorschau window;
   window.ShowRun(outcome.scene, outcome.triangles);
   QVERIFY(QTest::qWaitForWindowExposed(&window));
-  auto* view = window.findChild<tesslar::ui::MeshView*>(QStringLiteral("viwAnsicht"));
+  auto* view = FindControl<tesslar::ui::MeshView>(&window, "viwAnsicht");
   if (view == nullptr) QSKIP("no OpenGL: the test needs a display with OpenGL (xvfb-run)");
   const QImage upright = view->grabFramebuffer();
 
@@ -339,20 +341,20 @@ void MeshViewRender::PreviewViewFollowsTheSceneOptionsAndKeys() {
     }
     return true;
   };
-  window.findChild<QCheckBox*>(QStringLiteral("chkZUp"))->click();
+  FindControl<QCheckBox>(&window, "chkZUp")->click();
   QVERIFY(view->placement().zUp);
   QVERIFY(near(view->shownExtents(), expect(1)));
   QCOMPARE(view->camera().location(), ViewCamera::OfScene(view->shownExtents()).location());
   QVERIFY(Compare(Silhouette(view->grabFramebuffer()), Silhouette(upright)).iou < 0.9);
 
-  auto* cboUnit = window.findChild<QComboBox*>(QStringLiteral("cboUnit"));
+  auto* cboUnit = FindControl<QComboBox>(&window, "cboUnit");
   cboUnit->setCurrentIndex(cboUnit->findText(QStringLiteral("m")));
   QVERIFY(near(view->shownExtents(), expect(1000)));
   QCOMPARE(view->camera().location(), ViewCamera::OfScene(view->shownExtents()).location());
 
   // Alt+5 looks from above, Alt+0 fits from there; each button's tooltip names its key. A
   // key clicks its button as a short press, shown before the click.
-  auto* cmdTop = window.findChild<QPushButton*>(QStringLiteral("cmdTop"));
+  auto* cmdTop = FindControl<QPushButton>(&window, "cmdTop");
   QVERIFY2(cmdTop->toolTip().endsWith(QStringLiteral("(Alt+5)")), qPrintable(cmdTop->toolTip()));
   window.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&window));

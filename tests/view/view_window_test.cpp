@@ -21,6 +21,7 @@
 #include <optional>
 
 #include "engine_test_support.h"
+#include "find_control.h"
 #include "frm_vorschau.h"
 #include "mesh_view.h"
 #include "modal_answerer.h"
@@ -32,6 +33,7 @@
 #include "write/camera_fit.h"
 
 using tesslar::ui::MeshView;
+using tesslar::ui::testing::FindControl;
 using tesslar::ui::testing::ReadFile;
 using tesslar::ui::testing::WriteFile;
 
@@ -54,9 +56,7 @@ class ViewWindowTest : public QObject {
   QString Bin(const QString& name) const { return dir_->path() + "/bin/" + name; }
   template <class Control>
   Control* Find(const char* name) const {
-    auto* control = window_->findChild<Control*>(QLatin1String(name));
-    if (control == nullptr) qFatal("no %s", name);
-    return control;
+    return FindControl<Control>(window_.get(), name);
   }
 
   std::unique_ptr<QTemporaryDir> dir_;
@@ -115,7 +115,7 @@ MeshView* ViewWindowTest::ShowRun() {
   if (!QTest::qWaitForWindowExposed(window_.get()) || (ended.count() == 0 && !ended.wait(10000))) {
     qFatal("no render");
   }
-  auto* view = window_->findChild<MeshView*>(QStringLiteral("viwAnsicht"));
+  auto* view = Find<MeshView>("viwAnsicht");
   if (view != nullptr) {
     window_->activateWindow();
     if (!QTest::qWaitForWindowActive(window_.get())) qFatal("window not active");
