@@ -6,8 +6,7 @@
 # triangle writes no include and leaves no scene to render. OPTIONS are given to every
 # conversion. A directory without STL files fails the test.
 # Usage: render_each.sh TESSLAR_CONVERT STL_DIR EXPECTED_STATUS [OPTION...]
-set -euo pipefail
-convert="$1"
+source "$(dirname "$0")/render_prelude.sh" || exit 1
 stl_dir="$2"
 expected="$3"
 options=("${@:4}")
@@ -18,11 +17,6 @@ if [ ${#stls[@]} -eq 0 ]; then
   echo "FAILED: no STL files at $stl_dir"
   exit 1
 fi
-source "$(dirname "$0")/render_lib.sh"
-require_povray
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 failed=0
 for stl in "${stls[@]}"; do
   name="$(basename "$stl")"

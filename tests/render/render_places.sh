@@ -3,15 +3,9 @@
 # beside them, and renders each from its own directory with POV-Ray: the includes get
 # ASCII names, and the include lines find them from the scene's directory.
 # Usage: render_places.sh TESSLAR_CONVERT SAMPLE_STL
-set -euo pipefail
-convert="$1"
+source "$(dirname "$0")/render_prelude.sh" || exit 1
 sample="$2"
 
-source "$(dirname "$0")/render_lib.sh"
-require_povray
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/Teile" "$work/Szenen/neu"
 names=('Gehäuse.stl' 'Gehaeuse.stl' 'Träger ⌀12.stl')
 for name in "${names[@]}"; do cp "$sample" "$work/Teile/$name"; done

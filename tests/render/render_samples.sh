@@ -2,15 +2,9 @@
 # Converts the sample STL files and renders the scene with POV-Ray at a tiny size:
 # the real consumer must parse every file the converter writes.
 # Usage: render_samples.sh TESSLAR_CONVERT SAMPLES_DIR
-set -euo pipefail
-convert="$1"
+source "$(dirname "$0")/render_prelude.sh" || exit 1
 samples="$2"
 
-source "$(dirname "$0")/render_lib.sh"
-require_povray
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 cp "$samples"/*.stl "$samples"/*.STL "$work"/
 cd "$work"
 "$convert" -q -o scene.pov ./*.stl ./*.STL

@@ -1,12 +1,17 @@
-# Shared by the render tests (sourced): POV-Ray's presence and one scene's render.
+# Sourced first by every render test (bash): strict mode, the converter from the first
+# argument as $convert, a skip where POV-Ray is missing, a work directory $work removed
+# at the end, and one scene's render.
+set -euo pipefail
+convert="$1"
 
-# Exits with ctest's "skipped" status when POV-Ray is not installed.
-require_povray() {
-  if ! command -v povray >/dev/null; then
-    echo "SKIPPED: povray is not installed (apt-get install povray)"
-    exit 77
-  fi
-}
+# ctest's "skipped" status where POV-Ray is not installed.
+if ! command -v povray >/dev/null; then
+  echo "SKIPPED: povray is not installed (apt-get install povray)"
+  exit 77
+fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
 
 # Renders DIR/scene.pov at a tiny size in DIR; fails, showing POV-Ray's complaint, when
 # POV-Ray fails or reports a parse error. "Possible Parse Error: assumed_gamma not
