@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <new>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "command_line.h"
@@ -19,7 +18,6 @@
 #include "tesslar/conversion_run.h"
 #include "tesslar/file_system.h"
 #include "tesslar/interrupt_cleanup.h"
-#include "tesslar/native_path.h"
 #include "tesslar/selection.h"
 #include "watch_loop.h"
 

@@ -29,7 +29,6 @@
 #include "progress_terminal.h"
 #include "tesslar/file_system.h"
 #include "tesslar/interrupt_cleanup.h"
-#include "tesslar/mod_std.h"
 
 #ifndef _WIN32
 extern char** environ;

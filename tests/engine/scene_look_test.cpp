@@ -14,6 +14,7 @@
 
 #include "engine_test_support.h"
 #include "tesslar/conversion_run.h"
+#include "tesslar/option_values.h"
 #include "tesslar/preview.h"
 #include "tesslar/render_job.h"
 #include "tesslar/scene_look.h"

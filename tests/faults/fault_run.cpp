@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 namespace tesslar::faults {
 
 RunDirectory::RunDirectory(int facetsOfB) {

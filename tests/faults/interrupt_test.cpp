@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <filesystem>
 
 #include "child_process.h"
 #include "fault_run.h"

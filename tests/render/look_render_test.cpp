@@ -11,7 +11,7 @@
 #include <string>
 
 #include "render_test_support.h"
-#include "tesslar/scene_look.h"
+#include "tesslar/option_values.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 // is missing ends the test program with its name, since no check after it could mean
 // anything.
 
-#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QtGlobal>

@@ -39,6 +39,7 @@
 #include "tesslar/conversion_run.h"
 #include "tesslar/file_watcher.h"
 #include "tesslar/interrupt_cleanup.h"
+#include "tesslar/option_values.h"
 #include "tesslar/scene_palette.h"
 
 using tesslar::ui::PreviewPicture;

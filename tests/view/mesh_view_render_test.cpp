@@ -29,7 +29,7 @@
 #include "frm_vorschau.h"
 #include "mesh_view.h"
 #include "tesslar/conversion_run.h"
-#include "tesslar/preview.h"
+#include "tesslar/option_values.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "preview_picture.h"
 #include "qt_files.h"
 #include "tesslar/conversion_run.h"
-#include "tesslar/preview.h"
+#include "tesslar/option_values.h"
 #include "tesslar/render_job.h"
 #include "write/camera_fit.h"
 

@@ -1,7 +1,6 @@
 #include "view_panel.h"
 
 #include <algorithm>
-#include <iterator>
 #include <numeric>
 #include <utility>
 

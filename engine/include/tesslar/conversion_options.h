@@ -1,6 +1,6 @@
 #pragma once
 // What a run may write beyond the plain form. Every field is off by default, and a run
-// with the defaults writes exactly what it always wrote: the window uses them so.
+// with the defaults writes the plain form alone: the window uses them so.
 
 #include "tesslar/option_values.h"
 
