@@ -19,7 +19,7 @@ inline constexpr int kLargestPictureSide = 16384;
 // the turntable's, the thumbnails' and the window's alike. 1280 pixels print 10.8 cm at
 // 300 dots per inch, two thirds of a report page's column, or the whole column at 200;
 // a studio render of a part of 7,000 triangles at the normal quality then takes some
-// 7 processor seconds, a third of them at 640 x 480, and a sixth of the high quality's.
+// 7 processor seconds: three times as many as at 640 x 480, a tenth of the high quality's.
 inline constexpr int kDefaultPictureWidth = 1280;
 inline constexpr int kDefaultPictureHeight = 960;
 
