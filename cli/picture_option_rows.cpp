@@ -163,7 +163,7 @@ constexpr auto kPictureRows = std::to_array<Option>({
              "Tesslar_Transparent); nicht mit .mp4"},
 });
 
-// The texts spell the limits and the defaults out.
+// The texts spell the limits, the defaults and the names out.
 static_assert(Names(kFramesComplaint, kFewestTurntableFrames) &&
               Names(kFramesComplaint, kMostTurntableFrames) &&
               Names(RowNamed(kPictureRows, "--frames").help, kFewestTurntableFrames) &&

@@ -169,6 +169,7 @@ constexpr auto kOutputRows = std::to_array<Option>({
              "deklarieren, etwa #declare Halter_links = SW_Mesh_1;"},
 });
 
+// The texts spell the limits, the defaults and the names out.
 static_assert(Names(kAngleComplaint, static_cast<long long>(kLeastCreaseDegrees)) &&
               Names(kAngleComplaint, static_cast<long long>(kMostCreaseDegrees)) &&
               Names(RowNamed(kOutputRows, "--smooth").help,

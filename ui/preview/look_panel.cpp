@@ -47,8 +47,9 @@ QSpinBox* NewSideBox(QWidget* parent, const char* name, int value) {
 LookPanel::LookPanel(QWidget* parent) : QGroupBox(tr("Aussehen und Bild"), parent) {
   cboLook = new QComboBox(this);
   cboLook->setObjectName(QStringLiteral("cboLook"));
-  cboLook->addItem(tr("klassisch"), static_cast<int>(SceneLook::Classic));
-  cboLook->addItem(tr("Studio"), static_cast<int>(SceneLook::Studio));
+  for (const SceneLookName& look : kSceneLooks) {
+    cboLook->addItem(tr(look.label.data()), static_cast<int>(look.look));
+  }
   cboLook->setToolTip(
       tr("klassisch: Licht und Himmel der festen Szene;\n"
          "Studio: weiches Licht, heller Hintergrund und ein Boden, der den Schatten fängt"));

@@ -89,12 +89,13 @@ enum class SceneLook {
 };
 
 struct SceneLookName {
-  std::string_view name;  // as the user names it
+  std::string_view name;   // the option's value: "studio"
+  std::string_view label;  // the window's list: "Studio"
   SceneLook look;
 };
 inline constexpr std::array<SceneLookName, 2> kSceneLooks = {{
-    {"klassisch", SceneLook::Classic},
-    {"studio", SceneLook::Studio},
+    {"klassisch", "klassisch", SceneLook::Classic},
+    {"studio", "Studio", SceneLook::Studio},
 }};
 
 enum class Material { Steel, Aluminium, Chrome, Brass, Plastic, Rubber, Glass };
