@@ -28,8 +28,8 @@ struct Words {
   std::vector<const Option*> given;
 };
 
-// The value of the option word argument, which may be the next word (i then moves on
-// to it), applied to request; option is null for an unknown name.
+// Applies the option word arguments[i] with its value, which may be the next word (i
+// then moves on to it), to request, and notes the option in words.
 Applied ApplyOptionWord(const std::vector<std::string>& arguments, std::size_t& i,
                         RunRequest& request, Words& words) {
   const std::string& argument = arguments[i];
@@ -154,9 +154,8 @@ Command ParseCommandLine(const std::vector<std::string>& arguments,
   if (request.scene.OwnLook()) request.scene.fitCamera = true;
   if (words.files.empty()) return UsageError{"keine STL-Datei angegeben"};
 
-  for (const auto resolve : {ResolveScenePath, ResolvePictureFiles}) {
-    if (auto refused = resolve(request)) return *refused;
-  }
+  if (auto refused = ResolveScenePath(request)) return *refused;
+  if (auto refused = ResolvePictureFiles(request)) return *refused;
   if (auto refused = ResolveInputFiles(request, words.files, cwd)) return *refused;
   if (auto refused = CheckPictureOverwrites(request)) return *refused;
   return request;
