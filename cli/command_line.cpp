@@ -151,6 +151,9 @@ Command ParseCommandLine(const std::vector<std::string>& arguments,
       request.turntableFormat == AnimationFormat::Mp4) {
     return UsageError{"--transparent geht nicht mit einem MP4-Video: H.264 hat keinen Alphakanal"};
   }
+  if (request.scene.technical.explosionByClock && request.scene.technical.explosion <= 0) {
+    return UsageError{"--explode-frames geht nur zusammen mit --explode und einem Faktor über 0"};
+  }
   if (request.scene.OwnLook()) request.scene.fitCamera = true;
   if (words.files.empty()) return UsageError{"keine STL-Datei angegeben"};
 

@@ -34,6 +34,7 @@ struct RunRequest {
   AnimationFormat turntableFormat = AnimationFormat::Gif;  // by the path's extension
   int turntableFrames = kDefaultTurntableFrames;
   std::string thumbnailDirectory;
+  std::string sheetPath;      // the views sheet (PNG), absolute or empty for none
   PictureSettings picture;    // their size, quality and alpha channel
   ConversionOptions options;  // what is written beyond the plain form
   bool watch = false;         // run again whenever a file is saved anew

@@ -37,7 +37,9 @@ int Run(const cli::RunRequest& request, const cli::SummaryOf& summaryOf) {
   settings.sceneWithoutConvertedFile = false;
   settings.scene = request.scene;
   settings.collectExtents = !request.previewPath.empty() || !request.turntablePath.empty() ||
-                            !request.thumbnailDirectory.empty();
+                            !request.thumbnailDirectory.empty() || !request.sheetPath.empty();
+  // The views sheet draws the edges, which are measured from the triangles.
+  settings.keepTriangles = !request.sheetPath.empty();
   settings.output = request.options;
   const RunOutcome outcome = ConversionRun(RunEnvironment::System(), settings)
                                  .Execute(request.directory, request.names, observer);

@@ -39,7 +39,7 @@ struct Option {
   bool numeric = false;
   Applied (*apply)(RunRequest& request, const std::string& value) = nullptr;
   // The option is refused unless one of these is given too.
-  std::array<std::string_view, 3> onlyWith = {};
+  std::array<std::string_view, 4> onlyWith = {};
   // The usage line shows the option inside the brackets of this one.
   std::string_view within = {};
   bool newUsageLine = false;  // the usage line breaks before the option
@@ -55,12 +55,13 @@ Applied TurnOn(RunRequest& request, const std::string&) {
 }
 
 // The groups of rows, each in the order of the help.
-std::span<const Option> FirstOptionRows();    // the scene file, quiet, name lists
-std::span<const Option> CameraOptionRows();   // the fitted camera, scale and Z-up
-std::span<const Option> PictureOptionRows();  // the pictures, their size and quality
-std::span<const Option> LookOptionRows();     // the look and the materials
-std::span<const Option> OutputOptionRows();   // what the include files hold
-std::span<const Option> LastOptionRows();     // watching, help and version
+std::span<const Option> FirstOptionRows();      // the scene file, quiet, name lists
+std::span<const Option> CameraOptionRows();     // the fitted camera, scale and Z-up
+std::span<const Option> PictureOptionRows();    // the pictures, their size and quality
+std::span<const Option> LookOptionRows();       // the look and the materials
+std::span<const Option> TechnicalOptionRows();  // section, explosion, edges, orthographic
+std::span<const Option> OutputOptionRows();     // what the include files hold
+std::span<const Option> LastOptionRows();       // watching, help and version
 
 // Every option, group after group.
 std::span<const Option> Options();

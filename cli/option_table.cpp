@@ -11,7 +11,7 @@ std::span<const Option> Options() {
     std::vector<Option> all;
     for (const std::span<const Option> rows :
          {FirstOptionRows(), CameraOptionRows(), PictureOptionRows(), LookOptionRows(),
-          OutputOptionRows(), LastOptionRows()}) {
+          TechnicalOptionRows(), OutputOptionRows(), LastOptionRows()}) {
       all.insert(all.end(), rows.begin(), rows.end());
     }
     return all;

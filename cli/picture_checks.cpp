@@ -38,6 +38,7 @@ std::vector<Picture> PicturesOf(const RunRequest& request) {
   if (!request.turntablePath.empty()) {
     pictures.push_back({"die Drehanimation", request.turntablePath, "--turntable"});
   }
+  if (!request.sheetPath.empty()) pictures.push_back({"das Blatt", request.sheetPath, "--sheet"});
   if (!request.thumbnailDirectory.empty()) {
     for (const std::string& name : request.names) {
       pictures.push_back({"das Miniaturbild",
@@ -140,7 +141,8 @@ std::optional<UsageError> ResolvePictureFiles(RunRequest& request) {
   for (const auto& [path, option, kind] :
        {std::tuple{&request.previewPath, "--preview", "einer PNG-Datei"},
         std::tuple{&request.renderPath, "--render", "einer PNG-Datei"},
-        std::tuple{&request.turntablePath, "--turntable", "einer GIF- oder MP4-Datei"}}) {
+        std::tuple{&request.turntablePath, "--turntable", "einer GIF- oder MP4-Datei"},
+        std::tuple{&request.sheetPath, "--sheet", "einer PNG-Datei"}}) {
     if (path->empty()) continue;
     if (auto refused = ResolvePictureFile(*path, option, kind)) return refused;
   }

@@ -8,9 +8,9 @@
 
 namespace tesslar::cli {
 
-// Makes the paths of --preview, --render, --turntable and --thumbnails absolute; refused
-// when a picture's name is no file's name or a directory, or the thumbnails' directory
-// is a file.
+// Makes the paths of --preview, --render, --turntable, --sheet and --thumbnails
+// absolute; refused when a picture's name is no file's name or a directory, or the
+// thumbnails' directory is a file.
 std::optional<UsageError> ResolvePictureFiles(RunRequest& request);
 
 // Refused when a picture would overwrite a file of the run or one of another option's

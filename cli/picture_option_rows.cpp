@@ -41,8 +41,8 @@ Applied SizeInto(int& width, int& height, std::string_view option, const std::st
 constexpr std::string_view kFramesComplaint = "Option --frames braucht eine Zahl von 2 bis 3600";
 
 // The options a picture setting goes with.
-constexpr std::array<std::string_view, 3> kPictureOptions = {"--render", "--turntable",
-                                                             "--thumbnails"};
+constexpr std::array<std::string_view, 4> kPictureOptions = {"--render", "--turntable",
+                                                             "--thumbnails", "--sheet"};
 
 constexpr auto kPictureRows = std::to_array<Option>({
     {.longName = "--preview",
@@ -126,6 +126,17 @@ constexpr auto kPictureRows = std::to_array<Option>({
      .help = "nach dem Lauf je Eingabedatei ein PNG ihres Teils allein\n"
              "mit ausgerichteter Kamera rendern, in VERZ, das angelegt\n"
              "wird, wenn es fehlt (teil.stl gibt VERZ/teil.png)"},
+    {.longName = "--sheet",
+     .takes = Takes::Value,
+     .valueName = "PNG",
+     .missingValue = "Option --sheet braucht den Namen der PNG-Datei",
+     .apply = [](RunRequest& request, const std::string& value) -> Applied {
+       request.sheetPath = value;  // made absolute with the other paths
+       return std::nullopt;
+     },
+     .help = "nach dem Lauf ein Blatt mit Vorderansicht, Draufsicht\n"
+             "(darunter), Seitenansicht von links (rechts daneben) und\n"
+             "Isometrie rendern, ohne Perspektive, in einem Maßstab"},
     {.longName = "--size",
      .takes = Takes::Value,
      .valueName = "BxH",
@@ -136,8 +147,8 @@ constexpr auto kPictureRows = std::to_array<Option>({
      },
      .onlyWith = kPictureOptions,
      .newUsageLine = true,
-     .help = "Größe von --render, --turntable und --thumbnails in\n"
-             "Pixeln, höchstens 16384 je Seite (Vorgabe: 1280x960)"},
+     .help = "Größe von --render, --turntable, --thumbnails und --sheet\n"
+             "in Pixeln, höchstens 16384 je Seite (Vorgabe: 1280x960)"},
     {.longName = "--quality",
      .takes = Takes::Value,
      .valueName = "STUFE",

@@ -16,6 +16,7 @@
 #include "tesslar/native_path.h"
 #include "tesslar/preview.h"
 #include "tesslar/render_job.h"
+#include "tesslar/views_sheet.h"
 
 namespace fs = std::filesystem;
 
@@ -159,6 +160,20 @@ bool WriteThumbnails(const RunRequest& request, const SceneRecord& scene) {
   return true;
 }
 
+// The front, top, left side and iso views on one sheet.
+bool WriteSheet(const RunRequest& request, const SceneRecord& scene) {
+  Announce(request, "Ansichten werden gerendert …");
+  return Guarded("Blatt", [&] {
+    const ViewsSheet sheet(scene, request.scene, request.picture);
+    if (!Succeeded(RunJob(PictureJob(sheet.preview(), request.picture), ProgressStream(request)),
+                   "Blatt", kPovRayProgram)) {
+      return false;
+    }
+    CopyFileReplacing(sheet.preview().ImagePath(), request.sheetPath, DiskFileSystem::Instance());
+    return true;
+  });
+}
+
 }  // namespace
 
 bool RenderPictures(const RunRequest& request, const RunOutcome& outcome) {
@@ -167,6 +182,7 @@ bool RenderPictures(const RunRequest& request, const RunOutcome& outcome) {
   if (outcome.converted == 0) return true;
   if (!request.renderPath.empty() && !WriteRender(request, outcome.scenePath)) return false;
   if (!request.turntablePath.empty() && !WriteTurntable(request, outcome.scene)) return false;
+  if (!request.sheetPath.empty() && !WriteSheet(request, outcome.scene)) return false;
   if (!request.thumbnailDirectory.empty() && !WriteThumbnails(request, outcome.scene)) {
     return false;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // The pictures a completed run renders on request: the preview, the scene as written,
-// the turntable animation and the thumbnails of the inputs. Each failure is reported
-// on stderr; the run's files stay as they are whatever happens here.
+// the turntable animation, the views sheet and the thumbnails of the inputs. Each
+// failure is reported on stderr; the run's files stay as they are whatever happens here.
 
 #include "command_line.h"
 #include "tesslar/conversion_run.h"

@@ -18,7 +18,8 @@ namespace {
 
 constexpr std::string_view kViewComplaint = "Option --view braucht zwei Winkel wie 30,20";
 
-constexpr std::string_view kLookComplaint = "Option --look braucht klassisch oder studio";
+constexpr std::string_view kLookComplaint =
+    "Option --look braucht klassisch, studio oder zeichnung";
 
 constexpr std::string_view kAngleComplaint = "--smooth braucht einen Winkel von 0 bis 180 Grad";
 
@@ -95,7 +96,9 @@ constexpr auto kLookRows = std::to_array<Option>({
              "studio: weiches Licht, heller Hintergrund und ein Boden,\n"
              "der den Schatten fängt, mit der Kamera von --fit-camera;\n"
              "povray Declare=Tesslar_Quality=0, 1 oder 2 rendert sie als\n"
-             "Entwurf, normal (Vorgabe) oder fein, mit Radiosity"},
+             "Entwurf, normal (Vorgabe) oder fein, mit Radiosity;\n"
+             "zeichnung: weißer Hintergrund, hellgraue Teile, weiches\n"
+             "Licht und die Kanten wie mit --edges"},
     {.longName = "--material",
      .takes = Takes::Value,
      .valueName = "[KÖRPER=]NAME",

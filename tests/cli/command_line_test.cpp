@@ -192,6 +192,34 @@ TEST(CommandLine, LookAndMaterials) {
   EXPECT_FALSE(std::get<RunRequest>(classic).scene.fitCamera);
 }
 
+// The technical views reach the scene and ask for the fitted camera; --edges alone
+// takes the default crease angle.
+TEST(CommandLine, TechnicalViews) {
+  const Command command =
+      ParseCommandLine({"--section", "x=-2.5", "--section=z=1e2", "--explode", "1.5", "--edges=45",
+                        "--ortho", "--turntable", "t.gif", "--explode-frames", "a.stl"});
+  const auto* request = std::get_if<RunRequest>(&command);
+  ASSERT_NE(request, nullptr) << std::get<UsageError>(command).problem;
+  const TechnicalViews& technical = request->scene.technical;
+  ASSERT_EQ(technical.sections.size(), 2u);
+  EXPECT_EQ(technical.sections[0].axis, 0u);
+  EXPECT_EQ(technical.sections[0].value, -2.5);
+  EXPECT_EQ(technical.sections[1].axis, 2u);
+  EXPECT_EQ(technical.sections[1].value, 100);
+  EXPECT_EQ(technical.explosion, 1.5);
+  EXPECT_TRUE(technical.explosionByClock);
+  EXPECT_EQ(technical.edgeDegrees, 45);
+  EXPECT_TRUE(technical.orthographic);
+  EXPECT_TRUE(request->scene.fitCamera);
+
+  const Command edges = ParseCommandLine({"--edges", "a.stl"});
+  ASSERT_TRUE(std::holds_alternative<RunRequest>(edges));
+  EXPECT_EQ(std::get<RunRequest>(edges).scene.technical.edgeDegrees, kDefaultEdgeDegrees);
+  const Command plain = ParseCommandLine({"a.stl"});
+  EXPECT_FALSE(std::get<RunRequest>(plain).scene.technical.Any());
+  EXPECT_FALSE(std::get<RunRequest>(plain).scene.fitCamera);
+}
+
 TEST(CommandLine, HelpAndVersionWinOverFiles) {
   EXPECT_TRUE(std::holds_alternative<HelpRequest>(ParseCommandLine({"a.stl", "--help"})));
   EXPECT_TRUE(std::holds_alternative<HelpRequest>(ParseCommandLine({"-h", "--bad"})));
@@ -200,13 +228,37 @@ TEST(CommandLine, HelpAndVersionWinOverFiles) {
 
 TEST(CommandLine, HelpStartsALineForEveryOption) {
   const std::string help = HelpText();
-  for (
-      const char* option :
-      {"-o, --output",      "-q, --quiet", "--files-from",      "--fit-camera",   "--view",
-       "--scale",           "--z-up",      "--preview PNG",     "--preview-size", "--render PNG",
-       "--turntable DATEI", "--frames N",  "--thumbnails VERZ", "--size BxH",     "--quality STUFE",
-       "--transparent",     "--look",      "--material",        "--mesh2",        "--smooth",
-       "--colors",          "--names",     "--watch",           "-h, --help",     "--version"}) {
+  for (const char* option : {"-o, --output",
+                             "-q, --quiet",
+                             "--files-from",
+                             "--fit-camera",
+                             "--view",
+                             "--scale",
+                             "--z-up",
+                             "--preview PNG",
+                             "--preview-size",
+                             "--render PNG",
+                             "--turntable DATEI",
+                             "--frames N",
+                             "--thumbnails VERZ",
+                             "--size BxH",
+                             "--quality STUFE",
+                             "--transparent",
+                             "--look",
+                             "--material",
+                             "--mesh2",
+                             "--smooth",
+                             "--sheet PNG",
+                             "--section",
+                             "--explode FAKTOR",
+                             "--explode-frames",
+                             "--edges",
+                             "--ortho",
+                             "--colors",
+                             "--names",
+                             "--watch",
+                             "-h, --help",
+                             "--version"}) {
     EXPECT_NE(help.find(std::string("\n  ") + option), std::string::npos) << option;
   }
   // The entry of --material names every material there is.
@@ -225,9 +277,11 @@ TEST(CommandLine, UsageAndHelpAreLaidOutFromTheOptions) {
             "                       [--view AZIMUT,HÖHE] [--scale FAKTOR] [--z-up]\n"
             "                       [--preview PNG [--preview-size BxH]]\n"
             "                       [--render PNG] [--turntable DATEI [--frames N]]\n"
-            "                       [--thumbnails VERZ]\n"
+            "                       [--thumbnails VERZ] [--sheet PNG]\n"
             "                       [--size BxH] [--quality STUFE] [--transparent]\n"
             "                       [--look AUSSEHEN] [--material [KÖRPER=]NAME]\n"
+            "                       [--section ACHSE=WERT] [--explode FAKTOR [--explode-frames]]\n"
+            "                       [--edges[=WINKEL]] [--ortho]\n"
             "                       [--mesh2 [--smooth[=WINKEL]]] [--colors] [--names]\n"
             "                       [--watch] DATEI...");
   // Each entry's further lines stand under its first.
@@ -628,11 +682,36 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ViewJustBeyondBelow",
                   {"--view=10,-89.001", "a.stl"},
                   "Option --view braucht eine Höhe von -89 bis 89 Grad, nicht 10,-89.001"},
-        UsageCase{
-            "LookMissing", {"a.stl", "--look"}, "Option --look braucht klassisch oder studio"},
+        UsageCase{"LookMissing",
+                  {"a.stl", "--look"},
+                  "Option --look braucht klassisch, studio oder zeichnung"},
         UsageCase{"LookUnknown",
                   {"--look", "Studio", "a.stl"},
-                  "Option --look braucht klassisch oder studio, nicht Studio"},
+                  "Option --look braucht klassisch, studio oder zeichnung, nicht Studio"},
+        UsageCase{"SectionWithoutAxis",
+                  {"--section", "5", "a.stl"},
+                  "Option --section braucht eine Ebene wie x=10, y=0 oder z=-2.5, nicht 5"},
+        UsageCase{"SectionUnknownAxis",
+                  {"--section=w=5", "a.stl"},
+                  "Option --section braucht eine Ebene wie x=10, y=0 oder z=-2.5, nicht w=5"},
+        UsageCase{"SectionTwiceOnOneAxis",
+                  {"--section", "y=1", "--section", "y=2", "a.stl"},
+                  "Option --section: die Achse y ist schon geschnitten, eine Ebene je Achse"},
+        UsageCase{"ExplosionBeyondTen",
+                  {"--explode", "10.5", "a.stl"},
+                  "Option --explode braucht einen Faktor von 0 bis 10, nicht 10.5"},
+        UsageCase{"ExplosionNegative",
+                  {"--explode", "-1", "a.stl"},
+                  "Option --explode braucht einen Faktor von 0 bis 10, nicht -1"},
+        UsageCase{"ExplosionFramesWithoutExplosion",
+                  {"--turntable", "t.gif", "--explode-frames", "a.stl"},
+                  "--explode-frames geht nur zusammen mit --explode und einem Faktor über 0"},
+        UsageCase{"ExplosionFramesWithoutTurntable",
+                  {"--explode", "1", "--explode-frames", "a.stl"},
+                  "--explode-frames geht nur zusammen mit --turntable"},
+        UsageCase{"EdgesBeyondHalfATurn",
+                  {"--edges=200", "a.stl"},
+                  "--edges braucht einen Winkel von 0 bis 180 Grad, nicht 200"},
         UsageCase{"MaterialMissing",
                   {"a.stl", "--material"},
                   "Option --material braucht ein Material wie stahl oder KÖRPER=stahl"},
@@ -684,7 +763,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 const std::string kWithoutPicture =
-    " geht nur zusammen mit --render, --turntable oder --thumbnails";
+    " geht nur zusammen mit --render, --turntable, --thumbnails oder --sheet";
 const std::string kNoVideoAlpha =
     "--transparent geht nicht mit einem MP4-Video: H.264 hat keinen Alphakanal";
 

@@ -86,6 +86,7 @@ inline constexpr double kDefaultCreaseDegrees = 30;
 enum class SceneLook {
   Classic,  // the fixed scene's light and sky
   Studio,   // soft lights, a light background and a floor that catches the shadow
+  Drawing,  // a technical illustration: white, light grey parts, their edges drawn
 };
 
 struct SceneLookName {
@@ -93,9 +94,10 @@ struct SceneLookName {
   std::string_view label;  // the window's list: "Studio"
   SceneLook look;
 };
-inline constexpr std::array<SceneLookName, 2> kSceneLooks = {{
+inline constexpr std::array<SceneLookName, 3> kSceneLooks = {{
     {"klassisch", "klassisch", SceneLook::Classic},
     {"studio", "Studio", SceneLook::Studio},
+    {"zeichnung", "Zeichnung", SceneLook::Drawing},
 }};
 
 enum class Material { Steel, Aluminium, Chrome, Brass, Plastic, Rubber, Glass };

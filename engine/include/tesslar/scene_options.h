@@ -8,6 +8,7 @@
 
 #include "tesslar/extents.h"
 #include "tesslar/scene_look.h"
+#include "tesslar/technical_views.h"
 
 namespace tesslar {
 
@@ -53,10 +54,17 @@ struct SceneOptions {
   SceneLook look = SceneLook::Classic;
   std::optional<Material> material;
   std::vector<SolidMaterial> solidMaterials;
+  // Section, explosion, edges and the orthographic camera (tesslar/technical_views.h):
+  // only in a head of our own.
+  TechnicalViews technical;
 
   bool UsesMaterials() const { return material || !solidMaterials.empty(); }
-  // A look or a material of its own, which only the fitted scene's head writes.
-  bool OwnLook() const { return look != SceneLook::Classic || UsesMaterials(); }
+  // The drawing look draws the edges unless told otherwise; the triangles are kept
+  // for them, and for a section's cut faces.
+  bool NeedsTriangles() const { return technical.NeedsTriangles() || look == SceneLook::Drawing; }
+  // A look, a material or a technical view of its own, which only the fitted scene's
+  // head writes.
+  bool OwnLook() const { return look != SceneLook::Classic || UsesMaterials() || technical.Any(); }
 };
 
 }  // namespace tesslar

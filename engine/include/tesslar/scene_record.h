@@ -3,12 +3,14 @@
 // extents. Enough to write the scene again with other options, as the preview and
 // "take the camera over" do.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tesslar/extents.h"
 #include "tesslar/run_environment.h"
 #include "tesslar/scene_options.h"
+#include "tesslar/triangle_store.h"
 
 namespace tesslar {
 
@@ -21,6 +23,9 @@ struct SceneMesh {
   bool firstOfFile = true;  // the scene's include line is written for the first only
   std::size_t pigment = 0;  // its colour in the scene: 0 the red, others by --colors
   Extents extents;          // empty when the run collected none (see RunSettings)
+  // Its surface is closed, each edge shared by two faces of opposite direction; known
+  // only when the run kept the triangles for a section.
+  bool closed = false;
 };
 
 struct SceneRecord {
@@ -30,6 +35,9 @@ struct SceneRecord {
   // before each file's name, '/' at its end ("../parts/"); empty for the name alone.
   std::string includeRoute;
   std::vector<SceneMesh> meshes;
+  // The triangles of the meshes, when the run kept them: the edges drawn in a scene
+  // are measured from them.
+  std::shared_ptr<const TriangleStore> triangles;
 
   // All meshes together, in the coordinates of the include files.
   Extents AssemblyExtents() const {

@@ -10,6 +10,7 @@
 #include "tesslar/mod_std.h"
 #include "tesslar/native_path.h"
 #include "write/camera_fit.h"
+#include "write/explosion.h"
 
 namespace fs = std::filesystem;
 
@@ -170,20 +171,32 @@ TurntableRender::TurntableRender(const SceneRecord& record, const SceneOptions& 
   SceneRecord linked = record;
   linked.includeRoute.clear();
   const Extents raw = record.AssemblyExtents();
-  if (!linked.meshes.empty()) linked.meshes.front().extents = TurningExtents(raw, placement);
   SceneOptions fitted = placement;
   fitted.fitCamera = true;
+  // An explosion by the clock keeps the camera still, framing the assembly pulled
+  // fully apart; a turn frames the box the exploded assembly turns in.
+  TechnicalViews& technical = fitted.technical;
+  const bool explodes = technical.explosionByClock && technical.explosion > 0;
+  if (technical.explosion > 0) {
+    const Extents exploded = ExplodedExtents(record, ExplosionOffsets(record, technical.explosion));
+    technical.frame = explodes ? exploded : TurningExtents(exploded, placement);
+  } else if (!linked.meshes.empty()) {
+    linked.meshes.front().extents = TurningExtents(raw, placement);
+  }
+  technical.silhouette = explodes;
   const std::string still = folder_.Claim(kStillScene);
   WriteSceneFile(still, linked, fitted, environment);
   if (placement.UsesMaterials()) {
     CopySceneMaterials(record, placement, folder_.Claim(kMaterialsFileName), environment);
   }
 
-  const Extents placed = PlacedExtents(raw, placement);
+  const Extents placed = PlacedExtents(technical.frame ? *technical.frame : raw, placement);
   const bool fits = CanFit(placed);
-  const std::string turned = TurnedWithClock(ReadWhole(still, environment.files),
-                                             fits ? placed.Center() : Vector3{0, 0, 0},
-                                             fits ? HeadResolution(placed) : 0.0);
+  const std::string stillText = ReadWhole(still, environment.files);
+  const std::string turned =
+      explodes ? stillText
+               : TurnedWithClock(stillText, fits ? placed.Center() : Vector3{0, 0, 0},
+                                 fits ? HeadResolution(placed) : 0.0);
   {
     const auto out = environment.files.CreateReplacing(folder_.Claim(kTurnScene));
     out->Write(turned.data(), turned.size());
@@ -192,8 +205,10 @@ TurntableRender::TurntableRender(const SceneRecord& record, const SceneOptions& 
 
   // Cyclic: frame k of n shows the clock at (k - 1) / n, so that the last frame comes
   // just before the first again.
-  const std::vector<std::string> animation = {"+KFI1", "+KFF" + std::to_string(frames), "+KI0",
-                                              "+KF1", "+KC"};
+  // An explosion is no cycle: its last frame shows the assembly fully apart.
+  std::vector<std::string> animation = {"+KFI1", "+KFF" + std::to_string(frames), "+KI0", "+KF1",
+                                        "+KC"};
+  if (explodes) animation.pop_back();
   const long long pixels = static_cast<long long>(settings.width) * settings.height;
   const int count = static_cast<int>(std::clamp<long long>(
       std::min<long long>(processes, kPixelsSideBySide / std::max(pixels, 1LL)), 1, frames));

@@ -18,6 +18,7 @@
 #include "write/pov_text.h"
 #include "write/scene_file.h"
 #include "write/scene_materials.h"
+#include "write/section_planes.h"
 
 namespace tesslar {
 
@@ -323,6 +324,21 @@ void WarnOfUnnamedSolids(RunObserver& observer, const SceneOptions& options,
   }
 }
 
+// What the technical views could not do as asked: a solid cut without cut faces, an
+// explosion of a single solid.
+void ShowTechnicalNotes(RunObserver& observer, const SceneOptions& options,
+                        const SceneRecord& scene) {
+  if (!WrittenAtFinish(options)) return;
+  if (!options.technical.sections.empty()) {
+    for (const SceneMesh& mesh : scene.meshes) {
+      if (!mesh.closed) observer.ShowWarning(OpenSolidNote(mesh.solidName));
+    }
+  }
+  if (options.technical.explosion > 0 && scene.meshes.size() < 2) {
+    observer.ShowInformation("Explosion: die Baugruppe hat nur einen Körper, nichts wird bewegt");
+  }
+}
+
 // Converts the selected files in turn; gives the include names spelt anew in ASCII.
 std::vector<IncludeName> ConvertEach(const RunRequest& request,
                                      const std::vector<IncludeName>& includeNames,
@@ -365,10 +381,15 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
   SceneFile scene(held, settings.scene, settings.collectExtents, settings.output.colors);
   RunContext run{held, settings.output, observer, scene};
   const bool materials = WrittenAtFinish(settings.scene) && settings.scene.UsesMaterials();
-  run.insideVector = materials && UsesGlass(settings.scene);
+  // A closed solid is cut with cut faces, which POV-Ray makes only of a solid mesh.
+  const bool sections =
+      WrittenAtFinish(settings.scene) && !settings.scene.technical.sections.empty();
+  run.insideVector = (materials && UsesGlass(settings.scene)) || sections;
   const std::string materialsPath = JoinPath(output.scene, kMaterialsFileName);
   std::shared_ptr<TriangleStore> triangles;
-  if (settings.keepTriangles) {
+  const bool technicalTriangles =
+      WrittenAtFinish(settings.scene) && settings.scene.NeedsTriangles();
+  if (settings.keepTriangles || technicalTriangles) {
     triangles = std::make_shared<TriangleStore>();
     run.triangles = triangles.get();
   }
@@ -381,7 +402,7 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
                              " bleibt, wie sie war");
   } else {
     if (materials) PlaceMaterials(materialsPath, held, observer);
-    scene.Finish();
+    scene.Finish(triangles);
     transaction.Commit();
     ShowSpeltNames(observer, spelt);
   }
@@ -394,8 +415,9 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
   if (materials && outcome.converted > 0) {
     WarnOfUnnamedSolids(observer, settings.scene, outcome.scene);
   }
+  if (outcome.converted > 0) ShowTechnicalNotes(observer, settings.scene, outcome.scene);
   outcome.scene.includeDirectory = directory;
-  outcome.triangles = std::move(triangles);
+  if (settings.keepTriangles) outcome.triangles = std::move(triangles);
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include "tesslar/mod_std.h"
 #include "tesslar/scene_palette.h"
 #include "write/camera_fit.h"
+#include "write/drawing_look.h"
+#include "write/orthographic_camera.h"
 #include "write/pov_text.h"
 #include "write/scene_look.h"
 #include "write/scene_materials.h"
+#include "write/technical_entries.h"
 
 namespace tesslar {
 
@@ -87,12 +90,22 @@ struct HeadCamera {
   Vector3 sky{0, 1, 0};
   double angle = 0;
   Vector3 light;
+  double orthographicHeight = 0;  // 0 for a camera with perspective
 };
 
 HeadCamera CameraOfHead(const Extents& placed, const SceneOptions& options) {
+  const bool orthographic = options.technical.orthographic;
   if (const std::optional<SceneCamera>& given = options.camera) {
-    return {given->location, given->lookAt, given->sky, given->angle,
-            LightOfCamera(given->location, given->lookAt, given->sky)};
+    return {given->location,
+            given->lookAt,
+            given->sky,
+            orthographic ? 0 : given->angle,
+            LightOfCamera(given->location, given->lookAt, given->sky),
+            orthographic ? OrthographicHeight(given->location, given->lookAt, given->angle) : 0};
+  }
+  if (orthographic) {
+    const OrthographicFit fit = FitOrthographic(placed, options.view.value_or(kThreeQuarterView));
+    return {fit.location, fit.lookAt, {0, 1, 0}, 0, fit.light, fit.height};
   }
   const CameraFit fit = FitCamera(placed, options.view.value_or(kThreeQuarterView));
   return {fit.location, fit.lookAt, {0, 1, 0}, fit.angle, fit.light};
@@ -127,10 +140,18 @@ void WriteSceneHead(TextWriter& out, std::string_view scenePath, const Clock& cl
     if (options.look == SceneLook::Studio && i >= kLightAndSkyFirst && i <= kLightAndSkyLast) {
       if (i == kLightAndSkyFirst)
         WriteStudioLook(out, *placed, camera.location, camera.lookAt, within);
+    } else if (options.look == SceneLook::Drawing && i >= kLightAndSkyFirst &&
+               i <= kLightAndSkyLast) {
+      if (i == kLightAndSkyFirst) WriteDrawingLook(out, camera.location, camera.light, within);
     } else if (i == kLocationLine) {
+      if (camera.orthographicHeight > 0) out.AppendLine(kOrthographicLine);
       out.AppendLine("  location  " + Vector(camera.location, within));
     } else if (i >= kRightLinesFirst && i <= kRightLinesLast) {
-      if (i == kRightLinesFirst) {
+      if (i == kRightLinesFirst && camera.orthographicHeight > 0) {
+        for (const std::string& line : OrthographicLines(camera.orthographicHeight, within)) {
+          out.AppendLine(line);
+        }
+      } else if (i == kRightLinesFirst) {
         for (const std::string_view line : kRightLines) out.AppendLine(line);
       }
     } else if (i == kLookAtLine) {
@@ -163,6 +184,22 @@ void AppendAssemblyStart(std::string& assembly, bool asUnion = true) {
   if (asUnion) AppendLine(assembly, "  union { // to take control of assembly");
 }
 
+// An entry's texture line: pigment is the mesh's entry in kScenePalette; material what
+// it has instead, if any, and plain what a look gives in place of the pigment.
+std::string EntryTexture(std::size_t pigment, const std::optional<Material>& material,
+                         std::string_view plain = {}) {
+  const std::string_view color = kScenePalette[pigment % kScenePalette.size()].text;
+  std::string line = "      ";
+  if (material) {
+    line.append(MaterialText(*material, color));
+  } else if (!plain.empty()) {
+    line.append(plain);
+  } else {
+    line.append("texture { pigment { ").append(color).append(" } }");
+  }
+  return line.append(kLineEnd);
+}
+
 // pigment: the mesh's entry in kScenePalette; material: what it has instead, if any.
 void AppendAssemblyEntry(std::string& assembly, std::string_view identifier,
                          std::string_view includePath, std::size_t pigment,
@@ -171,12 +208,7 @@ void AppendAssemblyEntry(std::string& assembly, std::string_view identifier,
   assembly.append("      // is File ").append(includePath).append(kLineEnd);
   assembly.append("      ").append(identifier).append(kLineEnd);
   AppendLine(assembly, "      // to access every single Part ");
-  const std::string_view color = kScenePalette[pigment % kScenePalette.size()].text;
-  if (material) {
-    assembly.append("      ").append(MaterialText(*material, color)).append(kLineEnd);
-  } else {
-    assembly.append("      texture { pigment { ").append(color).append(" } }").append(kLineEnd);
-  }
+  assembly.append(EntryTexture(pigment, material));
   AppendLine(assembly, "    }");
 }
 
@@ -196,11 +228,19 @@ void AppendAssemblyEnd(std::string& assembly, const SceneOptions& options, bool 
 void WriteWholeScene(TextWriter& out, std::string_view scenePath, const Clock& clock,
                      const SceneRecord& record, const SceneOptions& options) {
   const Extents raw = record.AssemblyExtents();
-  const Extents placed = PlacedExtents(raw, options);
+  std::optional<TechnicalEntries> technical;
+  if (WrittenAtFinish(options) && UsesTechnicalEntries(options)) technical.emplace(record, options);
+  const Extents placed = PlacedExtents(technical ? technical->Framed() : raw, options);
   const bool ownHead = WrittenAtFinish(options) && CanFit(placed);
   WriteSceneHead(out, scenePath, clock, ownHead ? &placed : nullptr, options);
+  if (!ownHead) technical.reset();
   const bool materials = ownHead && options.UsesMaterials();
   if (materials) WriteMaterialsUse(out, raw);
+  if (technical) {
+    const HeadCamera camera = CameraOfHead(placed, options);
+    technical->SeeFrom({camera.location, camera.lookAt, camera.angle, camera.orthographicHeight});
+    technical->WriteDeclarations(out, HeadResolution(placed));
+  }
   // The faces with colours of their own in a file whose meshes have a material take
   // kunststoff's finish; the default finish is set for its include line only.
   bool faceFinish = false;
@@ -219,12 +259,19 @@ void WriteWholeScene(TextWriter& out, std::string_view scenePath, const Clock& c
     WriteIncludeLine(out, record.includeRoute, record.meshes[i].includePath);
   }
   if (faceFinish) out.AppendLine(kPlainFinish);
-  const bool asUnion = !ownHead || record.meshes.size() != 1;
+  const bool asUnion = !ownHead || record.meshes.size() != 1 || (technical && technical->Edges());
   std::string assembly;
   AppendAssemblyStart(assembly, asUnion);
-  for (const SceneMesh& mesh : record.meshes) {
-    AppendAssemblyEntry(assembly, mesh.identifier, mesh.includePath, mesh.pigment,
-                        materials ? MaterialOf(options, mesh) : std::nullopt);
+  for (std::size_t i = 0; i < record.meshes.size(); ++i) {
+    const SceneMesh& mesh = record.meshes[i];
+    const std::optional<Material> material = materials ? MaterialOf(options, mesh) : std::nullopt;
+    if (technical) {
+      const std::string_view drawn = options.look == SceneLook::Drawing ? kDrawingPartTexture : "";
+      technical->AppendEntry(assembly, i, EntryTexture(mesh.pigment, material, drawn),
+                             HeadResolution(placed));
+    } else {
+      AppendAssemblyEntry(assembly, mesh.identifier, mesh.includePath, mesh.pigment, material);
+    }
   }
   AppendAssemblyEnd(assembly, options, asUnion);
   out.AppendLine(assembly);
@@ -269,7 +316,11 @@ void SceneFile::AddMesh(std::int32_t meshNumber, std::int64_t solidNumber,
   assembly_.clear();
 }
 
-void SceneFile::Finish() {
+void SceneFile::Finish(std::shared_ptr<const TriangleStore> triangles) {
+  if (triangles) {
+    record_.triangles = std::move(triangles);
+    if (!options_.technical.sections.empty()) MarkClosedMeshes(record_);
+  }
   if (WrittenAtFinish(options_)) {
     WriteWholeScene(*out_, scenePath_, environment_.clock, record_, options_);
     out_->Commit();

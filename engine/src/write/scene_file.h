@@ -53,8 +53,10 @@ class SceneFile : public MeshSink {
   bool RecordsExtents() const override { return recording_; }
   std::size_t MeshPigment() const override { return meshes_ == 0 ? 0 : PigmentOf(meshes_ - 1); }
 
-  // Writes the assembly block; only now does the file replace an older one. Throws FileError.
-  void Finish();
+  // Writes the assembly block; only now does the file replace an older one. The run's
+  // triangles, when kept, go into the record, and the technical views are measured
+  // from them. Throws FileError.
+  void Finish(std::shared_ptr<const TriangleStore> triangles = nullptr);
 
   // The meshes recorded (none unless asked) and the scene path.
   SceneRecord TakeRecord() { return std::move(record_); }

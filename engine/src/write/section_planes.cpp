@@ -1,0 +1,41 @@
+#include "write/section_planes.h"
+
+#include "write/pov_text.h"
+
+namespace tesslar {
+
+std::string KeptSpace(const std::vector<SectionPlane>& planes, const Vector3& camera,
+                      std::string_view texture) {
+  constexpr std::string_view kAxes[] = {"x", "y", "z"};
+  std::string kept;
+  for (const SectionPlane& plane : planes) {
+    // A plane keeps what lies behind its normal: away from the camera.
+    const bool cameraAbove = !(camera[plane.axis] < plane.value);
+    kept += kept.empty() ? "" : " ";
+    kept += "plane { ";
+    kept += cameraAbove ? "" : "-";
+    kept += kAxes[plane.axis];
+    kept += ", " + PovNumber(cameraAbove ? plane.value : -plane.value);
+    if (!texture.empty()) kept += " texture { " + std::string(texture) + " }";
+    kept += " }";
+  }
+  return planes.size() > 1 ? "merge { " + kept + " }" : kept;
+}
+
+std::vector<std::string> CutTextureLines() {
+  const std::string name(kCutTextureName);
+  return {"// Schnittfläche: the cut faces of the section, light orange unless the",
+          "// materials declare " + name,
+          "#ifndef (" + name + ")",
+          "  #declare " + name + " = texture {",
+          "    pigment { color rgb <1, 0.42, 0.1> }",
+          "    finish { ambient 0.5 diffuse 0.6 specular 0 }",
+          "  }",
+          "#end"};
+}
+
+std::string OpenSolidNote(std::string_view solid) {
+  return "Körper " + std::string(solid) + " ist nicht geschlossen: Schnitt ohne Schnittfläche";
+}
+
+}  // namespace tesslar
