@@ -9,23 +9,20 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "mesh_view.h"
+#include "povray_run.h"
 #include "preview_picture.h"
 #include "qt_glue.h"
 #include "run_follower.h"
 #include "tesslar/file_watcher.h"
-#include "tesslar/interrupt_cleanup.h"
 #include "tesslar/mod_std.h"
 #include "tesslar/preview.h"
-#include "tesslar/render_job.h"
 #include "view_panel.h"
 
 namespace {
@@ -102,6 +99,12 @@ frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(grpSzene, &tesslar::ui::OptionsPanel::SaveClicked, this, &frmVorschau::grpSzene_Save);
   // A new version of the files is saved as the click does: the panel shows what it writes.
   follower_ = new tesslar::ui::RunFollower(this);
+  render_ = new tesslar::ui::PovRayRun(this);
+  connect(render_, &tesslar::ui::PovRayRun::Progress, this, [this](int percent) {
+    proRender->setValue(percent);
+    ShowStatus(tr("POV-Ray rendert: %1 %").arg(percent));
+  });
+  connect(render_, &tesslar::ui::PovRayRun::Ended, this, &frmVorschau::render_Ended);
   connect(grpSzene, &tesslar::ui::OptionsPanel::FollowToggled, this, &frmVorschau::UpdateFollow);
   connect(follower_, &tesslar::ui::RunFollower::Changed, this, &frmVorschau::grpSzene_Save);
   connect(follower_, &tesslar::ui::RunFollower::Deleted, this, [this](const std::string& name) {
@@ -111,9 +114,7 @@ frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 frmVorschau::~frmVorschau() { StopRender(); }
 
-QString frmVorschau::PovRayProgram() {
-  return QStandardPaths::findExecutable(FromUtf8(tesslar::kPovRayProgram));
-}
+QString frmVorschau::PovRayProgram() { return tesslar::ui::PovRayRun::Program(); }
 
 void frmVorschau::ShowRun(const tesslar::SceneRecord& record,
                           std::shared_ptr<const tesslar::TriangleStore> triangles) {
@@ -153,38 +154,13 @@ void frmVorschau::StartRender(const tesslar::SceneOptions& options, bool fromVie
     ShowStatus(missing);
     return;
   }
-  const tesslar::PictureSettings picture = grpAussehen->Picture();
-  try {
-    scene_ =
-        std::make_unique<tesslar::PreviewScene>(record_, options, picture.width, picture.height);
-  } catch (const tesslar::FileError& error) {
-    ShowStatus(tr("Vorschau nicht möglich: ") + FromUtf8(error.Message()));
+  if (const QString failure = render_->Start(record_, options, grpAussehen->Picture());
+      !failure.isEmpty()) {
+    ShowStatus(failure);
     return;
   }
-  QStringList arguments;
-  for (const std::string& argument : tesslar::PictureJob(*scene_, picture).arguments) {
-    arguments << FromUtf8(argument);
-  }
-
-  output_.clear();
-  unfinished_.clear();
-  process_ = new QProcess(this);
-  process_->setProcessChannelMode(QProcess::MergedChannels);
-  process_->setWorkingDirectory(ShownPath(scene_->directory()));
-  connect(process_, &QProcess::readyRead, this, &frmVorschau::process_Output);
-  connect(process_, &QProcess::finished, this, &frmVorschau::process_Finished);
-  connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-    if (error == QProcess::FailedToStart) process_Finished();
-  });
-  ShowStatus(tr("POV-Ray liest die Szene …"));
-  // An interrupt waits from before the start until POV-Ray is known to it: one that
-  // came in between would leave it running. A start that fails at once has already
-  // ended the render when start returns.
-  QProcess* const process = process_;
-  auto running = std::make_unique<tesslar::InterruptEndsProcess>();
-  process->start(program, arguments);
-  running->Started(process->processId());
-  if (process_ == process) running_ = std::move(running);
+  // A start that failed at once has told its end already.
+  if (render_->running()) ShowStatus(tr("POV-Ray liest die Szene …"));
 }
 
 std::optional<tesslar::SceneCamera> frmVorschau::ViewedCamera() const {
@@ -198,16 +174,7 @@ std::optional<tesslar::SceneCamera> frmVorschau::ViewedCamera() const {
 }
 
 void frmVorschau::StopRender() {
-  if (process_ == nullptr) return;
-  QProcess* const process = process_;
-  process_ = nullptr;
-  process->disconnect(this);
-  process->kill();
-  process->waitForFinished(3000);
-  running_.reset();
-  process->deleteLater();
-  scene_.reset();
-  ShowStatus(tr("Rendern abgebrochen"));
+  if (render_ != nullptr && render_->Stop()) ShowStatus(tr("Rendern abgebrochen"));
 }
 
 void frmVorschau::ClearForNewRun() {
@@ -243,59 +210,15 @@ void frmVorschau::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void frmVorschau::process_Output() {
-  const QByteArray chunk = process_->readAll();
-  output_ += chunk;
-  // Progress lines end in a CR or an LF; only the last complete one counts.
-  unfinished_ += chunk;
-  const qsizetype end = std::max(unfinished_.lastIndexOf('\r'), unfinished_.lastIndexOf('\n'));
-  if (end < 0) return;
-  const QList<QByteArray> lines = unfinished_.left(end).split('\n');
-  unfinished_.remove(0, end + 1);
-  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-    const QList<QByteArray> parts = line->split('\r');
-    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
-      if (const auto percent = tesslar::RenderedPercent(part->toStdString())) {
-        proRender->setValue(*percent);
-        ShowStatus(tr("POV-Ray rendert: %1 %").arg(*percent));
-        return;
-      }
-    }
-  }
-}
-
-void frmVorschau::process_Finished() {
-  QProcess* const process = process_;
-  if (process == nullptr) return;
-  process_ = nullptr;
-  running_.reset();
-  process->disconnect(this);
-  process->deleteLater();
-  output_ += process->readAll();
-
-  const bool started = process->error() != QProcess::FailedToStart;
-  // Ended by a signal, its exit code is the signal's number.
-  tesslar::PovRayEnd end{.signalled = process->exitStatus() == QProcess::CrashExit,
-                         .status = process->exitCode()};
-  QImage image;
-  if (started && !end.signalled && end.status == 0) {
-    image.load(ShownPath(scene_->ImagePath()), "PNG");
-  }
-  end.picture = !image.isNull();
-  scene_.reset();
-  if (end.Rendered()) {
-    picVorschau->SetImage(image);
+void frmVorschau::render_Ended(const QImage& picture, const QString& failure) {
+  if (!picture.isNull()) {
+    picVorschau->SetImage(picture);
     proRender->setValue(100);
     cmdSavePng->setEnabled(true);
     if (renderOfView_) tabVorschau->setCurrentWidget(picVorschau);
     ShowStatus(tr("Fertig"));
-  } else if (const std::string error = tesslar::FirstPovRayError(output_.toStdString());
-             !error.empty()) {
-    ShowStatus(tr("POV-Ray meldet: ") + FromUtf8(error));
-  } else if (!started) {
-    ShowStatus(tr("POV-Ray konnte nicht gestartet werden"));
   } else {
-    ShowStatus(FromUtf8(tesslar::RenderEndText(end)));
+    ShowStatus(failure);
   }
   emit RenderEnded();
 }

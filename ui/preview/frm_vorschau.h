@@ -9,7 +9,6 @@
 // The look, the materials, the picture's quality and size are its renders' and the
 // scene's.
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,17 +23,12 @@
 #include "tesslar/triangle_store.h"
 
 class QLabel;
-class QProcess;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
 
-namespace tesslar {
-class InterruptEndsProcess;
-class PreviewScene;
-}  // namespace tesslar
-
 namespace tesslar::ui {
+class PovRayRun;
 class PreviewPicture;
 class RunFollower;
 class ViewPanel;
@@ -74,8 +68,7 @@ class frmVorschau : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private slots:
-  void process_Output();
-  void process_Finished();
+  void render_Ended(const QImage& picture, const QString& failure);
   void cmdRender_Click();
   void cmdSavePng_Click();
   void cmdTakeCamera_Click();
@@ -99,11 +92,7 @@ class frmVorschau : public QWidget {
   tesslar::SceneRecord record_;
   std::string runDirectory_;
   std::vector<std::string> runNames_;
-  std::unique_ptr<tesslar::PreviewScene> scene_;
-  QProcess* process_ = nullptr;
-  std::unique_ptr<tesslar::InterruptEndsProcess> running_;  // POV-Ray, for an interrupt
-  QByteArray output_;          // all POV-Ray wrote, for its first error
-  QByteArray unfinished_;      // the last, unfinished line of it
+  tesslar::ui::PovRayRun* render_ = nullptr;
   bool renderOfView_ = false;  // the render going on was asked for with Rendern
 
   QTabWidget* tabVorschau = nullptr;
