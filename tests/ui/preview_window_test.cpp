@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
@@ -108,6 +109,7 @@ class PreviewWindowTest : public QObject {
   void followTellsADeleteAndTakesTheFileBack();
   void followMovesToTheFilesOfTheNextRun();
   void followWaitsForTheRunThatGoesOn();
+  void followWithAMaterialOpensNoBox();
   void saveSceneWritesTheLookAndMaterials_data();
   void saveSceneWritesTheLookAndMaterials();
   void unitLengthGivesTheScale_data();
@@ -856,11 +858,11 @@ void PreviewWindowTest::followTellsADeleteAndTakesTheFileBack() {
   QSignalSpy ended(preview, &frmVorschau::RenderEnded);
   QVERIFY(ended.count() > 0 || ended.wait(10000));
   QSignalSpy asked(preview, &frmVorschau::SaveSceneRequested);
-  auto* lblStatus = FindControl<QLabel>(preview, "lblStatus");
+  auto* lblNote = FindControl<QLabel>(preview, "lblNote");
 
   QVERIFY(QFile::remove(Plain("zwei.stl")));
   QTRY_COMPARE_WITH_TIMEOUT(
-      lblStatus->text(),
+      lblNote->text(),
       QString("zwei.stl wurde gelöscht; die übrigen Dateien werden weiter beobachtet"), 10000);
   QCOMPARE(asked.count(), 0);
 
@@ -925,6 +927,45 @@ void PreviewWindowTest::followWaitsForTheRunThatGoesOn() {
   QTRY_VERIFY_WITH_TIMEOUT(ReadFile(Plain("a b.inc")).contains("mesh2 {"), 10000);
   QCOMPARE(FindControl<QLabel>(main.get(), "lblInDreieck")->text(), QString("3"));
   QCOMPARE(preview->windowTitle(), QString("Vorschau – second.pov"));
+}
+
+// With a material chosen, each watched save updates the scene and the picture; the
+// notes of those runs (the materials include kept) go to the status line and the list
+// of messages, and no box opens.
+void PreviewWindowTest::followWithAMaterialOpensNoBox() {
+  StandIn("for a; do case \"$a\" in +O*) cp \"$TESSLAR_TEST_PICTURE\" \"${a#+O}\";; esac; done\n");
+  const auto main = MainInPlain();
+  frmVorschau* preview = GoAndFollow(*main, {"a b.stl"});
+  auto* cboMaterial = FindControl<QComboBox>(preview, "cboMaterial");
+  cboMaterial->setCurrentIndex(cboMaterial->findData(static_cast<int>(tesslar::Material::Steel)));
+  auto* lblInDreieck = FindControl<QLabel>(main.get(), "lblInDreieck");
+  auto* picVorschau = FindControl<PreviewPicture>(preview, "picVorschau");
+  QSignalSpy ended(preview, &frmVorschau::RenderEnded);
+  QVERIFY(ended.wait(10000));
+  for (int facets : {3, 4, 5}) {
+    const int renders = static_cast<int>(ended.count());
+    QVERIFY(ReplaceByRename(Plain("a b.stl"), Part(facets)));
+    QTRY_COMPARE_WITH_TIMEOUT(lblInDreieck->text(), QString::number(facets), 10000);
+    QCOMPARE(Triangles(ReadFile(Plain("a b.inc"))), facets);
+    QVERIFY(ReadFile(Plain("scene.pov")).contains("material { Tesslar_Stahl }"));
+    QTRY_VERIFY_WITH_TIMEOUT(ended.count() > renders, 10000);
+    QVERIFY(!picVorschau->image().isNull());
+  }
+  QCOMPARE(answerer_->Answered(), 1);  // GO's scene dialog only
+  QCOMPARE(messages_, QStringList());
+  const QString kept = "Die Materialdatei " + Plain("tesslar_materials.inc") +
+                       " bleibt, wie sie ist; gelöscht, wird sie beim nächsten Lauf neu "
+                       "geschrieben";
+  QCOMPARE(FindControl<QLabel>(preview, "lblNote")->text(), kept);
+  // The first save's run wrote the include, the two after it kept it.
+  auto* lstMessages = FindControl<QListWidget>(preview, "lstMessages");
+  QCOMPARE(lstMessages->count(), 2);
+  QVERIFY(lstMessages->item(0)->text().endsWith(kept));
+  auto* cmdMessages = FindControl<QPushButton>(preview, "cmdMessages");
+  QCOMPARE(cmdMessages->text(), QString("&Meldungen (2)"));
+  QVERIFY(!lstMessages->isVisible());
+  cmdMessages->click();
+  QVERIFY(lstMessages->isVisible());
 }
 
 void PreviewWindowTest::realRender() {

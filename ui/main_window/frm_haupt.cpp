@@ -228,18 +228,19 @@ void frmHaupt::filIn_Click() {
   proOut->SetMax(static_cast<float>(selection.ProgressRange()));
 }
 
-void frmHaupt::cmdGo_Click() { Convert(dirIn->Path(), filIn->SelectedNames(), {}, {}); }
+void frmHaupt::cmdGo_Click() { Convert(dirIn->Path(), filIn->SelectedNames(), {}, {}, false); }
 
 void frmHaupt::vorschau_SaveScene(const tesslar::ui::SceneRequest& request) {
   if (converting_) {
     followUp_ = std::make_unique<tesslar::ui::SceneRequest>(request);
     return;
   }
-  Convert(request.directory, request.names, request.settings, request.scenePath);
+  Convert(request.directory, request.names, request.settings, request.scenePath, true);
 }
 
 void frmHaupt::Convert(const std::string& directory, const std::vector<std::string>& names,
-                       tesslar::RunSettings options, const std::string& scenePath) {
+                       tesslar::RunSettings options, const std::string& scenePath,
+                       bool forPreview) {
   // A new run stops the preview's render and clears its last picture; the run collects
   // the extents that the preview's camera needs and the triangles its view draws, and
   // the preview shows the completed run.
@@ -252,10 +253,12 @@ void frmHaupt::Convert(const std::string& directory, const std::vector<std::stri
   repaintThrottle_.Restart();
   scenePath_ = scenePath;
   converting_ = true;
+  notesToPreview_ = forPreview && vorschau_ != nullptr;
   const tesslar::RunOutcome outcome =
       tesslar::ConversionRun(tesslar::RunEnvironment::System(), options)
           .Execute(directory, names, *this);
   converting_ = false;
+  notesToPreview_ = false;
   scenePath_.clear();
   ShowRunFigures();
   dropInput.DiscardPendingInput();
@@ -283,6 +286,8 @@ void frmHaupt::Convert(const std::string& directory, const std::vector<std::stri
   }
   vorschau_->ShowRun(outcome.scene, outcome.triangles);
   vorschau_->KeepRunInput(directory, names);
+  // GO brings the preview to the front; a run it asked for leaves the order as it is.
+  if (!forPreview) vorschau_->raise();
 }
 
 void frmHaupt::cmdInfo_Click() { frmAbout::Open(); }
@@ -327,14 +332,22 @@ void frmHaupt::Refresh() {
   QCoreApplication::processEvents();
 }
 
+bool frmHaupt::NoteInPreview(const std::string& text, bool warning) {
+  if (!notesToPreview_) return false;
+  vorschau_->ShowNote(FromUtf8(text), warning);
+  return true;
+}
+
 void frmHaupt::ShowInformation(const std::string& text) {
   ShowRunFigures();
+  if (NoteInPreview(text, false)) return;
   RunInputFilter::Pause letThrough(*inputFilter_);
   tesslar::ui::ShowMessageBox(this, QMessageBox::Information, text);
 }
 
 void frmHaupt::ShowWarning(const std::string& text) {
   ShowRunFigures();
+  if (NoteInPreview(text, true)) return;
   RunInputFilter::Pause letThrough(*inputFilter_);
   tesslar::ui::ShowMessageBox(this, QMessageBox::Warning, text);
 }

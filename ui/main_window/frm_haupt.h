@@ -54,8 +54,11 @@ class frmHaupt : public QWidget, private tesslar::RunObserver {
   void Form_Load();
   // Converts names in directory with options into scenePath, or the scene the user
   // picks when it is empty, and shows the completed run in the preview.
+  // A run the preview asked for tells its notes there, in no message box.
   void Convert(const std::string& directory, const std::vector<std::string>& names,
-               tesslar::RunSettings options, const std::string& scenePath);
+               tesslar::RunSettings options, const std::string& scenePath, bool forPreview);
+  // Whether the run's message goes to the preview's notes.
+  bool NoteInPreview(const std::string& text, bool warning);
 
   // RunObserver: called by the run inside the GO click.
   std::string AskScenePath(const std::string& startDirectory, const std::string& nameText,
@@ -109,5 +112,6 @@ class frmHaupt : public QWidget, private tesslar::RunObserver {
   // While a run goes on, the preview may ask for its files again when they were saved
   // anew meanwhile: the last such request, run once the run has ended.
   bool converting_ = false;
+  bool notesToPreview_ = false;  // the run going on is one the preview asked for
   std::unique_ptr<tesslar::ui::SceneRequest> followUp_;
 };

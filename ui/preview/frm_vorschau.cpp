@@ -8,11 +8,13 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTabWidget>
+#include <QTime>
 #include <QVBoxLayout>
 
 #include "mesh_view.h"
@@ -56,6 +58,20 @@ frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
   lblStatus->setObjectName(QStringLiteral("lblStatus"));
   lblStatus->setTextFormat(Qt::PlainText);
   lblStatus->setWordWrap(true);
+  lblNote = new QLabel(this);
+  lblNote->setObjectName(QStringLiteral("lblNote"));
+  lblNote->setTextFormat(Qt::PlainText);
+  lblNote->setWordWrap(true);
+  cmdMessages = new QPushButton(this);
+  cmdMessages->setObjectName(QStringLiteral("cmdMessages"));
+  cmdMessages->setCheckable(true);
+  cmdMessages->setToolTip(tr("Die Meldungen der Läufe aus diesem Fenster zeigen oder verbergen"));
+  lstMessages = new QListWidget(this);
+  lstMessages->setObjectName(QStringLiteral("lstMessages"));
+  lstMessages->setWordWrap(true);
+  lstMessages->setVisible(false);
+  lstMessages->setMaximumHeight(120);
+  connect(cmdMessages, &QPushButton::toggled, lstMessages, &QWidget::setVisible);
   proRender = new QProgressBar(this);
   proRender->setObjectName(QStringLiteral("proRender"));
   proRender->setRange(0, 100);
@@ -81,13 +97,19 @@ frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
   pictures->addWidget(grpAussehen);
   layout->addLayout(pictures, 1);
   layout->addWidget(grpSzene);
-  layout->addWidget(lblStatus);
+  auto* status = new QHBoxLayout;
+  status->addWidget(lblStatus, 1);
+  status->addWidget(lblNote, 2);
+  status->addWidget(cmdMessages);
+  layout->addLayout(status);
+  layout->addWidget(lstMessages);
   layout->addWidget(proRender);
   layout->addLayout(buttons);
   // The view opens at half the picture's size: its aspect, with room left on the screen.
   resize(tesslar::kDefaultPictureWidth / 2 + 24 + grpAussehen->sizeHint().width(),
          tesslar::kDefaultPictureHeight / 2 + 270);
 
+  ShowMessageCount();
   connect(cmdRender, &QPushButton::clicked, this, &frmVorschau::cmdRender_Click);
   connect(cmdSavePng, &QPushButton::clicked, this, &frmVorschau::cmdSavePng_Click);
   connect(cmdTakeCamera, &QPushButton::clicked, this, &frmVorschau::cmdTakeCamera_Click);
@@ -108,7 +130,7 @@ frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(grpSzene, &tesslar::ui::OptionsPanel::FollowToggled, this, &frmVorschau::UpdateFollow);
   connect(follower_, &tesslar::ui::RunFollower::Changed, this, &frmVorschau::grpSzene_Save);
   connect(follower_, &tesslar::ui::RunFollower::Deleted, this, [this](const std::string& name) {
-    ShowStatus(ShownPath(tesslar::WatchedFileGone(name, runNames_.size())));
+    ShowNote(ShownPath(tesslar::WatchedFileGone(name, runNames_.size())), false);
   });
 }
 
@@ -118,7 +140,7 @@ QString frmVorschau::PovRayProgram() { return tesslar::ui::PovRayRun::Program();
 
 void frmVorschau::ShowRun(const tesslar::SceneRecord& record,
                           std::shared_ptr<const tesslar::TriangleStore> triangles) {
-  ClearForNewRun();
+  ClearPicture();
   record_ = record;
   grpAussehen->ShowSolids(record);
   // As the preview's scene places and frames the assembly.
@@ -128,8 +150,8 @@ void frmVorschau::ShowRun(const tesslar::SceneRecord& record,
   const bool framed = !record.AssemblyExtents().Empty();
   cmdTakeCamera->setEnabled(framed);
   cmdRender->setEnabled(framed && ViewedCamera().has_value());
+  // Shown where it was: a run of a watched save leaves the windows' order as it is.
   show();
-  raise();
   StartRender(Chosen(), false);
 }
 
@@ -178,6 +200,11 @@ void frmVorschau::StopRender() {
 }
 
 void frmVorschau::ClearForNewRun() {
+  ClearPicture();
+  lblNote->clear();
+}
+
+void frmVorschau::ClearPicture() {
   StopRender();
   picVorschau->SetImage({});
   lblStatus->clear();
@@ -193,6 +220,21 @@ void frmVorschau::KeepRunInput(const std::string& directory,
   runNames_ = names;
   grpSzene->SetSaveEnabled(!names.empty());
   UpdateFollow();
+}
+
+void frmVorschau::ShowNote(const QString& text, bool warning) {
+  const QString shown = warning ? tr("Warnung: %1").arg(text) : text;
+  lblNote->setText(shown);
+  // The newest first, with the time it came; the oldest go beyond a few hundred.
+  constexpr int kKeptMessages = 500;
+  lstMessages->insertItem(0, QTime::currentTime().toString(QStringLiteral("HH:mm:ss  ")) + shown);
+  while (lstMessages->count() > kKeptMessages) delete lstMessages->takeItem(kKeptMessages);
+  ShowMessageCount();
+}
+
+void frmVorschau::ShowMessageCount() {
+  cmdMessages->setText(tr("&Meldungen (%1)").arg(lstMessages->count()));
+  cmdMessages->setEnabled(lstMessages->count() > 0);
 }
 
 void frmVorschau::UpdateFollow() {

@@ -23,6 +23,7 @@
 #include "tesslar/triangle_store.h"
 
 class QLabel;
+class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
@@ -52,11 +53,15 @@ class frmVorschau : public QWidget {
                std::shared_ptr<const tesslar::TriangleStore> triangles = nullptr);
   // Stops the render, if one is going on; the window keeps what it shows.
   void StopRender();
-  // A new run starts: stops the render and clears the last picture and message.
+  // A new run starts: stops the render and clears the last picture, state and note.
   void ClearForNewRun();
   // The files the shown run converted, which "Szene speichern" converts again; with
   // "Bei Änderung aktualisieren" on, they are watched from now on.
   void KeepRunInput(const std::string& directory, const std::vector<std::string>& names);
+  // A note of a run that needs no decision (a run of "Szene speichern" or of a watched
+  // save, a watched file gone): shown in the status line beside the render's state and
+  // kept in the list of messages, which the user opens with "Meldungen".
+  void ShowNote(const QString& text, bool warning);
 
  signals:
   // The render ended: the picture is shown, or the failure is.
@@ -84,6 +89,9 @@ class frmVorschau : public QWidget {
   // The panel's placement with the look and materials chosen.
   tesslar::SceneOptions Chosen() const;
   void ShowStatus(const QString& text);
+  void ShowMessageCount();
+  // Stops the render and clears the last picture and its state.
+  void ClearPicture();
   // Watches the run's files while "Bei Änderung aktualisieren" is on, else none.
   void UpdateFollow();
   // Whether the picture may replace the file at path, which the save dialog did not ask.
@@ -102,6 +110,9 @@ class frmVorschau : public QWidget {
   tesslar::ui::RunFollower* follower_ = nullptr;
   tesslar::ui::LookPanel* grpAussehen = nullptr;
   QLabel* lblStatus = nullptr;
+  QLabel* lblNote = nullptr;
+  QPushButton* cmdMessages = nullptr;
+  QListWidget* lstMessages = nullptr;
   QProgressBar* proRender = nullptr;
   QPushButton* cmdRender = nullptr;
   QPushButton* cmdSavePng = nullptr;
