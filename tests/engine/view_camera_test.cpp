@@ -86,6 +86,40 @@ TEST(ViewCamera, OfSceneStandsWhereTheScenesFittedCameraStands) {
   EXPECT_EQ(fixed.angle(), 0);
 }
 
+// The side a camera looks from is the view that fits it there again; standard views from
+// straight above or below name the side at the picture's foot, a degree off the plumb.
+TEST(ViewCamera, SideIsTheViewOfTheFittedCamera) {
+  for (const ViewAngles view : {ViewAngles{45, 30}, ViewAngles{-120, 10}, ViewAngles{180, -60},
+                                ViewAngles{0, 89}, ViewAngles{90, -89}}) {
+    const ViewAngles side = ViewCamera::OfScene(kBox, view).Side();
+    const double azimuth = std::remainder(side.azimuth - view.azimuth, 360.0);
+    EXPECT_NEAR(azimuth, 0, 1e-9) << view.azimuth << "," << view.elevation;
+    EXPECT_NEAR(side.elevation, view.elevation, 1e-9) << view.azimuth << "," << view.elevation;
+  }
+  struct Case {
+    StandardView view;
+    ViewAngles side;
+  };
+  for (const Case& standard :
+       {Case{StandardView::Front, {0, 0}}, Case{StandardView::Right, {90, 0}},
+        Case{StandardView::Back, {180, 0}}, Case{StandardView::Top, {0, 89}},
+        Case{StandardView::Bottom, {0, -89}}}) {
+    ViewCamera camera = ViewCamera::OfScene(kBox);
+    camera.Show(standard.view, kBox);
+    const ViewAngles side = camera.Side();
+    EXPECT_NEAR(std::remainder(side.azimuth - standard.side.azimuth, 360.0), 0, 1e-9);
+    EXPECT_NEAR(side.elevation, standard.side.elevation, 1e-9);
+  }
+  // A camera as the scene writes it comes back as it was.
+  const SceneCamera written{{1, 2, 3}, {4, 5, 6}, {0, 0, 1}, 40};
+  const ViewCamera back = ViewCamera::FromScene(written);
+  EXPECT_EQ(back.location(), written.location);
+  EXPECT_EQ(back.lookAt(), written.lookAt);
+  EXPECT_EQ(back.sky(), written.sky);
+  EXPECT_EQ(back.angle(), 40);
+  EXPECT_TRUE(back.rightHanded());
+}
+
 TEST(ViewCamera, OrbitKeepsDistanceAndUprightAndStopsAtThePoles) {
   ViewCamera camera;
   camera.SetRightHanded(true);

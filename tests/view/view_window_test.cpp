@@ -5,8 +5,10 @@
 // "Kamera in die Szene übernehmen" writes the view's camera. Needs an OpenGL display
 // (the test runs under xvfb-run where it is installed).
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -17,8 +19,11 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <numbers>
 #include <optional>
+#include <string>
 
 #include "engine_test_support.h"
 #include "find_control.h"
@@ -47,10 +52,17 @@ class ViewWindowTest : public QObject {
   void renderUsesTheLookQualityAndSize();
   void takeCameraWritesTheViewsCamera();
   void altSOpensTheSaveDialog();
+  void chosenCameraStays_data();
+  void chosenCameraStays();
+  void fitStandardViewAndSideEndTheChosenCamera();
 
  private:
   // The window after a run over a box, its first render ended; null view: no OpenGL.
   MeshView* ShowRun();
+  // "Szene speichern" run as the main window runs it, into the parts' scene; counted.
+  void RunSavesAsTheMainWindow();
+  // Turns the view with the mouse, as a user does.
+  void Turn(MeshView* view, QPoint by);
   // The camera of scene is the view's, as the head writes it.
   void ExpectViewCamera(const QByteArray& scene) const;
   QString Bin(const QString& name) const { return dir_->path() + "/bin/" + name; }
@@ -63,6 +75,7 @@ class ViewWindowTest : public QObject {
   QByteArray path_;
   std::unique_ptr<frmVorschau> window_;
   tesslar::Extents extents_;
+  int saves_ = 0;
 };
 
 void ViewWindowTest::init() {
@@ -87,6 +100,7 @@ void ViewWindowTest::init() {
                     "cp \"$TESSLAR_TEST_PICTURE\" \"$out\"\n"));
   QVERIFY(QFile::setPermissions(povray, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
   window_ = std::make_unique<frmVorschau>();
+  saves_ = 0;
 }
 
 void ViewWindowTest::cleanup() {
@@ -121,6 +135,33 @@ MeshView* ViewWindowTest::ShowRun() {
     if (!QTest::qWaitForWindowActive(window_.get())) qFatal("window not active");
   }
   return view;
+}
+
+void ViewWindowTest::RunSavesAsTheMainWindow() {
+  const std::string parts = QFile::encodeName(dir_->path() + "/parts").toStdString();
+  window_->KeepRunInput(parts, {"box.stl"});
+  connect(window_.get(), &frmVorschau::SaveSceneRequested, this,
+          [this](const tesslar::ui::SceneRequest& request) {
+            tesslar::RunSettings settings = request.settings;
+            settings.collectExtents = true;
+            settings.keepTriangles = true;
+            tesslar::testing::RecordingObserver observer(request.scenePath);
+            const tesslar::RunOutcome outcome =
+                tesslar::ConversionRun(tesslar::RunEnvironment::System(), settings)
+                    .Execute(request.directory, request.names, observer);
+            if (outcome.status != tesslar::RunOutcome::Status::Completed) qFatal("run failed");
+            extents_ = outcome.scene.AssemblyExtents();
+            window_->ShowRun(outcome.scene, outcome.triangles);
+            window_->KeepRunInput(request.directory, request.names);
+            ++saves_;
+          });
+}
+
+void ViewWindowTest::Turn(MeshView* view, QPoint by) {
+  const QPoint middle = view->rect().center();
+  QTest::mousePress(view, Qt::LeftButton, {}, middle);
+  QTest::mouseMove(view, middle + by);
+  QTest::mouseRelease(view, Qt::LeftButton, {}, middle + by);
 }
 
 void ViewWindowTest::ExpectViewCamera(const QByteArray& scene) const {
@@ -242,6 +283,104 @@ void ViewWindowTest::altSOpensTheSaveDialog() {
   QTest::keyClick(window_.get(), Qt::Key_S, Qt::AltModifier);
   QTRY_COMPARE(answerer.Answered(), 1);
   QCOMPARE(opened, QString("cdlSavePng"));
+}
+
+void ViewWindowTest::chosenCameraStays_data() {
+  QTest::addColumn<QString>("change");
+  for (const char* change : {"save", "watched save", "z up", "wider picture", "narrower picture"}) {
+    QTest::newRow(change) << QString(change);
+  }
+}
+
+// A camera turned by hand is the camera of the saved scene and stays in the view through
+// the run; an option or a size changed on the way keeps it, a wider picture with the
+// height it saw.
+void ViewWindowTest::chosenCameraStays() {
+  QFETCH(QString, change);
+  MeshView* view = ShowRun();
+  if (view == nullptr) QSKIP("no OpenGL: the test needs a display with OpenGL (xvfb-run)");
+  RunSavesAsTheMainWindow();
+  Turn(view, {60, -40});
+  const tesslar::ViewCamera turned = view->camera();
+  QVERIFY(turned.location() != tesslar::ViewCamera::OfScene(extents_).location());
+  const QString scene = dir_->path() + "/parts/scene.pov";
+  QVERIFY(QFile::remove(Bin("povray.scene")));
+  double angle = turned.angle();
+  if (change == "watched save") {
+    Find<QCheckBox>("chkFollow")->click();
+    const QString box = dir_->path() + "/parts/box.stl";
+    QVERIFY(WriteFile(box + ".neu", QByteArray::fromStdString(
+                                        tesslar::testing::BoxStl({0, 0, 0}, {50, 10, 25}))));
+    QCOMPARE(std::rename(QFile::encodeName(box + ".neu").constData(),
+                         QFile::encodeName(box).constData()),
+             0);
+    QTRY_COMPARE_WITH_TIMEOUT(saves_, 1, 10000);
+    QCOMPARE(extents_.max[0], 50.0);
+  } else {
+    if (change == "z up") Find<QCheckBox>("chkZUp")->click();
+    if (change == "wider picture") {
+      Find<QSpinBox>("spnWidth")->setValue(960);
+      const double half = std::atan(std::tan(turned.angle() / 2 * std::numbers::pi / 180) * 960 /
+                                    tesslar::kDefaultPreviewWidth);
+      angle = 2 * half * 180 / std::numbers::pi;
+    }
+    if (change == "narrower picture") Find<QSpinBox>("spnWidth")->setValue(400);
+    QCOMPARE(view->camera().location(), turned.location());
+    Find<QPushButton>("cmdSaveScene")->click();
+    QCOMPARE(saves_, 1);
+  }
+  QCOMPARE(view->camera().location(), turned.location());
+  QCOMPARE(view->camera().lookAt(), turned.lookAt());
+  QVERIFY(std::fabs(view->camera().angle() - angle) < 1e-9);
+  if (change == "wider picture") QVERIFY(angle > turned.angle());
+  ExpectViewCamera(ReadFile(scene));
+  // The render after the run looks through it too.
+  QTRY_VERIFY(ReadFile(Bin("povray.scene")) != QByteArray());
+  ExpectViewCamera(ReadFile(Bin("povray.scene")));
+}
+
+// Einpassen and the standard views end the camera chosen: the scene's camera is fitted
+// from the side the view then looks from, which the fields show, and the view shows
+// that camera after the run. A side typed in sets the view as --view does.
+void ViewWindowTest::fitStandardViewAndSideEndTheChosenCamera() {
+  MeshView* view = ShowRun();
+  if (view == nullptr) QSKIP("no OpenGL: the test needs a display with OpenGL (xvfb-run)");
+  RunSavesAsTheMainWindow();
+  auto* spnAzimuth = Find<QDoubleSpinBox>("spnAzimuth");
+  auto* spnElevation = Find<QDoubleSpinBox>("spnElevation");
+  QCOMPARE(spnAzimuth->value(), 45.0);
+  QCOMPARE(spnElevation->value(), 30.0);
+  const QString scene = dir_->path() + "/parts/scene.pov";
+  struct Step {
+    const char* button;
+    double azimuth;
+    double elevation;
+  };
+  for (const Step& step : {Step{"cmdFit", 0, 0}, Step{"cmdRight", 90, 0}, Step{"cmdTop", 0, 89}}) {
+    Turn(view, {-50, 30});
+    const tesslar::ViewAngles turned = view->camera().Side();
+    QCOMPARE(spnAzimuth->value(), std::round(turned.azimuth * 10) / 10);
+    Find<QPushButton>(step.button)->click();
+    // Einpassen keeps the side the view was turned to.
+    const tesslar::ViewAngles side = step.button == std::string("cmdFit")
+                                         ? turned
+                                         : tesslar::ViewAngles{step.azimuth, step.elevation};
+    QVERIFY(std::fabs(spnAzimuth->value() - side.azimuth) <= 0.05);
+    QVERIFY(std::fabs(spnElevation->value() - side.elevation) <= 0.05);
+    Find<QPushButton>("cmdSaveScene")->click();
+    QVERIFY2(std::fabs(view->camera().Side().azimuth - side.azimuth) < 1e-6, step.button);
+    QVERIFY2(std::fabs(view->camera().Side().elevation - side.elevation) < 1e-6, step.button);
+    ExpectViewCamera(ReadFile(scene));
+  }
+
+  spnAzimuth->setValue(-30);
+  spnElevation->setValue(20);
+  const tesslar::ViewCamera typed = tesslar::ViewCamera::OfScene(extents_, {-30, 20});
+  QCOMPARE(view->camera().location(), typed.location());
+  Find<QPushButton>("cmdSaveScene")->click();
+  QVERIFY(std::fabs(view->camera().Side().azimuth + 30) < 1e-6);
+  QVERIFY(std::fabs(view->camera().Side().elevation - 20) < 1e-6);
+  ExpectViewCamera(ReadFile(scene));
 }
 
 QTEST_MAIN(ViewWindowTest)

@@ -284,6 +284,7 @@ void frmHaupt::Convert(const std::string& directory, const std::vector<std::stri
     vorschau_->move(frameGeometry().topRight() + QPoint(8, 0));
     connect(vorschau_, &frmVorschau::SaveSceneRequested, this, &frmHaupt::vorschau_SaveScene);
   }
+  if (!forPreview) vorschau_->ForgetCamera();
   vorschau_->ShowRun(outcome.scene, outcome.triangles);
   vorschau_->KeepRunInput(directory, names);
   // GO brings the preview to the front; a run it asked for leaves the order as it is.

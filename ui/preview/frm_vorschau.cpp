@@ -1,8 +1,11 @@
 #include "frm_vorschau.h"
 
+#include <cmath>
+#include <numbers>
 #include <utility>
 
 #include <QCloseEvent>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -25,12 +28,25 @@
 #include "tesslar/file_watcher.h"
 #include "tesslar/mod_std.h"
 #include "tesslar/preview.h"
+#include "tesslar/view_camera.h"
 #include "view_panel.h"
 
 namespace {
 
 using tesslar::ui::FromUtf8;
 using tesslar::ui::ShownPath;
+
+QDoubleSpinBox* NewAngleBox(QWidget* parent, const char* name, double limit, const QString& tip) {
+  auto* box = new QDoubleSpinBox(parent);
+  box->setObjectName(QLatin1String(name));
+  box->setRange(-limit, limit);
+  box->setDecimals(1);
+  box->setSuffix(QStringLiteral("°"));
+  box->setToolTip(tip);
+  // Set when typed in whole, not at every digit.
+  box->setKeyboardTracking(false);
+  return box;
+}
 
 }  // namespace
 
@@ -85,12 +101,26 @@ frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
   cmdRender->setEnabled(false);
   cmdSavePng->setEnabled(false);
   cmdTakeCamera->setEnabled(false);
+  // The side as --view gives it: azimuth 0 the front, 90 the right; elevation up.
+  spnAzimuth = NewAngleBox(this, "spnAzimuth", 180,
+                           tr("Von welcher Seite die Kamera blickt: 0 von vorne, 90 von rechts"));
+  spnAzimuth->setWrapping(true);
+  spnElevation = NewAngleBox(this, "spnElevation", tesslar::kSteepestElevation,
+                             tr("Wie hoch die Kamera steht: 0 waagrecht, positiv von oben"));
+  auto* lblAzimuth = new QLabel(tr("Ansicht: Az&imut"), this);
+  lblAzimuth->setBuddy(spnAzimuth);
+  auto* lblElevation = new QLabel(tr("&Höhe"), this);
+  lblElevation->setBuddy(spnElevation);
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(cmdRender);
   buttons->addWidget(cmdSavePng);
   buttons->addWidget(cmdTakeCamera);
   buttons->addStretch();
+  buttons->addWidget(lblAzimuth);
+  buttons->addWidget(spnAzimuth);
+  buttons->addWidget(lblElevation);
+  buttons->addWidget(spnElevation);
   auto* layout = new QVBoxLayout(this);
   auto* pictures = new QHBoxLayout;
   pictures->addWidget(tabVorschau, 1);
@@ -115,9 +145,19 @@ frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(cmdTakeCamera, &QPushButton::clicked, this, &frmVorschau::cmdTakeCamera_Click);
   connect(grpSzene, &tesslar::ui::OptionsPanel::PlacementChanged, this, [this] {
     if (auto* view = pnlAnsicht->view()) view->SetPlacement(grpSzene->Placement());
+    KeepCamera();
   });
   connect(grpAussehen, &tesslar::ui::LookPanel::PictureSizeChanged, pnlAnsicht,
           &tesslar::ui::ViewPanel::SetPictureSize);
+  connect(grpAussehen, &tesslar::ui::LookPanel::PictureSizeChanged, this,
+          &frmVorschau::grpAussehen_SizeChange);
+  if (auto* view = pnlAnsicht->view()) {
+    connect(view, &tesslar::ui::MeshView::CameraTurned, this, &frmVorschau::viwAnsicht_Turned);
+    connect(view, &tesslar::ui::MeshView::CameraFitted, this, &frmVorschau::viwAnsicht_Fitted);
+  }
+  connect(spnAzimuth, &QDoubleSpinBox::valueChanged, this, &frmVorschau::spnSide_Change);
+  connect(spnElevation, &QDoubleSpinBox::valueChanged, this, &frmVorschau::spnSide_Change);
+  ShowSide();
   connect(grpSzene, &tesslar::ui::OptionsPanel::SaveClicked, this, &frmVorschau::grpSzene_Save);
   // A new version of the files is saved as the click does: the panel shows what it writes.
   follower_ = new tesslar::ui::RunFollower(this);
@@ -145,6 +185,7 @@ void frmVorschau::ShowRun(const tesslar::SceneRecord& record,
   grpAussehen->ShowSolids(record);
   // As the preview's scene places and frames the assembly.
   pnlAnsicht->ShowTriangles(std::move(triangles), grpSzene->Placement());
+  KeepCamera();
   setWindowTitle(tr("Vorschau") + QStringLiteral(" – ") +
                  ShownPath(std::string(tesslar::FileNameOfPath(record.path))));
   const bool framed = !record.AssemblyExtents().Empty();
@@ -158,7 +199,78 @@ void frmVorschau::ShowRun(const tesslar::SceneRecord& record,
 tesslar::SceneOptions frmVorschau::Chosen() const {
   tesslar::SceneOptions options = grpSzene->Placement();
   grpAussehen->ApplyTo(options);
+  ApplyCamera(options);
   return options;
+}
+
+void frmVorschau::ApplyCamera(tesslar::SceneOptions& options) const {
+  if (chosen_) {
+    options.fitCamera = true;
+    options.camera = chosen_;
+  } else if (side_) {
+    options.fitCamera = true;
+    options.view = side_;
+  }
+}
+
+void frmVorschau::ForgetCamera() {
+  chosen_.reset();
+  side_.reset();
+}
+
+void frmVorschau::KeepCamera() {
+  if (auto* view = pnlAnsicht->view(); view != nullptr && !view->shownExtents().Empty()) {
+    if (chosen_) {
+      view->SetCamera(tesslar::ViewCamera::FromScene(*chosen_));
+    } else if (side_) {
+      view->SetCamera(tesslar::ViewCamera::OfScene(view->shownExtents(), *side_));
+    }
+  }
+  ShowSide();
+}
+
+void frmVorschau::ShowSide() {
+  const tesslar::ui::MeshView* const view = pnlAnsicht->view();
+  const tesslar::ViewAngles side = view != nullptr && !view->shownExtents().Empty()
+                                       ? view->camera().Side()
+                                       : side_.value_or(tesslar::kThreeQuarterView);
+  const QSignalBlocker azimuth(spnAzimuth);
+  const QSignalBlocker elevation(spnElevation);
+  spnAzimuth->setValue(side.azimuth);
+  spnElevation->setValue(side.elevation);
+}
+
+void frmVorschau::viwAnsicht_Turned() {
+  chosen_ = ViewedCamera();
+  const tesslar::PictureSettings picture = grpAussehen->Picture();
+  chosenAspect_ = static_cast<double>(picture.width) / picture.height;
+  ShowSide();
+}
+
+void frmVorschau::viwAnsicht_Fitted() {
+  chosen_.reset();
+  side_ = pnlAnsicht->view()->camera().Side();
+  ShowSide();
+}
+
+void frmVorschau::spnSide_Change() {
+  chosen_.reset();
+  side_ = tesslar::ViewAngles{spnAzimuth->value(), spnElevation->value()};
+  KeepCamera();
+}
+
+void frmVorschau::grpAussehen_SizeChange(int width, int height) {
+  if (!chosen_ || chosenAspect_ <= 0 || height <= 0) return;
+  const double aspect = static_cast<double>(width) / height;
+  // The angle is the picture's width: a wider picture widens it so that the height
+  // seen stays, a narrower one keeps it and sees more above and below.
+  if (aspect > chosenAspect_ && chosen_->angle > 0) {
+    const double half = chosen_->angle / 2 * std::numbers::pi / 180;
+    chosen_->angle =
+        2 * std::atan(std::tan(half) * aspect / chosenAspect_) * 180 / std::numbers::pi;
+  }
+  chosenAspect_ = aspect;
+  KeepCamera();
 }
 
 void frmVorschau::StartRender(const tesslar::SceneOptions& options, bool fromView) {
@@ -319,6 +431,11 @@ void frmVorschau::cmdTakeCamera_Click() {
   tesslar::SceneOptions taken = Chosen();
   taken.fitCamera = true;
   taken.camera = ViewedCamera();
+  if (taken.camera) {
+    chosen_ = taken.camera;
+    const tesslar::PictureSettings picture = grpAussehen->Picture();
+    chosenAspect_ = static_cast<double>(picture.width) / picture.height;
+  }
   try {
     // The materials the scene now includes, as a run writes them when missing.
     const std::string materials =
@@ -339,6 +456,7 @@ void frmVorschau::cmdTakeCamera_Click() {
 void frmVorschau::grpSzene_Save() {
   tesslar::RunSettings settings = grpSzene->Settings();
   grpAussehen->ApplyTo(settings.scene);
+  ApplyCamera(settings.scene);
   emit SaveSceneRequested({.directory = runDirectory_,
                            .names = runNames_,
                            .scenePath = record_.path,

@@ -22,6 +22,7 @@
 #include "tesslar/scene_record.h"
 #include "tesslar/triangle_store.h"
 
+class QDoubleSpinBox;
 class QLabel;
 class QListWidget;
 class QProgressBar;
@@ -55,6 +56,8 @@ class frmVorschau : public QWidget {
   void StopRender();
   // A new run starts: stops the render and clears the last picture, state and note.
   void ClearForNewRun();
+  // GO starts afresh: the camera the user chose and the side set in "Ansicht" go.
+  void ForgetCamera();
   // The files the shown run converted, which "Szene speichern" converts again; with
   // "Bei Änderung aktualisieren" on, they are watched from now on.
   void KeepRunInput(const std::string& directory, const std::vector<std::string>& names);
@@ -89,6 +92,18 @@ class frmVorschau : public QWidget {
   // The panel's placement with the look and materials chosen.
   tesslar::SceneOptions Chosen() const;
   void ShowStatus(const QString& text);
+  // The camera the user chose, or the side set, for a run or a render: the scene written
+  // looks through the view's camera.
+  void ApplyCamera(tesslar::SceneOptions& options) const;
+  // After the view placed its own camera: the one chosen, or the fitted one from the side.
+  void KeepCamera();
+  // The "Ansicht" fields show the side the view looks from.
+  void ShowSide();
+  void viwAnsicht_Turned();
+  void viwAnsicht_Fitted();
+  void spnSide_Change();
+  // The picture's aspect changed: a camera chosen keeps its look-at and what it showed.
+  void grpAussehen_SizeChange(int width, int height);
   void ShowMessageCount();
   // Stops the render and clears the last picture and its state.
   void ClearPicture();
@@ -101,6 +116,13 @@ class frmVorschau : public QWidget {
   std::string runDirectory_;
   std::vector<std::string> runNames_;
   tesslar::ui::PovRayRun* render_ = nullptr;
+  // Turned or taken by the user, the camera of every run and render until Einpassen, a
+  // standard view or a side set in the fields.
+  std::optional<tesslar::SceneCamera> chosen_;
+  double chosenAspect_ = 0;  // the picture's width over its height when it was chosen
+  // The side the fitted camera looks from, once Einpassen, a standard view or the fields
+  // set one.
+  std::optional<tesslar::ViewAngles> side_;
   bool renderOfView_ = false;  // the render going on was asked for with Rendern
 
   QTabWidget* tabVorschau = nullptr;
@@ -117,4 +139,6 @@ class frmVorschau : public QWidget {
   QPushButton* cmdRender = nullptr;
   QPushButton* cmdSavePng = nullptr;
   QPushButton* cmdTakeCamera = nullptr;
+  QDoubleSpinBox* spnAzimuth = nullptr;
+  QDoubleSpinBox* spnElevation = nullptr;
 };

@@ -473,11 +473,13 @@ void MeshView::SetCamera(const ViewCamera& camera) {
 void MeshView::Fit() {
   camera_.Fit(shown_);
   update();
+  emit CameraFitted();
 }
 
 void MeshView::ShowStandard(StandardView view) {
   camera_.Show(view, shown_);
   update();
+  emit CameraFitted();
 }
 
 void MeshView::SetMoving(bool moving) {
@@ -774,6 +776,7 @@ void MeshView::mouseMoveEvent(QMouseEvent* event) {
   }
   moving_ = true;
   update();
+  emit CameraTurned();
 }
 
 void MeshView::mouseReleaseEvent(QMouseEvent* event) {
@@ -794,6 +797,7 @@ void MeshView::wheelEvent(QWheelEvent* event) {
   moving_ = true;
   wheelSettles_->start();
   update();
+  emit CameraTurned();
 }
 
 }  // namespace tesslar::ui

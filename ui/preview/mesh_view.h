@@ -85,6 +85,12 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   // Triangles drawn in the last picture.
   std::size_t trianglesDrawn() const { return drawn_; }
 
+ signals:
+  // The user turned, moved or zoomed the camera with the mouse or the wheel.
+  void CameraTurned();
+  // Fit or a standard view placed the camera (a button, a double click).
+  void CameraFitted();
+
  protected:
   void initializeGL() override;
   void resizeGL(int width, int height) override;

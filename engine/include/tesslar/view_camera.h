@@ -41,8 +41,8 @@ class ViewCamera {
   ViewCamera();
   // The camera of a run's scene for the placed assembly: FitCamera's location, look_at
   // and angle in a right-handed picture, as the fitted scene writes them, or the fixed
-  // camera when placed is empty.
-  static ViewCamera OfScene(const Extents& placed);
+  // camera when placed is empty; from the side given, as a scene with that view has it.
+  static ViewCamera OfScene(const Extents& placed, const ViewAngles& view = kThreeQuarterView);
 
   Vector3 location() const { return location_; }
   Vector3 lookAt() const { return lookAt_; }
@@ -58,7 +58,11 @@ class ViewCamera {
   // and takes the aspect from the picture's size: what this camera shows when it is
   // right-handed and its aspect is the picture's.
   SceneCamera InScene() const { return {location_, lookAt_, sky_, angle_}; }
-
+  // A right-handed camera as a scene writes it.
+  static ViewCamera FromScene(const SceneCamera& camera);
+  // The side the camera looks from, as a fitted scene's view names it: the azimuth
+  // within -180 and 180, the elevation within the steepest a view may ask for.
+  ViewAngles Side() const;
   void Place(const Vector3& location, const Vector3& lookAt, const Vector3& sky = {0, 1, 0});
   void SetAspect(double aspect) { aspect_ = aspect; }
   void SetRightHanded(bool rightHanded) { rightHanded_ = rightHanded; }

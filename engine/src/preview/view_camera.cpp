@@ -92,14 +92,33 @@ Extents ShownExtents(const TriangleStore& triangles, const SceneOptions& placeme
 
 ViewCamera::ViewCamera() : location_(kFixedCamera), lookAt_(kFixedLookAt) {}
 
-ViewCamera ViewCamera::OfScene(const Extents& placed) {
+ViewCamera ViewCamera::OfScene(const Extents& placed, const ViewAngles& view) {
   ViewCamera camera;
   if (!CanFit(placed)) return camera;
-  const CameraFit fit = FitCamera(placed);
+  const CameraFit fit = FitCamera(placed, view);
   camera.Place(fit.location, fit.lookAt);
   camera.SetRightHanded(true);
   camera.SetAngle(fit.angle);
   return camera;
+}
+
+ViewCamera ViewCamera::FromScene(const SceneCamera& scene) {
+  ViewCamera camera;
+  camera.Place(scene.location, scene.lookAt, scene.sky);
+  camera.SetRightHanded(true);
+  camera.SetAngle(scene.angle);
+  return camera;
+}
+
+ViewAngles ViewCamera::Side() const {
+  const Vector3 back = Scaled(Forward(), -1);
+  constexpr double kDegrees = 180 / std::numbers::pi;
+  // Straight above or below, the azimuth is where the picture's foot points.
+  const bool plumb = std::hypot(back[0], back[2]) < 1e-9;
+  const double azimuth = plumb ? std::atan2(back[1] * -sky_[0], back[1] * -sky_[2]) * kDegrees
+                               : std::atan2(back[0], back[2]) * kDegrees;
+  const double elevation = std::asin(std::clamp(back[1], -1.0, 1.0)) * kDegrees;
+  return {azimuth, std::clamp(elevation, -kSteepestElevation, kSteepestElevation)};
 }
 
 double ViewCamera::DirectionLength() const {
