@@ -2,8 +2,9 @@
 // and by a new run, POV-Ray's first error or how it ended, one that cannot start, a
 // preview scene that cannot be written, a directory with blanks and quotes, taking the
 // camera over, the window ended by a signal, the window without POV-Ray, "Szene
-// speichern" with its scale, its look and materials, "Bei Änderung aktualisieren"; and
-// one render by the real POV-Ray.
+// speichern" with its scale, its look and materials, "Bei Änderung aktualisieren", the
+// runs' notes without a box, "Szene speichern" while GO's run goes on; and one render by
+// the real POV-Ray.
 
 #include <signal.h>
 
@@ -110,6 +111,7 @@ class PreviewWindowTest : public QObject {
   void followMovesToTheFilesOfTheNextRun();
   void followWaitsForTheRunThatGoesOn();
   void followWithAMaterialOpensNoBox();
+  void saveSceneDuringGoWaitsForIt();
   void saveSceneWritesTheLookAndMaterials_data();
   void saveSceneWritesTheLookAndMaterials();
   void unitLengthGivesTheScale_data();
@@ -335,7 +337,8 @@ void PreviewWindowTest::mainWindowOpensAndStopsThePreview() {
   StandIn("echo $$ >>\"$0.pids\"\nexec sleep 30\n");
   const QString previous = QDir::currentPath();
   QVERIFY(QDir::setCurrent(Plain()));
-  frmHaupt main;
+  auto owned = std::make_unique<frmHaupt>();
+  frmHaupt& main = *owned;
   QDir::setCurrent(previous);
   main.show();
   QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -366,6 +369,12 @@ void PreviewWindowTest::mainWindowOpensAndStopsThePreview() {
   const QList<QByteArray> started = ReadFile(pids).trimmed().split('\n');
   QVERIFY(!Alive(started[0].toLongLong()));
   QVERIFY(Alive(started[1].toLongLong()));
+  // The first render's directory has gone; the second's goes with the program.
+  QCOMPARE(LeftInTmp().filter(QStringLiteral("tesslar-preview-")).size(), 1);
+  owned.reset();
+  QVERIFY(!Alive(started[1].toLongLong()));
+  QVERIFY2(LeftInTmp().filter(QStringLiteral("tesslar-preview-")).isEmpty(),
+           qPrintable(LeftInTmp().join(' ')));
 }
 
 // Without POV-Ray the preview opens all the same after a run that read a triangle, and
@@ -966,6 +975,54 @@ void PreviewWindowTest::followWithAMaterialOpensNoBox() {
   QVERIFY(!lstMessages->isVisible());
   cmdMessages->click();
   QVERIFY(lstMessages->isVisible());
+}
+
+// "Szene speichern" asked while GO's run goes on (here: while it asks for its scene)
+// waits for it and then converts the files into GO's scene with the preview's options:
+// each scene is whole as one run wrote it, the earlier one untouched, no render left.
+void PreviewWindowTest::saveSceneDuringGoWaitsForIt() {
+  StandIn("echo $$ >>\"$0.pids\"\nexec sleep 30\n");
+  const auto main = MainInPlain();
+  frmVorschau* preview = GoAndFollow(*main, {"a b.stl"});
+  Find<QCheckBox>(preview, "chkFollow")->click();  // off: the click alone asks
+  const QByteArray first = ReadFile(Plain("scene.pov"));
+  Find<QCheckBox>(preview, "chkMesh2")->click();
+  QSignalSpy asked(preview, &frmVorschau::SaveSceneRequested);
+  const QString pids = dir_->path() + "/bin/povray.pids";
+  QTRY_COMPARE(ReadFile(pids).count('\n'), 1);
+  answerer_ = std::make_unique<ModalAnswerer>([&](QWidget* modal, int) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog == nullptr) return modal->close(), void();
+    if (!WriteFile(Plain("a b.stl"), Part(3))) qFatal("cannot write");
+    Find<QPushButton>(preview, "cmdSaveScene")->click();
+    ChooseFile(dialog, Plain("second.pov"));
+  });
+  QTest::mouseClick(Find<QPushButton>(main.get(), "cmdGo"), Qt::LeftButton);
+  QCOMPARE(asked.count(), 1);
+  QTRY_VERIFY_WITH_TIMEOUT(ReadFile(Plain("a b.inc")).contains("mesh2 {"), 10000);
+  QCOMPARE(ReadFile(Plain("scene.pov")), first);
+  const QByteArray second = WithoutDate(ReadFile(Plain("second.pov")));
+  const QByteArray include = WithoutDate(ReadFile(Plain("a b.inc")));
+
+  tesslar::RunSettings settings;
+  settings.output.mesh2 = true;
+  tesslar::testing::RecordingObserver observer(
+      QFile::encodeName(Plain("second.pov")).toStdString());
+  QCOMPARE(tesslar::ConversionRun(tesslar::RunEnvironment::System(), settings)
+               .Execute(QFile::encodeName(Plain()).chopped(1).toStdString(), {"a b.stl"}, observer)
+               .status,
+           tesslar::RunOutcome::Status::Completed);
+  QCOMPARE(WithoutDate(ReadFile(Plain("second.pov"))), second);
+  QCOMPARE(WithoutDate(ReadFile(Plain("a b.inc"))), include);
+  QVERIFY(include.contains("face_indices"));
+  // Each render but the last was ended; only the last one's directory is there.
+  QTRY_VERIFY(ReadFile(pids).count('\n') >= 2);
+  const QList<QByteArray> started = ReadFile(pids).trimmed().split('\n');
+  for (qsizetype i = 0; i + 1 < started.size(); ++i) QVERIFY(!Alive(started[i].toLongLong()));
+  QCOMPARE(LeftInTmp().filter(QStringLiteral("tesslar-preview-")).size(), 1);
+  preview->close();
+  QVERIFY(!Alive(started.last().toLongLong()));
+  QVERIFY(LeftInTmp().filter(QStringLiteral("tesslar-preview-")).isEmpty());
 }
 
 void PreviewWindowTest::realRender() {
