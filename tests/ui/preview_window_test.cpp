@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -359,7 +360,7 @@ void PreviewWindowTest::mainWindowOpensAndStopsThePreview() {
   QVERIFY(preview->isVisible());
   QVERIFY(preview->isWindow());
   QCOMPARE(preview->windowTitle(), QString("Vorschau – scene.pov"));
-  QVERIFY(preview->x() >= main.frameGeometry().right());
+  QVERIFY(main.screen()->availableGeometry().contains(preview->frameGeometry()));
   QTRY_COMPARE(ReadFile(pids).count('\n'), 1);
 
   QTest::mouseClick(FindControl<QPushButton>(&main, "cmdGo"), Qt::LeftButton);

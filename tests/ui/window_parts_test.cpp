@@ -13,6 +13,7 @@
 #include "name_filters.h"
 #include "progress_bar.h"
 #include "qt_glue.h"
+#include "window_place.h"
 
 using Strings = std::vector<std::string>;
 Q_DECLARE_METATYPE(Strings)
@@ -33,6 +34,8 @@ class WindowPartsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void placeBeside_data();
+  void placeBeside();
   void storageMountPoints_data();
   void storageMountPoints();
   void volumeOf_data();
@@ -44,6 +47,40 @@ class WindowPartsTest : public QObject {
   void messageBox_data();
   void messageBox();
 };
+
+// The preview, 1000 × 780 with its frame, at least 760 × 600, beside the main window of
+// 470 × 490: on screens of 1600 × 1200 and 1280 × 1024, on a second screen, on one too
+// small.
+void WindowPartsTest::placeBeside_data() {
+  QTest::addColumn<QRect>("main");
+  QTest::addColumn<QRect>("screen");
+  QTest::addColumn<QRect>("place");
+  const QRect large(0, 0, 1600, 1200);
+  const QRect small(0, 0, 1280, 1024);
+  QTest::newRow("1600, room to the right")
+      << QRect(0, 0, 470, 490) << large << QRect(478, 0, 1000, 780);
+  QTest::newRow("1280, the room to the right")
+      << QRect(0, 0, 470, 490) << small << QRect(478, 0, 802, 780);
+  QTest::newRow("1280, no room either side: over it")
+      << QRect(400, 100, 470, 490) << small << QRect(280, 100, 1000, 780);
+  QTest::newRow("1600, at the right edge low down: to the left, raised")
+      << QRect(1130, 700, 470, 490) << large << QRect(122, 420, 1000, 780);
+  QTest::newRow("second screen") << QRect(1700, 50, 470, 490) << QRect(1600, 0, 1280, 1024)
+                                 << QRect(1880, 50, 1000, 780);
+  QTest::newRow("screen lower than the window")
+      << QRect(0, 0, 470, 490) << QRect(0, 0, 1024, 700) << QRect(24, 0, 1000, 700);
+  QTest::newRow("screen narrower than the window")
+      << QRect(0, 0, 470, 490) << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600);
+}
+
+void WindowPartsTest::placeBeside() {
+  QFETCH(QRect, main);
+  QFETCH(QRect, screen);
+  QFETCH(QRect, place);
+  const QRect placed = tesslar::ui::PlaceBeside(main, screen, {1000, 780}, {760, 600});
+  QCOMPARE(placed, place);
+  QVERIFY(screen.contains(placed));
+}
 
 void WindowPartsTest::storageMountPoints_data() {
   QTest::addColumn<QByteArray>("table");

@@ -281,7 +281,8 @@ void frmHaupt::Convert(const std::string& directory, const std::vector<std::stri
   }
   if (vorschau_ == nullptr) {
     vorschau_ = new frmVorschau(this);
-    vorschau_->move(frameGeometry().topRight() + QPoint(8, 0));
+    // Placed once: where the user moves it, it stays for the runs after.
+    vorschau_->PlaceBeside(*this);
     connect(vorschau_, &frmVorschau::SaveSceneRequested, this, &frmHaupt::vorschau_SaveScene);
   }
   if (!forPreview) vorschau_->ForgetCamera();

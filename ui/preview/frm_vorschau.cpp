@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTime>
 #include <QVBoxLayout>
@@ -30,6 +31,7 @@
 #include "tesslar/preview.h"
 #include "tesslar/view_camera.h"
 #include "view_panel.h"
+#include "window_place.h"
 
 namespace {
 
@@ -129,7 +131,7 @@ frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->addWidget(grpSzene);
   auto* status = new QHBoxLayout;
   status->addWidget(lblStatus, 1);
-  status->addWidget(lblNote, 2);
+  status->addWidget(lblNote, 1);
   status->addWidget(cmdMessages);
   layout->addLayout(status);
   layout->addWidget(lstMessages);
@@ -177,6 +179,17 @@ frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
 frmVorschau::~frmVorschau() { StopRender(); }
 
 QString frmVorschau::PovRayProgram() { return tesslar::ui::PovRayRun::Program(); }
+
+void frmVorschau::PlaceBeside(const QWidget& main) {
+  const QScreen* const screen = main.screen();
+  if (screen == nullptr) return;
+  // The window manager's frame, as the main window has it.
+  const QSize frame = main.frameGeometry().size() - main.geometry().size();
+  const QRect place = tesslar::ui::PlaceBeside(main.frameGeometry(), screen->availableGeometry(),
+                                               size() + frame, minimumSizeHint() + frame);
+  resize(place.size() - frame);
+  move(place.topLeft());
+}
 
 void frmVorschau::ShowRun(const tesslar::SceneRecord& record,
                           std::shared_ptr<const tesslar::TriangleStore> triangles) {

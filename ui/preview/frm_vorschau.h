@@ -52,6 +52,9 @@ class frmVorschau : public QWidget {
   // why there is no picture), stopping a render that is still going on.
   void ShowRun(const tesslar::SceneRecord& record,
                std::shared_ptr<const tesslar::TriangleStore> triangles = nullptr);
+  // Places the window, before it is first shown, on the screen of main: beside it where
+  // there is room, else over it, at a size that fits the screen.
+  void PlaceBeside(const QWidget& main);
   // Stops the render, if one is going on; the window keeps what it shows.
   void StopRender();
   // A new run starts: stops the render and clears the last picture, state and note.

@@ -73,6 +73,9 @@ ViewPanel::ViewPanel(QWidget* parent) : QWidget(parent) {
     button->setToolTip(
         tip + QStringLiteral(" (%1)").arg(button->shortcut().toString(QKeySequence::NativeText)));
     connect(button, &QPushButton::clicked, this, action);
+    // As narrow as the text: the style's wider least width would keep the window too
+    // wide to stand beside the main window on a screen 1280 pixels wide.
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(text) + 16);
     buttons->addWidget(button);
   };
   add(tr("Einpassen"), "cmdFit", tr("Die ganze Baugruppe zeigen, von hier aus"), 0,
