@@ -324,7 +324,7 @@ TEST_F(SceneLookRun, MaterialForASolidNoMeshIsNamedAfterIsWarned) {
   Scene(options);
   EXPECT_EQ(
       observer.Messages(),
-      std::vector<std::string>{"warning Material glas für Halter: kein Körper der Szene heißt so"});
+      std::vector<std::string>{"warning Material Glas für Halter: kein Körper der Szene heißt so"});
 }
 
 }  // namespace

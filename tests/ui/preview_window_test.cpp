@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -112,6 +113,7 @@ class PreviewWindowTest : public QObject {
   void followMovesToTheFilesOfTheNextRun();
   void followWaitsForTheRunThatGoesOn();
   void followWithAMaterialOpensNoBox();
+  void materialNamesAndTransparency();
   void saveSceneDuringGoWaitsForIt();
   void saveSceneWritesTheLookAndMaterials_data();
   void saveSceneWritesTheLookAndMaterials();
@@ -523,10 +525,10 @@ void PreviewWindowTest::saveSceneWritesTheLookAndMaterials_data() {
   QTest::addColumn<bool>("studio");
   QTest::newRow("Studio, aluminium, the box rubber")
       << "Studio"
-      << "aluminium" << QByteArray("material { Tesslar_Aluminium }") << true;
+      << "Aluminium" << QByteArray("material { Tesslar_Aluminium }") << true;
   QTest::newRow("classic, only the box rubber")
       << "klassisch"
-      << "keins (Farben der Szene)" << QByteArray("texture { pigment { color Red } }") << false;
+      << "keines (Farben der Szene)" << QByteArray("texture { pigment { color Red } }") << false;
 }
 
 // "Szene speichern" converts again with the look, the material for all and the box's
@@ -564,7 +566,7 @@ void PreviewWindowTest::saveSceneWritesTheLookAndMaterials() {
   QCOMPARE(tblMaterials->rowCount(), 2);
   QCOMPARE(tblMaterials->item(0, 0)->text(), QString("part"));
   QCOMPARE(tblMaterials->item(1, 0)->text(), QString("box"));
-  qobject_cast<QComboBox*>(tblMaterials->cellWidget(1, 1))->setCurrentText("gummi");
+  qobject_cast<QComboBox*>(tblMaterials->cellWidget(1, 1))->setCurrentText("Gummi");
   QTest::mouseClick(FindControl<QPushButton>(preview, "cmdSaveScene"), Qt::LeftButton);
   QCOMPARE(answerer.Answered(), 1);
 
@@ -580,7 +582,7 @@ void PreviewWindowTest::saveSceneWritesTheLookAndMaterials() {
   tesslar::RunSettings settings;
   settings.scene.fitCamera = true;
   settings.scene.look = studio ? tesslar::SceneLook::Studio : tesslar::SceneLook::Classic;
-  settings.scene.material = tesslar::MaterialNamed(forAll.toStdString());
+  settings.scene.material = tesslar::MaterialNamed(forAll.toLower().toStdString());
   settings.scene.solidMaterials = {{"box", tesslar::Material::Rubber}};
   tesslar::testing::RecordingObserver observer(QFile::encodeName(Plain("scene.pov")).toStdString());
   QCOMPARE(tesslar::ConversionRun(tesslar::RunEnvironment::System(), settings)
@@ -985,9 +987,9 @@ void PreviewWindowTest::saveSceneDuringGoWaitsForIt() {
   StandIn("echo $$ >>\"$0.pids\"\nexec sleep 30\n");
   const auto main = MainInPlain();
   frmVorschau* preview = GoAndFollow(*main, {"a b.stl"});
-  Find<QCheckBox>(preview, "chkFollow")->click();  // off: the click alone asks
+  FindControl<QCheckBox>(preview, "chkFollow")->click();  // off: the click alone asks
   const QByteArray first = ReadFile(Plain("scene.pov"));
-  Find<QCheckBox>(preview, "chkMesh2")->click();
+  FindControl<QCheckBox>(preview, "chkMesh2")->click();
   QSignalSpy asked(preview, &frmVorschau::SaveSceneRequested);
   const QString pids = dir_->path() + "/bin/povray.pids";
   QTRY_COMPARE(ReadFile(pids).count('\n'), 1);
@@ -995,10 +997,10 @@ void PreviewWindowTest::saveSceneDuringGoWaitsForIt() {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     if (dialog == nullptr) return modal->close(), void();
     if (!WriteFile(Plain("a b.stl"), Part(3))) qFatal("cannot write");
-    Find<QPushButton>(preview, "cmdSaveScene")->click();
+    FindControl<QPushButton>(preview, "cmdSaveScene")->click();
     ChooseFile(dialog, Plain("second.pov"));
   });
-  QTest::mouseClick(Find<QPushButton>(main.get(), "cmdGo"), Qt::LeftButton);
+  QTest::mouseClick(FindControl<QPushButton>(main.get(), "cmdGo"), Qt::LeftButton);
   QCOMPARE(asked.count(), 1);
   QTRY_VERIFY_WITH_TIMEOUT(ReadFile(Plain("a b.inc")).contains("mesh2 {"), 10000);
   QCOMPARE(ReadFile(Plain("scene.pov")), first);
@@ -1024,6 +1026,37 @@ void PreviewWindowTest::saveSceneDuringGoWaitsForIt() {
   preview->close();
   QVERIFY(!Alive(started.last().toLongLong()));
   QVERIFY(LeftInTmp().filter(QStringLiteral("tesslar-preview-")).isEmpty());
+}
+
+// The materials listed as nouns, in the box for all and in each solid's; "Hintergrund
+// transparent" renders with the alpha channel and tells the scene so.
+void PreviewWindowTest::materialNamesAndTransparency() {
+  StandIn("printf '%s\\n' \"$@\" >\"$0.arguments\"\nexit 1\n");
+  QSignalSpy ended(window_.get(), &frmVorschau::RenderEnded);
+  window_->ShowRun(Convert());
+  QVERIFY(ended.wait(10000));
+  const QStringList nouns{"Stahl", "Aluminium", "Chrom", "Messing", "Kunststoff", "Gummi", "Glas"};
+  const auto items = [](const QComboBox* box) {
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
+    return texts;
+  };
+  QCOMPARE(items(FindControl<QComboBox>(window_.get(), "cboMaterial")),
+           QStringList{"keines (Farben der Szene)"} + nouns);
+  auto* tblMaterials = FindControl<QTableWidget>(window_.get(), "tblMaterials");
+  QCOMPARE(items(qobject_cast<QComboBox*>(tblMaterials->cellWidget(0, 1))),
+           QStringList{"wie alle"} + nouns);
+  QCOMPARE(FindControl<QSpinBox>(window_.get(), "spnCrease")->text(), QString("30°"));
+  const QString arguments = dir_->path() + "/bin/povray.arguments";
+  QVERIFY(!ReadFile(arguments).contains("+UA"));
+
+  FindControl<QCheckBox>(window_.get(), "chkTransparent")->click();
+  QVERIFY(QFile::remove(arguments));
+  window_->ShowRun(Convert());
+  QVERIFY(ended.wait(10000));
+  const QList<QByteArray> given = ReadFile(arguments).split('\n');
+  QVERIFY(given.contains("+UA"));
+  QVERIFY(given.contains("Declare=Tesslar_Transparent=1"));
 }
 
 void PreviewWindowTest::realRender() {

@@ -214,7 +214,7 @@ void ViewWindowTest::renderUsesTheLookQualityAndSize() {
   QVERIFY(!ReadFile(Bin("povray.arguments")).contains("Declare=Tesslar_Quality=2"));
   QVERIFY(!QFile::exists(Bin("povray.materials")));
   Find<QComboBox>("cboLook")->setCurrentText("Studio");
-  Find<QComboBox>("cboMaterial")->setCurrentText("aluminium");
+  Find<QComboBox>("cboMaterial")->setCurrentText("Aluminium");
   Find<QComboBox>("cboQuality")->setCurrentText("Hoch");
   Find<QSpinBox>("spnWidth")->setValue(800);
   Find<QSpinBox>("spnHeight")->setValue(500);
@@ -264,7 +264,7 @@ void ViewWindowTest::takeCameraWritesTheViewsCamera() {
   // With a material, the include the scene now names is written beside it.
   const QString materials = dir_->path() + "/parts/tesslar_materials.inc";
   QVERIFY(!QFile::exists(materials));
-  Find<QComboBox>("cboMaterial")->setCurrentText("gummi");
+  Find<QComboBox>("cboMaterial")->setCurrentText("Gummi");
   Find<QLabel>("lblStatus")->clear();
   QTest::keyClick(window_.get(), Qt::Key_K, Qt::AltModifier);
   QTRY_VERIFY(!Find<QLabel>("lblStatus")->text().isEmpty());

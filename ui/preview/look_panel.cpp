@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -21,8 +22,7 @@ QComboBox* NewMaterialBox(QWidget* parent, const QString& none) {
   auto* box = new QComboBox(parent);
   box->addItem(none, -1);
   for (const auto& [name, material] : kMaterialNames) {
-    box->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
-                 static_cast<int>(material));
+    box->addItem(QString::fromStdString(MaterialNoun(material)), static_cast<int>(material));
   }
   return box;
 }
@@ -53,7 +53,7 @@ LookPanel::LookPanel(QWidget* parent) : QGroupBox(tr("Aussehen und Bild"), paren
   cboLook->setToolTip(
       tr("klassisch: Licht und Himmel der festen Szene;\n"
          "Studio: weiches Licht, heller Hintergrund und ein Boden, der den Schatten fängt"));
-  cboMaterial = NewMaterialBox(this, tr("keins (Farben der Szene)"));
+  cboMaterial = NewMaterialBox(this, tr("keines (Farben der Szene)"));
   cboMaterial->setObjectName(QStringLiteral("cboMaterial"));
   cboMaterial->setToolTip(
       tr("Ein Material für alle Körper, aus tesslar_materials.inc neben der Szene"));
@@ -73,6 +73,11 @@ LookPanel::LookPanel(QWidget* parent) : QGroupBox(tr("Aussehen und Bild"), paren
   cboQuality->setCurrentIndex(cboQuality->findData(static_cast<int>(kDefaultQuality)));
   cboQuality->setToolTip(
       tr("Wie fein POV-Ray das Bild glättet; das Studio rendert Hoch mit Radiosity"));
+  chkTransparent = new QCheckBox(tr("Hintergrun&d transparent"), this);
+  chkTransparent->setObjectName(QStringLiteral("chkTransparent"));
+  chkTransparent->setToolTip(
+      tr("Das Bild mit Alphakanal: wo die Szene nur Hintergrund zeigt, ist es durchsichtig,\n"
+         "so dass es sich auf jede Seitenfarbe legen lässt"));
   spnWidth = NewSideBox(this, "spnWidth", kDefaultPictureWidth);
   spnHeight = NewSideBox(this, "spnHeight", kDefaultPictureHeight);
 
@@ -92,6 +97,7 @@ LookPanel::LookPanel(QWidget* parent) : QGroupBox(tr("Aussehen und Bild"), paren
   auto* lblSize = new QLabel(tr("&Bildgröße:"), this);
   lblSize->setBuddy(spnWidth);
   layout->addRow(lblSize, size);
+  layout->addRow(chkTransparent);
 
   const auto sizeChanged = [this] {
     emit PictureSizeChanged(spnWidth->value(), spnHeight->value());
@@ -139,6 +145,7 @@ PictureSettings LookPanel::Picture() const {
   picture.width = spnWidth->value();
   picture.height = spnHeight->value();
   picture.quality = static_cast<RenderQuality>(cboQuality->currentData().toInt());
+  picture.transparent = chkTransparent->isChecked();
   return picture;
 }
 

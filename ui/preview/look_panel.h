@@ -1,7 +1,7 @@
 #pragma once
 // The preview window's look of the scene and of its pictures: the studio or the classic
-// scene, a material for all parts and one for each solid of the run, and the quality and
-// size POV-Ray renders the picture at.
+// scene, a material for all parts and one for each solid of the run, and the quality,
+// size and transparency POV-Ray renders the picture with.
 
 #include <vector>
 
@@ -11,6 +11,7 @@
 #include "tesslar/scene_options.h"
 #include "tesslar/scene_record.h"
 
+class QCheckBox;
 class QComboBox;
 class QSpinBox;
 class QTableWidget;
@@ -27,7 +28,7 @@ class LookPanel : public QGroupBox {
   void ShowSolids(const SceneRecord& record);
   // Puts the look and the materials into options, with the fitted head they need.
   void ApplyTo(SceneOptions& options) const;
-  // The quality and size of the pictures rendered.
+  // The quality, size and transparency of the pictures rendered.
   PictureSettings Picture() const;
 
  signals:
@@ -41,6 +42,7 @@ class LookPanel : public QGroupBox {
   QComboBox* cboQuality = nullptr;
   QSpinBox* spnWidth = nullptr;
   QSpinBox* spnHeight = nullptr;
+  QCheckBox* chkTransparent = nullptr;
   std::vector<std::string> solids_;  // the rows of tblMaterials
 };
 

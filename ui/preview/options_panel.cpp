@@ -93,7 +93,7 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QGroupBox(tr("Szene"), parent) {
   spnCrease = new QSpinBox(this);
   spnCrease->setObjectName(QStringLiteral("spnCrease"));
   spnCrease->setRange(static_cast<int>(kLeastCreaseDegrees), static_cast<int>(kMostCreaseDegrees));
-  spnCrease->setSuffix(QStringLiteral(" °"));
+  spnCrease->setSuffix(QStringLiteral("°"));
   spnCrease->setValue(static_cast<int>(std::lround(kDefaultCreaseDegrees)));
   spnCrease->setToolTip(chkSmooth->toolTip());
   chkColors = NewCheck(this, tr("&Farben"), "chkColors",

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -129,6 +130,15 @@ inline std::string_view MaterialName(Material material) {
     if (known == material) return name;
   }
   return {};
+}
+
+// The material as the window lists it and messages name it, a noun: "Stahl" for stahl.
+inline std::string MaterialNoun(Material material) {
+  std::string noun(MaterialName(material));
+  if (!noun.empty() && noun[0] >= 'a' && noun[0] <= 'z') {
+    noun[0] = static_cast<char>(noun[0] - 'a' + 'A');
+  }
+  return noun;
 }
 
 }  // namespace tesslar

@@ -319,8 +319,8 @@ void WarnOfUnnamedSolids(RunObserver& observer, const SceneOptions& options,
                     [&](const SceneMesh& mesh) { return NamesMesh(given, mesh); })) {
       continue;
     }
-    observer.ShowWarning("Material " + std::string(MaterialName(given.material)) + " für " +
-                         given.solid + ": kein Körper der Szene heißt so");
+    observer.ShowWarning("Material " + MaterialNoun(given.material) + " für " + given.solid +
+                         ": kein Körper der Szene heißt so");
   }
 }
 

@@ -100,12 +100,7 @@ constexpr std::array<MaterialBody, kMaterialNames.size()> kBodies = {{
 }};
 
 // "Tesslar_Stahl" for stahl.
-std::string Identifier(Material material) {
-  std::string identifier = "Tesslar_";
-  identifier += MaterialName(material);
-  identifier[8] = static_cast<char>(identifier[8] - 'a' + 'A');
-  return identifier;
-}
+std::string Identifier(Material material) { return "Tesslar_" + MaterialNoun(material); }
 
 void AppendLines(TextWriter& out, std::string_view text) {
   while (!text.empty()) {
