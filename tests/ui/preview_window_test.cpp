@@ -122,6 +122,7 @@ class PreviewWindowTest : public QObject {
   void savePngBesideTheScene_data();
   void savePngBesideTheScene();
   void savePngAsksBeforeReplacingWhatTheDialogDidNotName();
+  void savePngKeepsTheAlpha();
   void signalEndsPovRayAndRemovesTheDirectory_data();
   void signalEndsPovRayAndRemovesTheDirectory();
   void realRender();
@@ -176,6 +177,7 @@ void PreviewWindowTest::cleanup() {
   window_.reset();
   qputenv("PATH", path_);
   qunsetenv("TMPDIR");
+  qunsetenv("TESSLAR_TEST_DRAFT");
   dir_.reset();
 }
 
@@ -196,15 +198,24 @@ tesslar::SceneRecord PreviewWindowTest::Convert(tesslar::RunSettings options) {
 }
 
 void PreviewWindowTest::progressThenPicture() {
-  // Reads the run's include file through the link it is given, reports half the
-  // pixels, waits for the test's word, then writes the picture where +O says.
+  // Reads the run's include file through the link it is given and keeps its scene and
+  // arguments. The draft (640 pixels wide) writes a blue picture at once; the picture
+  // reports half the pixels, waits for the test's word, then writes the red one.
   StandIn(
-      "for a; do case \"$a\" in +O*) out=\"${a#+O}\";; +L*) inc=\"${a#+L}\";; esac; done\n"
+      "for a; do case \"$a\" in +O*) out=\"${a#+O}\";; +L*) inc=\"${a#+L}\";; "
+      "+I*) in=\"${a#+I}\";; +W*) w=\"${a#+W}\";; esac; done\n"
       "cat \"$inc/a b.inc\" >/dev/null || exit 3\n"
+      "[ \"$w\" = 640 ] && kind=draft || kind=picture\n"
+      "cp \"$in\" \"$0.$kind.pov\" && printf '%s\\n' \"$@\" >\"$0.$kind.arguments\"\n"
+      "if [ $kind = draft ]; then cp \"$TESSLAR_TEST_DRAFT\" \"$out\"; exit 0; fi\n"
       "printf 'Rendered 1024 of 307200 pixels (0%%)\\rRendered 153600 of 307200 pixels (50%%)\\r' "
       ">&2\n"
       "while [ ! -e \"$0.go\" ]; do sleep 0.02; done\n"
       "cp \"$TESSLAR_TEST_PICTURE\" \"$out\"\n");
+  QImage draft(32, 24, QImage::Format_RGB32);
+  draft.fill(Qt::blue);
+  QVERIFY(draft.save(dir_->path() + "/draft.png"));
+  qputenv("TESSLAR_TEST_DRAFT", QFile::encodeName(dir_->path() + "/draft.png"));
   QSignalSpy ended(window_.get(), &frmVorschau::RenderEnded);
   window_->ShowRun(Convert());
 
@@ -213,6 +224,24 @@ void PreviewWindowTest::progressThenPicture() {
   QCOMPARE(FindControl<QLabel>(window_.get(), "lblStatus")->text(),
            QString("POV-Ray rendert: 50 %"));
   QVERIFY(!FindControl<QPushButton>(window_.get(), "cmdSavePng")->isEnabled());
+  // The draft is shown meanwhile: the same scene and camera at half the sides, quickly.
+  auto* shown = FindControl<PreviewPicture>(window_.get(), "picVorschau");
+  QCOMPARE(shown->image().size(), QSize(32, 24));
+  QCOMPARE(shown->image().pixelColor(10, 10), QColor(Qt::blue));
+  const QString bin = dir_->path() + "/bin/povray.";
+  // Past the head's lines that name its file and date.
+  const auto scene = [](const QByteArray& text) { return text.mid(text.indexOf("#version")); };
+  QVERIFY(scene(ReadFile(bin + "draft.pov")).contains("camera {"));
+  QCOMPARE(scene(ReadFile(bin + "draft.pov")), scene(ReadFile(bin + "picture.pov")));
+  const QList<QByteArray> drafted = ReadFile(bin + "draft.arguments").split('\n');
+  const QList<QByteArray> rendered = ReadFile(bin + "picture.arguments").split('\n');
+  for (const char* argument : {"+W640", "+H480", "Declare=Tesslar_Quality=0"}) {
+    QVERIFY2(drafted.contains(argument), argument);
+  }
+  for (const char* argument : {"+W1280", "+H960", "Declare=Tesslar_Quality=1"}) {
+    QVERIFY2(rendered.contains(argument), argument);
+  }
+  QCOMPARE(ended.count(), 0);
 
   QVERIFY(WriteFile(dir_->path() + "/bin/povray.go", ""));
   QVERIFY(ended.wait(10000));
@@ -238,7 +267,7 @@ void PreviewWindowTest::closingStopsTheRender() {
   const qint64 pid = ReadFile(dir_->path() + "/bin/povray.pid").trimmed().toLongLong();
   QVERIFY(Alive(pid));
   auto* lblStatus = FindControl<QLabel>(window_.get(), "lblStatus");
-  QCOMPARE(lblStatus->text(), QString("POV-Ray liest die Szene …"));
+  QCOMPARE(lblStatus->text(), QString("POV-Ray rendert einen Entwurf …"));
 
   window_->close();
   QVERIFY(!window_->isVisible());
@@ -755,6 +784,28 @@ void PreviewWindowTest::savePngAsksBeforeReplacingWhatTheDialogDidNotName() {
   QCOMPARE(question, "Datei " + Plain("bild.v2.png") + " gibt es schon. Soll sie ersetzt werden?");
   QCOMPARE(ReadFile(Plain("bild.v2.png")), QByteArray("older"));
   QCOMPARE(FindControl<QLabel>(window_.get(), "lblStatus")->text(), QString("Fertig"));
+}
+
+// A transparent picture is saved with its alpha: clear, half and opaque stay so.
+void PreviewWindowTest::savePngKeepsTheAlpha() {
+  QImage transparent(64, 48, QImage::Format_ARGB32);
+  transparent.fill(QColor(0, 0, 0, 0));
+  transparent.setPixelColor(30, 20, QColor(200, 10, 10, 255));
+  transparent.setPixelColor(40, 20, QColor(0, 0, 0, 128));
+  QVERIFY(transparent.save(dir_->path() + "/picture.png"));
+  ShowPicture();
+  ModalAnswerer answerer([&](QWidget* modal, int) {
+    auto* cdlSavePng = qobject_cast<QFileDialog*>(modal);
+    if (cdlSavePng == nullptr) return modal->close(), void();
+    ChooseFile(cdlSavePng, Plain("bild.png"));
+  });
+  QTest::mouseClick(FindControl<QPushButton>(window_.get(), "cmdSavePng"), Qt::LeftButton);
+  QCOMPARE(answerer.Answered(), 1);
+  const QImage written(Plain("bild.png"), "PNG");
+  QVERIFY(written.hasAlphaChannel());
+  QCOMPARE(written.pixelColor(0, 0).alpha(), 0);
+  QCOMPARE(written.pixelColor(30, 20), QColor(200, 10, 10, 255));
+  QCOMPARE(written.pixelColor(40, 20).alpha(), 128);
 }
 
 std::unique_ptr<frmHaupt> PreviewWindowTest::MainInPlain() {

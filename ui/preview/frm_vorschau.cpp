@@ -1,5 +1,6 @@
 #include "frm_vorschau.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -165,6 +166,8 @@ frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
   follower_ = new tesslar::ui::RunFollower(this);
   render_ = new tesslar::ui::PovRayRun(this);
   connect(render_, &tesslar::ui::PovRayRun::Progress, this, [this](int percent) {
+    // The bar follows the picture; the draft's share is told in the line.
+    if (afterDraft_) return ShowStatus(tr("POV-Ray rendert einen Entwurf: %1 %").arg(percent));
     proRender->setValue(percent);
     ShowStatus(tr("POV-Ray rendert: %1 %").arg(percent));
   });
@@ -301,13 +304,19 @@ void frmVorschau::StartRender(const tesslar::SceneOptions& options, bool fromVie
     ShowStatus(missing);
     return;
   }
-  if (const QString failure = render_->Start(record_, options, grpAussehen->Picture());
-      !failure.isEmpty()) {
+  // Half the width and half the height, in the quickest quality, through the same camera.
+  tesslar::PictureSettings draft = grpAussehen->Picture();
+  draft.width = std::max(1, (draft.width + 1) / 2);
+  draft.height = std::max(1, (draft.height + 1) / 2);
+  draft.quality = tesslar::RenderQuality::Draft;
+  afterDraft_ = options;
+  if (const QString failure = render_->Start(record_, options, draft); !failure.isEmpty()) {
+    afterDraft_.reset();
     ShowStatus(failure);
     return;
   }
   // A start that failed at once has told its end already.
-  if (render_->running()) ShowStatus(tr("POV-Ray liest die Szene …"));
+  if (render_->running()) ShowStatus(tr("POV-Ray rendert einen Entwurf …"));
 }
 
 std::optional<tesslar::SceneCamera> frmVorschau::ViewedCamera() const {
@@ -321,6 +330,7 @@ std::optional<tesslar::SceneCamera> frmVorschau::ViewedCamera() const {
 }
 
 void frmVorschau::StopRender() {
+  afterDraft_.reset();
   if (render_ != nullptr && render_->Stop()) ShowStatus(tr("Rendern abgebrochen"));
 }
 
@@ -378,6 +388,20 @@ void frmVorschau::closeEvent(QCloseEvent* event) {
 }
 
 void frmVorschau::render_Ended(const QImage& picture, const QString& failure) {
+  if (afterDraft_) {
+    // The draft stands in for the picture until it is there; one that failed leaves the
+    // picture's render to tell why.
+    const tesslar::SceneOptions options = *std::exchange(afterDraft_, std::nullopt);
+    if (!picture.isNull()) picVorschau->SetImage(picture);
+    if (const QString failed = render_->Start(record_, options, grpAussehen->Picture());
+        !failed.isEmpty()) {
+      ShowStatus(failed);
+      emit RenderEnded();
+    } else if (render_->running()) {
+      ShowStatus(tr("POV-Ray liest die Szene …"));
+    }
+    return;
+  }
   if (!picture.isNull()) {
     picVorschau->SetImage(picture);
     proRender->setValue(100);

@@ -87,7 +87,8 @@ class frmVorschau : public QWidget {
 
  private:
   // Renders the scene of record with options in the background, stopping a render that
-  // is still going on; fromView: the picture is shown in its tab once it is there.
+  // is still going on: a draft first, at a quarter of the pixels, shown until the
+  // picture replaces it; fromView: the picture is shown in its tab once it is there.
   void StartRender(const tesslar::SceneOptions& options, bool fromView);
   // The camera the view looks through now, for a scene; none without a view, or while
   // it shows no triangles and so POV-Ray's fixed camera.
@@ -127,6 +128,8 @@ class frmVorschau : public QWidget {
   // set one.
   std::optional<tesslar::ViewAngles> side_;
   bool renderOfView_ = false;  // the render going on was asked for with Rendern
+  // While the draft renders: the options the picture is rendered with after it.
+  std::optional<tesslar::SceneOptions> afterDraft_;
 
   QTabWidget* tabVorschau = nullptr;
   tesslar::ui::ViewPanel* pnlAnsicht = nullptr;

@@ -1,6 +1,7 @@
 #include "preview_picture.h"
 
 #include <QPainter>
+#include <QPixmap>
 
 namespace tesslar::ui {
 
@@ -33,6 +34,17 @@ void PreviewPicture::paintEvent(QPaintEvent*) {
     return;
   }
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  // Where the picture is transparent, a chequer shows through, as image programs show it.
+  if (image_.hasAlphaChannel()) {
+    constexpr int kSquare = 8;
+    QPixmap chequer(2 * kSquare, 2 * kSquare);
+    chequer.fill(QColor(255, 255, 255));
+    QPainter squares(&chequer);
+    squares.fillRect(0, 0, kSquare, kSquare, QColor(204, 204, 204));
+    squares.fillRect(kSquare, kSquare, kSquare, kSquare, QColor(204, 204, 204));
+    squares.end();
+    painter.fillRect(PictureRect(), QBrush(chequer));
+  }
   painter.drawImage(PictureRect(), image_);
 }
 
