@@ -287,7 +287,8 @@ void ViewWindowTest::altSOpensTheSaveDialog() {
 
 void ViewWindowTest::chosenCameraStays_data() {
   QTest::addColumn<QString>("change");
-  for (const char* change : {"save", "watched save", "z up", "wider picture", "narrower picture"}) {
+  for (const char* change :
+       {"save", "watched save", "z up", "wider picture", "narrower picture", "both sides"}) {
     QTest::newRow(change) << QString(change);
   }
 }
@@ -325,6 +326,11 @@ void ViewWindowTest::chosenCameraStays() {
       angle = 2 * half * 180 / std::numbers::pi;
     }
     if (change == "narrower picture") Find<QSpinBox>("spnWidth")->setValue(400);
+    // Wider first, then as high again: the angle it was chosen with.
+    if (change == "both sides") {
+      Find<QSpinBox>("spnWidth")->setValue(1600);
+      Find<QSpinBox>("spnHeight")->setValue(1200);
+    }
     QCOMPARE(view->camera().location(), turned.location());
     Find<QPushButton>("cmdSaveScene")->click();
     QCOMPARE(saves_, 1);

@@ -256,10 +256,16 @@ void frmVorschau::ShowSide() {
   spnElevation->setValue(side.elevation);
 }
 
-void frmVorschau::viwAnsicht_Turned() {
-  chosen_ = ViewedCamera();
+void frmVorschau::Choose(const std::optional<tesslar::SceneCamera>& camera) {
+  chosen_ = camera;
+  if (!camera) return;
   const tesslar::PictureSettings picture = grpAussehen->Picture();
   chosenAspect_ = static_cast<double>(picture.width) / picture.height;
+  chosenAngle_ = camera->angle;
+}
+
+void frmVorschau::viwAnsicht_Turned() {
+  Choose(ViewedCamera());
   ShowSide();
 }
 
@@ -278,14 +284,15 @@ void frmVorschau::spnSide_Change() {
 void frmVorschau::grpAussehen_SizeChange(int width, int height) {
   if (!chosen_ || chosenAspect_ <= 0 || height <= 0) return;
   const double aspect = static_cast<double>(width) / height;
-  // The angle is the picture's width: a wider picture widens it so that the height
-  // seen stays, a narrower one keeps it and sees more above and below.
-  if (aspect > chosenAspect_ && chosen_->angle > 0) {
-    const double half = chosen_->angle / 2 * std::numbers::pi / 180;
+  // The angle is the picture's width: a picture wider than the one the camera was chosen
+  // at widens it so that the height seen stays, a narrower one keeps it and sees more
+  // above and below.
+  chosen_->angle = chosenAngle_;
+  if (aspect > chosenAspect_ && chosenAngle_ > 0) {
+    const double half = chosenAngle_ / 2 * std::numbers::pi / 180;
     chosen_->angle =
         2 * std::atan(std::tan(half) * aspect / chosenAspect_) * 180 / std::numbers::pi;
   }
-  chosenAspect_ = aspect;
   KeepCamera();
 }
 
@@ -468,11 +475,7 @@ void frmVorschau::cmdTakeCamera_Click() {
   tesslar::SceneOptions taken = Chosen();
   taken.fitCamera = true;
   taken.camera = ViewedCamera();
-  if (taken.camera) {
-    chosen_ = taken.camera;
-    const tesslar::PictureSettings picture = grpAussehen->Picture();
-    chosenAspect_ = static_cast<double>(picture.width) / picture.height;
-  }
+  if (taken.camera) Choose(taken.camera);
   try {
     // The materials the scene now includes, as a run writes them when missing.
     const std::string materials =

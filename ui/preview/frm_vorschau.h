@@ -103,6 +103,8 @@ class frmVorschau : public QWidget {
   void KeepCamera();
   // The "Ansicht" fields show the side the view looks from.
   void ShowSide();
+  // The camera of the runs and renders from now on, at the picture's present aspect.
+  void Choose(const std::optional<tesslar::SceneCamera>& camera);
   void viwAnsicht_Turned();
   void viwAnsicht_Fitted();
   void spnSide_Change();
@@ -124,6 +126,7 @@ class frmVorschau : public QWidget {
   // standard view or a side set in the fields.
   std::optional<tesslar::SceneCamera> chosen_;
   double chosenAspect_ = 0;  // the picture's width over its height when it was chosen
+  double chosenAngle_ = 0;   // and its angle then
   // The side the fitted camera looks from, once Einpassen, a standard view or the fields
   // set one.
   std::optional<tesslar::ViewAngles> side_;
