@@ -1025,7 +1025,7 @@ void PreviewWindowTest::followWithAMaterialOpensNoBox() {
   QCOMPARE(lstMessages->count(), 2);
   QVERIFY(lstMessages->item(0)->text().endsWith(kept));
   auto* cmdMessages = FindControl<QPushButton>(preview, "cmdMessages");
-  QCOMPARE(cmdMessages->text(), QString("&Meldungen (2)"));
+  QCOMPARE(cmdMessages->text(), QString("Me&ldungen (2)"));
   QVERIFY(!lstMessages->isVisible());
   cmdMessages->click();
   QVERIFY(lstMessages->isVisible());

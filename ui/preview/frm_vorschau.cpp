@@ -375,7 +375,7 @@ void frmVorschau::ShowNote(const QString& text, bool warning) {
 }
 
 void frmVorschau::ShowMessageCount() {
-  cmdMessages->setText(tr("&Meldungen (%1)").arg(lstMessages->count()));
+  cmdMessages->setText(tr("Me&ldungen (%1)").arg(lstMessages->count()));
   cmdMessages->setEnabled(lstMessages->count() > 0);
 }
 
