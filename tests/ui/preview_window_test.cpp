@@ -267,7 +267,7 @@ void PreviewWindowTest::closingStopsTheRender() {
   const qint64 pid = ReadFile(dir_->path() + "/bin/povray.pid").trimmed().toLongLong();
   QVERIFY(Alive(pid));
   auto* lblStatus = FindControl<QLabel>(window_.get(), "lblStatus");
-  QCOMPARE(lblStatus->text(), QString("POV-Ray rendert einen Entwurf …"));
+  QCOMPARE(lblStatus->text(), QString("POV-Ray liest die Szene …"));
 
   window_->close();
   QVERIFY(!window_->isVisible());
@@ -392,19 +392,20 @@ void PreviewWindowTest::mainWindowOpensAndStopsThePreview() {
   QVERIFY(preview->isWindow());
   QCOMPARE(preview->windowTitle(), QString("Vorschau – scene.pov"));
   QVERIFY(main.screen()->availableGeometry().contains(preview->frameGeometry()));
-  QTRY_COMPARE(ReadFile(pids).count('\n'), 1);
+  // The picture and its draft.
+  QTRY_COMPARE(ReadFile(pids).count('\n'), 2);
 
   QTest::mouseClick(FindControl<QPushButton>(&main, "cmdGo"), Qt::LeftButton);
   QCOMPARE(main.findChildren<frmVorschau*>().size(), 1);  // reused
   QCOMPARE(preview->windowTitle(), QString("Vorschau – second.pov"));
-  QTRY_COMPARE(ReadFile(pids).count('\n'), 2);
+  QTRY_COMPARE(ReadFile(pids).count('\n'), 4);
   const QList<QByteArray> started = ReadFile(pids).trimmed().split('\n');
-  QVERIFY(!Alive(started[0].toLongLong()));
-  QVERIFY(Alive(started[1].toLongLong()));
-  // The first render's directory has gone; the second's goes with the program.
-  QCOMPARE(LeftInTmp().filter(QStringLiteral("tesslar-preview-")).size(), 1);
+  for (int i : {0, 1}) QVERIFY(!Alive(started[i].toLongLong()));
+  for (int i : {2, 3}) QVERIFY(Alive(started[i].toLongLong()));
+  // The first render's directories have gone; the second's go with the program.
+  QCOMPARE(LeftInTmp().filter(QStringLiteral("tesslar-preview-")).size(), 2);
   owned.reset();
-  QVERIFY(!Alive(started[1].toLongLong()));
+  for (int i : {2, 3}) QVERIFY(!Alive(started[i].toLongLong()));
   QVERIFY2(LeftInTmp().filter(QStringLiteral("tesslar-preview-")).isEmpty(),
            qPrintable(LeftInTmp().join(' ')));
 }
@@ -1043,7 +1044,7 @@ void PreviewWindowTest::saveSceneDuringGoWaitsForIt() {
   FindControl<QCheckBox>(preview, "chkMesh2")->click();
   QSignalSpy asked(preview, &frmVorschau::SaveSceneRequested);
   const QString pids = dir_->path() + "/bin/povray.pids";
-  QTRY_COMPARE(ReadFile(pids).count('\n'), 1);
+  QTRY_COMPARE(ReadFile(pids).count('\n'), 2);
   answerer_ = std::make_unique<ModalAnswerer>([&](QWidget* modal, int) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     if (dialog == nullptr) return modal->close(), void();
@@ -1069,13 +1070,16 @@ void PreviewWindowTest::saveSceneDuringGoWaitsForIt() {
   QCOMPARE(WithoutDate(ReadFile(Plain("second.pov"))), second);
   QCOMPARE(WithoutDate(ReadFile(Plain("a b.inc"))), include);
   QVERIFY(include.contains("face_indices"));
-  // Each render but the last was ended; only the last one's directory is there.
-  QTRY_VERIFY(ReadFile(pids).count('\n') >= 2);
+  // Each render but the last was ended, with its draft; only the last one's directories
+  // are there.
+  QTRY_VERIFY(ReadFile(pids).count('\n') >= 4);
   const QList<QByteArray> started = ReadFile(pids).trimmed().split('\n');
-  for (qsizetype i = 0; i + 1 < started.size(); ++i) QVERIFY(!Alive(started[i].toLongLong()));
-  QCOMPARE(LeftInTmp().filter(QStringLiteral("tesslar-preview-")).size(), 1);
+  for (qsizetype i = 0; i + 2 < started.size(); ++i) QVERIFY(!Alive(started[i].toLongLong()));
+  QCOMPARE(LeftInTmp().filter(QStringLiteral("tesslar-preview-")).size(), 2);
   preview->close();
-  QVERIFY(!Alive(started.last().toLongLong()));
+  for (qsizetype i = started.size() - 2; i < started.size(); ++i) {
+    QVERIFY(!Alive(started[i].toLongLong()));
+  }
   QVERIFY(LeftInTmp().filter(QStringLiteral("tesslar-preview-")).isEmpty());
 }
 
@@ -1152,7 +1156,8 @@ void PreviewWindowTest::signalEndsPovRayAndRemovesTheDirectory() {
   QTRY_VERIFY_WITH_TIMEOUT(!ReadFile(dir_->path() + "/bin/povray.pid").isEmpty(), 20000);
   const qint64 pid = ReadFile(dir_->path() + "/bin/povray.pid").trimmed().toLongLong();
   QVERIFY(Alive(pid));
-  QVERIFY2(LeftInTmp().filter(QStringLiteral("tesslar-preview-")).size() == 1,
+  // The picture's and the draft's.
+  QVERIFY2(LeftInTmp().filter(QStringLiteral("tesslar-preview-")).size() == 2,
            qPrintable(LeftInTmp().join(' ')));
 
   QCOMPARE(::kill(static_cast<pid_t>(window.processId()), signal), 0);

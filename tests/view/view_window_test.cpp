@@ -89,12 +89,16 @@ void ViewWindowTest::init() {
   qputenv("TESSLAR_TEST_PICTURE", QFile::encodeName(dir_->path() + "/picture.png"));
   qputenv("TMPDIR", QFile::encodeName(dir_->path() + "/tmp"));
   qputenv("PATH", QFile::encodeName(dir_->path() + "/bin") + ":/usr/bin:/bin");
-  // Keeps its scene and its arguments, then writes the picture where +O says.
+  // Keeps its scene and its arguments, then writes the picture where +O says; the draft
+  // beside each picture (the quality Entwurf; the tests render none of their own in it)
+  // writes its picture only.
   const QString povray = Bin("povray");
   QVERIFY(WriteFile(povray,
                     "#!/bin/sh\n"
                     "for a; do case \"$a\" in +O*) out=\"${a#+O}\";; +I*) in=\"${a#+I}\";; "
                     "esac; done\n"
+                    "case \" $* \" in *\" Declare=Tesslar_Quality=0 \"*) "
+                    "cp \"$TESSLAR_TEST_PICTURE\" \"$out\"; exit 0;; esac\n"
                     "cp \"$in\" \"$0.scene\" && printf '%s\\n' \"$@\" >\"$0.arguments\"\n"
                     "cp tesslar_materials.inc \"$0.materials\" 2>/dev/null\n"
                     "cp \"$TESSLAR_TEST_PICTURE\" \"$out\"\n"));

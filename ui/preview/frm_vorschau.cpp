@@ -165,9 +165,9 @@ frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
   // A new version of the files is saved as the click does: the panel shows what it writes.
   follower_ = new tesslar::ui::RunFollower(this);
   render_ = new tesslar::ui::PovRayRun(this);
+  draft_ = new tesslar::ui::PovRayRun(this);
+  connect(draft_, &tesslar::ui::PovRayRun::Ended, this, &frmVorschau::draft_Ended);
   connect(render_, &tesslar::ui::PovRayRun::Progress, this, [this](int percent) {
-    // The bar follows the picture; the draft's share is told in the line.
-    if (afterDraft_) return ShowStatus(tr("POV-Ray rendert einen Entwurf: %1 %").arg(percent));
     proRender->setValue(percent);
     ShowStatus(tr("POV-Ray rendert: %1 %").arg(percent));
   });
@@ -311,19 +311,22 @@ void frmVorschau::StartRender(const tesslar::SceneOptions& options, bool fromVie
     ShowStatus(missing);
     return;
   }
-  // Half the width and half the height, in the quickest quality, through the same camera.
-  tesslar::PictureSettings draft = grpAussehen->Picture();
-  draft.width = std::max(1, (draft.width + 1) / 2);
-  draft.height = std::max(1, (draft.height + 1) / 2);
-  draft.quality = tesslar::RenderQuality::Draft;
-  afterDraft_ = options;
-  if (const QString failure = render_->Start(record_, options, draft); !failure.isEmpty()) {
-    afterDraft_.reset();
+  const tesslar::PictureSettings picture = grpAussehen->Picture();
+  if (const QString failure = render_->Start(record_, options, picture); !failure.isEmpty()) {
     ShowStatus(failure);
     return;
   }
   // A start that failed at once has told its end already.
-  if (render_->running()) ShowStatus(tr("POV-Ray rendert einen Entwurf …"));
+  if (!render_->running()) return;
+  ShowStatus(tr("POV-Ray liest die Szene …"));
+  // Beside it, a draft through the same camera: half the width and half the height in
+  // the quickest quality. POV-Ray reads a scene on one processor, so the picture waits
+  // hardly for it; a draft that fails leaves the picture to tell why.
+  tesslar::PictureSettings draft = picture;
+  draft.width = std::max(1, (picture.width + 1) / 2);
+  draft.height = std::max(1, (picture.height + 1) / 2);
+  draft.quality = tesslar::RenderQuality::Draft;
+  draft_->Start(record_, options, draft);
 }
 
 std::optional<tesslar::SceneCamera> frmVorschau::ViewedCamera() const {
@@ -337,7 +340,7 @@ std::optional<tesslar::SceneCamera> frmVorschau::ViewedCamera() const {
 }
 
 void frmVorschau::StopRender() {
-  afterDraft_.reset();
+  if (draft_ != nullptr) draft_->Stop();
   if (render_ != nullptr && render_->Stop()) ShowStatus(tr("Rendern abgebrochen"));
 }
 
@@ -394,21 +397,13 @@ void frmVorschau::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+void frmVorschau::draft_Ended(const QImage& picture) {
+  // Stands in for the picture until it is there.
+  if (render_->running() && !picture.isNull()) picVorschau->SetImage(picture);
+}
+
 void frmVorschau::render_Ended(const QImage& picture, const QString& failure) {
-  if (afterDraft_) {
-    // The draft stands in for the picture until it is there; one that failed leaves the
-    // picture's render to tell why.
-    const tesslar::SceneOptions options = *std::exchange(afterDraft_, std::nullopt);
-    if (!picture.isNull()) picVorschau->SetImage(picture);
-    if (const QString failed = render_->Start(record_, options, grpAussehen->Picture());
-        !failed.isEmpty()) {
-      ShowStatus(failed);
-      emit RenderEnded();
-    } else if (render_->running()) {
-      ShowStatus(tr("POV-Ray liest die Szene …"));
-    }
-    return;
-  }
+  draft_->Stop();
   if (!picture.isNull()) {
     picVorschau->SetImage(picture);
     proRender->setValue(100);

@@ -1,13 +1,14 @@
 #pragma once
 // frmVorschau, the preview window: after a completed run it shows the run's assembly
 // with the fitted camera, drawn at once in a view to turn about, and rendered by POV-Ray
-// in the background while the main window stays usable. It renders the view's camera
-// as it was turned, saves the picture and writes the view's camera (without a view,
-// the fitted one) into the run's scene. Its scene options place the view's assembly at
-// once, and "Szene speichern" asks for the run's files converted again with them, also
-// whenever one is saved anew while "Bei Änderung aktualisieren" is on.
-// The look, the materials, the picture's quality and size are its renders' and the
-// scene's.
+// (PovRayRun) in the background, a draft too, while the main window stays usable. It
+// renders the view's camera as it was turned, saves the picture and writes the view's
+// camera (without a view, the fitted one) into the run's scene. Its scene options place
+// the view's assembly at once, and "Szene speichern" asks for the run's files converted
+// again with them, also whenever one is saved anew while "Bei Änderung aktualisieren" is
+// on; a camera the user chose stays the camera of those runs, and their notes go to its
+// status line and list of messages. The look, the materials, the picture's quality, size
+// and transparency are its renders' and the scene's.
 
 #include <optional>
 #include <string>
@@ -79,6 +80,7 @@ class frmVorschau : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private slots:
+  void draft_Ended(const QImage& picture);
   void render_Ended(const QImage& picture, const QString& failure);
   void cmdRender_Click();
   void cmdSavePng_Click();
@@ -87,8 +89,8 @@ class frmVorschau : public QWidget {
 
  private:
   // Renders the scene of record with options in the background, stopping a render that
-  // is still going on: a draft first, at a quarter of the pixels, shown until the
-  // picture replaces it; fromView: the picture is shown in its tab once it is there.
+  // is still going on, and a draft beside it, at a quarter of the pixels, shown until
+  // the picture replaces it; fromView: the picture is shown in its tab once it is there.
   void StartRender(const tesslar::SceneOptions& options, bool fromView);
   // The camera the view looks through now, for a scene; none without a view, or while
   // it shows no triangles and so POV-Ray's fixed camera.
@@ -130,9 +132,8 @@ class frmVorschau : public QWidget {
   // The side the fitted camera looks from, once Einpassen, a standard view or the fields
   // set one.
   std::optional<tesslar::ViewAngles> side_;
-  bool renderOfView_ = false;  // the render going on was asked for with Rendern
-  // While the draft renders: the options the picture is rendered with after it.
-  std::optional<tesslar::SceneOptions> afterDraft_;
+  bool renderOfView_ = false;                // the render going on was asked for with Rendern
+  tesslar::ui::PovRayRun* draft_ = nullptr;  // the picture's draft, rendered beside it
 
   QTabWidget* tabVorschau = nullptr;
   tesslar::ui::ViewPanel* pnlAnsicht = nullptr;
