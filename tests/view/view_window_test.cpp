@@ -324,16 +324,16 @@ void ViewWindowTest::chosenCameraStays() {
   } else {
     if (change == "z up") Find<QCheckBox>("chkZUp")->click();
     if (change == "wider picture") {
-      Find<QSpinBox>("spnWidth")->setValue(960);
-      const double half = std::atan(std::tan(turned.angle() / 2 * std::numbers::pi / 180) * 960 /
-                                    tesslar::kDefaultPreviewWidth);
+      Find<QSpinBox>("spnWidth")->setValue(1600);
+      const double half = std::atan(std::tan(turned.angle() / 2 * std::numbers::pi / 180) * 1600 /
+                                    tesslar::kDefaultPictureWidth);
       angle = 2 * half * 180 / std::numbers::pi;
     }
     if (change == "narrower picture") Find<QSpinBox>("spnWidth")->setValue(400);
     // Wider first, then as high again: the angle it was chosen with.
     if (change == "both sides") {
       Find<QSpinBox>("spnWidth")->setValue(1600);
-      Find<QSpinBox>("spnHeight")->setValue(1200);
+      Find<QSpinBox>("spnHeight")->setValue(1200);  // 4:3 again
     }
     QCOMPARE(view->camera().location(), turned.location());
     Find<QPushButton>("cmdSaveScene")->click();
