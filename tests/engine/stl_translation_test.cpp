@@ -503,6 +503,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // 84 bytes and 47 of the one facet announced.
                       VerdictCase{"binary_solid_header_cut.stl",
                                   "hat 0 vollständige Facetten, angekündigt ist 1", 0},
+                      // "tetrahedron", a count of 66 and the 4 facets of 284 bytes.
+                      VerdictCase{"binary_count_too_high.stl",
+                                  "kündigt 66 Facetten an, enthält 4", 4},
                       VerdictCase{"gzipped.stl", "ist keine STL-Datei", 0},
                       VerdictCase{"png_image.stl", "ist keine STL-Datei", 0},
                       VerdictCase{"empty.stl", "ist keine STL-Datei", 0},

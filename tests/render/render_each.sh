@@ -31,7 +31,7 @@ for stl in "${stls[@]}"; do
     failed=1; continue
   fi
   if [ "$expected" -eq 1 ] &&
-     ! grep -q -E "^tesslar-convert: Datei $dir/$name (ist fehlerhaft:|ist keine STL-Datei|hat )" \
+     ! grep -q -E "^tesslar-convert: Datei $dir/$name (ist fehlerhaft:|ist keine STL-Datei|hat |kündigt )" \
        "$dir/convert.log"; then
     echo "FAILED: no warning for $name:"; cat "$dir/convert.log"; failed=1
   fi

@@ -101,6 +101,15 @@ bool HoldsFacetKeyword(std::string_view bytes) {
   return false;
 }
 
+// A size of exactly 84 + 50 x k bytes, a header that is no text and no facet keyword
+// after it: binary with k facets, whatever the count says. Some exporters write the
+// count wrong; a damaged text file holds its keywords after the first 84 bytes.
+bool IsBinaryWithWrongCount(std::string_view probed, std::uint64_t size) {
+  return (size - kBinaryStlHeaderSize) % kBinaryStlFacetSize == 0 &&
+         !IsText(probed.substr(0, kBinaryStlHeaderSize - 4)) &&
+         !HoldsFacetKeyword(probed.substr(kBinaryStlHeaderSize));
+}
+
 }  // namespace
 
 StlProbe ProbeStl(InputFile& input, std::string& peeked) {
@@ -124,6 +133,14 @@ StlProbe ProbeStl(InputFile& input, std::string& peeked) {
     probe.announced = probe.complete = static_cast<std::int64_t>(count);
     return probe;
   }
+  if (hasHeader && IsBinaryWithWrongCount(probed, *size)) {
+    probe.form = StlProbe::Form::Binary;
+    probe.announced = static_cast<std::int64_t>(count);
+    probe.complete =
+        static_cast<std::int64_t>((*size - kBinaryStlHeaderSize) / kBinaryStlFacetSize);
+    probe.countWrong = true;
+    return probe;
+  }
   const bool text = IsText(probed);
   const std::uint64_t announcedSize = kBinaryStlHeaderSize + kBinaryStlFacetSize * count;
   const bool countFits =
@@ -145,6 +162,11 @@ StlProbe ProbeStl(InputFile& input, std::string& peeked) {
 
 std::string SizeFault(const StlProbe& probe) {
   if (probe.form != StlProbe::Form::Binary) return {};
+  if (probe.countWrong) {
+    return "kündigt " + GroupedNumber(probe.announced) +
+           (probe.announced == 1 ? " Facette an, enthält " : " Facetten an, enthält ") +
+           GroupedNumber(probe.complete);
+  }
   if (probe.complete < probe.announced) {
     return "hat " + GroupedNumber(probe.complete) +
            (probe.complete == 1 ? " vollständige Facette" : " vollständige Facetten") +

@@ -26,6 +26,7 @@ struct StlProbe {
   std::int64_t announced = 0;    // binary: the facet count of the header
   std::int64_t complete = 0;     // binary: the whole facets the file holds, at most announced
   std::uint64_t extraBytes = 0;  // binary: the bytes after the announced facets
+  bool countWrong = false;       // binary: complete is all the file holds, not the count
 };
 
 // The bytes read to tell the forms apart: enough for the keywords of a text file.
@@ -37,7 +38,8 @@ inline constexpr std::size_t kStlPeekSize = std::size_t{1} << 16;
 // has them, up to kStlPeekSize) and tells the form from the first kStlProbeSize. Binary first of
 // all when the size is exactly that of the count (SolidWorks headers start with "solid"); text when
 // the bytes hold "facet" or "vertex" and are text or announce a count that does not fit (a damaged
-// text file); binary when 84 + 50 x count lies within half and twice the size; else text, unless
+// text file); binary with the facets its size holds when that size is a whole number of facets
+// and the header is no text; binary when 84 + 50 x count lies within half and twice the size; else text, unless
 // bytes other than text show that it is no STL file.
 StlProbe ProbeStl(InputFile& input, std::string& peeked);
 
