@@ -14,6 +14,7 @@
 #include "tesslar/mod_std.h"
 #include "tesslar/native_path.h"
 #include "tesslar/render_job.h"
+#include "tesslar/scene_look.h"
 
 namespace fs = std::filesystem;
 
@@ -68,6 +69,11 @@ std::string PictureOverwrites(const RunRequest& request) {
       request.scenePath.empty() ? JoinPath(request.directory, kSceneNameText) : request.scenePath;
   if (ExtensionOfPath(scene) != "pov") scene += ".pov";
   targets.push_back({"die Szenendatei", scene, directoryFacts(scene), {}});
+  if (request.scene.UsesMaterials()) {
+    const std::string materials =
+        JoinPath(PathText(NativePath(scene).parent_path()), kMaterialsFileName);
+    targets.push_back({"die Materialdatei", materials, directoryFacts(materials), {}});
+  }
   const FileFacts runDirectory = disk.Inspect(request.directory);
   const std::vector<IncludeName> includes = IncludeNamesOf(request.names);
   for (std::size_t i = 0; i < request.names.size(); ++i) {

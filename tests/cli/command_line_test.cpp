@@ -451,6 +451,14 @@ TEST(CommandLine, PictureThatIsAFileOfTheRunOrAnotherPictureIsRefused) {
       {{"--render", dir / "a.png", "--thumbnails", dir.path(), a},
        "das Miniaturbild " + (dir / "a.png") + " würde das Bild " + (dir / "a.png") +
            " überschreiben"},
+      {{"--material", "stahl", "--render", dir / "tesslar_materials.inc", a},
+       "das Bild " + (dir / "tesslar_materials.inc") + " würde die Materialdatei " +
+           (dir / "tesslar_materials.inc") + " überschreiben"},
+      {{"--material", "a=glas", "-o", dir / "sub/s.pov", "--preview",
+        dir / "sub/tesslar_materials.inc", a},
+       "die Vorschau " + (dir / "sub/tesslar_materials.inc") + " würde die Materialdatei " +
+           (dir / "sub/tesslar_materials.inc") + " überschreiben"},
+      {{"--render", dir / "tesslar_materials.inc", a}, ""},
       {{"--thumbnails", a, a}, "Option --thumbnails braucht ein Verzeichnis, " + a + " ist keines"},
       {{"--render", dir / "r.png", "--turntable", dir / "r.gif", "--thumbnails", dir.path(), a},
        ""},
@@ -459,6 +467,7 @@ TEST(CommandLine, PictureThatIsAFileOfTheRunOrAnotherPictureIsRefused) {
        "die Drehanimation " + (dir / "t.gif") + " würde die Eingabedatei " + a + " überschreiben"},
 #endif
   };
+  fs::create_directory(dir / "sub");
 #ifndef _WIN32
   fs::create_symlink(a, dir / "t.gif");
 #endif
