@@ -22,6 +22,7 @@ class FaultyFileSystem::Output : public OutputFile {
 
   void Complete() override { disk_->Complete(); }
   void Sync() override { disk_->Sync(); }
+  void CheckTarget() override { disk_->CheckTarget(); }
   void Commit() override {
     if (owner_.fault_ == Fault::Commit) Fail(kCommitReason);
     disk_->Commit();

@@ -153,6 +153,7 @@ class SignalAtCommit : public DiskFileSystem {
     void Write(const char* data, std::size_t size) override { disk_->Write(data, size); }
     void Complete() override { disk_->Complete(); }
     void Sync() override { disk_->Sync(); }
+    void CheckTarget() override { disk_->CheckTarget(); }
     void Commit() override {
       raise(SIGTERM);
       disk_->Commit();

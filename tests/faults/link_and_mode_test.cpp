@@ -95,6 +95,37 @@ TEST(ReplacedOutput, WriteProtectedTargetIsRefusedLikeAWriteError) {
   }
 }
 
+// Made write-protected after the run looked at it: the run looks again before it
+// replaces anything, and stops as for a target protected before it began.
+TEST(ReplacedOutput, TargetWriteProtectedDuringTheRunIsRefusedAtTheCommit) {
+  class ProtectingObserver : public RecordingObserver {
+   public:
+    ProtectingObserver(std::string scene, std::string protect)
+        : RecordingObserver(std::move(scene)), protect_(std::move(protect)) {}
+    void ShowInputName(const std::string& name) override {
+      RecordingObserver::ShowInputName(name);
+      if (name == "c.stl") {
+        fs::permissions(protect_,
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+      }
+    }
+
+   private:
+    std::string protect_;
+  };
+  for (const std::string name : {"b.inc", "scene.pov"}) {
+    const RunDirectory dir(1);
+    dir.WriteOlderOutputs();
+    ProtectingObserver observer(dir / "scene.pov", dir / name);
+    EXPECT_EQ(dir.Convert(DiskFileSystem::Instance(), observer).status, RunOutcome::Status::Failed);
+    EXPECT_EQ(
+        observer.Messages(),
+        std::vector<std::string>{
+            "warning " + CannotWriteMessage(dir / name, "die Zugriffsrechte reichen nicht aus")});
+    dir.ExpectOlderOutputsOnly();
+  }
+}
+
 TEST(ReplacedOutput, SetIdBitsAreNotHandedOn) {
   const RunDirectory dir(1);
   dir.WriteOlderOutputs();

@@ -69,6 +69,10 @@ class OutputFile {
   // outputs one after the other before it commits the first, so that the system can
   // write them in one go. Throws FileError.
   virtual void Sync() {}
+  // Looks at the target again, just before the run puts its outputs in place: a target
+  // made write-protected or a directory since the output was created is not replaced.
+  // Throws FileError.
+  virtual void CheckTarget() {}
   // Completes and syncs the file if need be and puts it in the target's place; the older file is
   // kept aside until Release, or put back by Revert. Throws FileError.
   virtual void Commit() = 0;

@@ -139,6 +139,13 @@ class DiskOutputFile : public OutputFile {
     synced_ = true;
   }
 
+  void CheckTarget() override {
+    disk::Target now;
+    Check(disk::InspectTarget(target_, now));
+    if (now.directory) Fail(EISDIR);
+    if (now.writeProtected) Fail(EACCES);
+  }
+
   void Commit() override {
     Sync();
     // Each name it makes is known to the cleanup before an interrupt takes effect.

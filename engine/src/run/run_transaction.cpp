@@ -42,6 +42,8 @@ void RunTransaction::Commit() {
   // All data to the disk first, then every rename: syncs that follow each other let
   // the system write many files in one go, where a rename between them would not.
   for (Held& held : held_) held.file->Sync();
+  // Every target once more before the first is replaced: a refusal changes no file.
+  for (Held& held : held_) held.file->CheckTarget();
   const cleanup::DeferInterrupts allOrNothing;
   std::size_t placed = 0;
   try {
