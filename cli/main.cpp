@@ -49,7 +49,9 @@ int Run(const cli::RunRequest& request, const cli::SummaryOf& summaryOf) {
   }
   if (outcome.status != RunOutcome::Status::Completed) return kUsageOrSceneFailed;
   if (!cli::RenderPictures(request, outcome)) return kUsageOrSceneFailed;
-  return outcome.skipped > 0 || outcome.faulty > 0 ? kSomeNotConverted : kAllConverted;
+  return outcome.skipped > 0 || outcome.faulty > 0 || outcome.materialsUnreadable
+             ? kSomeNotConverted
+             : kAllConverted;
 }
 
 // What went wrong outside a run (the run reports its own errors), in one line.

@@ -76,6 +76,19 @@ TEST(TesslarConvert, DamagedFileIsConvertedWithAWarningAndStatusOne) {
   EXPECT_EQ(scene.find("b.inc"), std::string::npos);  // nothing of b to name
 }
 
+// A materials include that POV-Ray cannot read is no file of the run gone wrong, but the
+// scene cannot be rendered as it stands.
+TEST(TesslarConvert, MaterialsIncludeThatCannotBeReadGivesStatusOne) {
+  TempDir dir;
+  WriteFile(dir / "a.stl", kOneFacetSolid);
+  fs::create_directory(dir / "tesslar_materials.inc");
+  const Result result = Convert(dir, "-q --material stahl a.stl");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "tesslar-convert: Die Materialdatei " + (dir / "tesslar_materials.inc") +
+                            " ist keine gewöhnliche Datei: POV-Ray kann die Materialien der "
+                            "Szene nicht lesen\n");
+}
+
 // The last line counts the files given, converted and converted with faults, and the
 // triangles of all; -q leaves it out.
 TEST(TesslarConvert, RunEndsWithItsSummaryUnlessQuiet) {

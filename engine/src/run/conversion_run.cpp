@@ -295,20 +295,22 @@ void WarnOfUnreadableRoute(RunObserver& observer, const IncludeRoute& route,
 }
 
 // The materials include beside the scene: written when missing, else kept as the user
-// may have changed it, which the run tells.
-void PlaceMaterials(const std::string& path, const RunEnvironment& held, RunObserver& observer) {
+// may have changed it, which the run tells; false when POV-Ray cannot read what is there.
+bool PlaceMaterials(const std::string& path, const RunEnvironment& held, RunObserver& observer) {
   const FileFacts facts = held.files.Inspect(path);
+  if (const std::string fault = MaterialsFileFault(path, facts, held.files); !fault.empty()) {
+    observer.ShowWarning("Die Materialdatei " + path + " " + fault +
+                         ": POV-Ray kann die Materialien der Szene nicht lesen");
+    return false;
+  }
   if (!facts.Exists()) {
     WriteMaterialsFile(path, held);
-  } else if (facts.kind == FileFacts::Kind::Regular) {
+  } else {
     observer.ShowInformation("Die Materialdatei " + path +
                              " bleibt, wie sie ist; gelöscht, wird sie beim nächsten Lauf neu "
                              "geschrieben");
-  } else {
-    observer.ShowWarning("Die Materialdatei " + path +
-                         " ist keine gewöhnliche Datei: POV-Ray kann die Materialien der Szene "
-                         "nicht lesen");
   }
+  return true;
 }
 
 // A material given to a solid that no mesh of the scene is named after.
@@ -401,7 +403,7 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
     observer.ShowInformation("Keine Datei umgewandelt: die Szenendatei " + scenePath +
                              " bleibt, wie sie war");
   } else {
-    if (materials) PlaceMaterials(materialsPath, held, observer);
+    outcome.materialsUnreadable = materials && !PlaceMaterials(materialsPath, held, observer);
     scene.Finish(triangles);
     transaction.Commit();
     ShowSpeltNames(observer, spelt);

@@ -1,6 +1,7 @@
 #include "write/scene_materials.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 #include "write/pov_text.h"
@@ -145,6 +146,29 @@ void WriteMaterialsFile(const std::string& path, const RunEnvironment& environme
     AppendLines(out, material.body);
   }
   out.Commit();
+}
+
+std::string MaterialsFileFault(const std::string& path, const FileFacts& facts, FileSystem& files) {
+  switch (facts.kind) {
+    case FileFacts::Kind::Missing:
+      return facts.link ? "ist eine Verknüpfung ins Leere" : "";
+    case FileFacts::Kind::Directory:
+    case FileFacts::Kind::Other:
+      return "ist keine gewöhnliche Datei";
+    case FileFacts::Kind::Unreachable:
+      return "ist nicht lesbar (" + facts.reason + ")";
+    case FileFacts::Kind::Regular:
+      break;
+  }
+#ifndef _WIN32  // the facts have no permission bits there
+  if ((facts.permissions & 0444u) == 0) return "ist nicht lesbar (" + SystemReason(EACCES) + ")";
+#endif
+  try {
+    files.OpenForReading(path);
+  } catch (const FileError& error) {
+    return "ist nicht lesbar (" + error.reason() + ")";
+  }
+  return {};
 }
 
 void WriteMaterialsUse(TextWriter& out, const Extents& raw) {

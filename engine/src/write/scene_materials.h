@@ -30,6 +30,12 @@ bool UsesGlass(const SceneOptions& options);
 // Throws FileError.
 void WriteMaterialsFile(const std::string& path, const RunEnvironment& environment);
 
+// Why POV-Ray cannot read the materials include that stands at path as facts show it,
+// after "Die Materialdatei PATH "; empty when it can. A link that leads nowhere is not
+// followed nor replaced, a file that grants reading to no one counts as unreadable
+// whoever runs the program.
+std::string MaterialsFileFault(const std::string& path, const FileFacts& facts, FileSystem& files);
+
 // The scene's lines that bring the include in, before the meshes' includes: the grain
 // of the surfaces declared from raw, the assembly's extents in the include files'
 // coordinates (textures are scaled with the meshes).
