@@ -52,15 +52,26 @@ std::string RunSummary(const RunOutcome& outcome) {
   return FilesConverted(outcome) + ", " + Triangles(outcome) + ", Szene " + outcome.scenePath;
 }
 
-std::string WatchRunSummary(std::string_view time, const std::vector<std::string>& changed,
-                            const RunOutcome& outcome) {
+std::string WatchRunSummary(std::string_view time, const std::vector<std::string>& names,
+                            const std::vector<std::size_t>& changed, const RunOutcome& outcome) {
   std::string text(time);
   if (outcome.status != RunOutcome::Status::Completed) return text + " " + kRunFailed;
-  if (outcome.converted == 0) return text + " nicht konvertiert: " + NameList(changed);
-  text += " neu konvertiert: " + NameList(changed) + ", " + Triangles(outcome);
-  // The triangles are the run's: which files they are of, when there are more than one.
-  if (outcome.converted + outcome.skipped > 1 || outcome.faulty > 0) {
-    text += " (" + FilesConverted(outcome) + ")";
+  std::vector<std::string> converted;
+  std::vector<std::string> notConverted;
+  for (const std::size_t i : changed) {
+    const bool written = i < outcome.convertedFiles.size() && outcome.convertedFiles[i];
+    (written ? converted : notConverted).push_back(names[i]);
+  }
+  if (!converted.empty()) {
+    text += " neu konvertiert: " + NameList(converted) + ", " + Triangles(outcome);
+    // The triangles are the run's: which files they are of, when there are more than one.
+    if (outcome.converted + outcome.skipped > 1 || outcome.faulty > 0) {
+      text += " (" + FilesConverted(outcome) + ")";
+    }
+  }
+  if (!notConverted.empty()) {
+    text += (converted.empty() ? " " : "; ") + std::string("nicht konvertiert: ") +
+            NameList(notConverted);
   }
   return text;
 }

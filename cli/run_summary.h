@@ -21,10 +21,11 @@ std::string RunSummary(const RunOutcome& outcome);
 // whose change started it: "12:31:04 neu konvertiert: teil.stl, 4.520 Dreiecke"; for a
 // run of more files, or of files not all converted or whole, the run's files after its
 // triangles ("..., 12.345 Dreiecke (2 von 3 Dateien konvertiert)"); "12:31:04 nicht
-// konvertiert: teil.stl" when no file was converted; for a run that failed, that no
-// file changed.
-std::string WatchRunSummary(std::string_view time, const std::vector<std::string>& changed,
-                            const RunOutcome& outcome);
+// konvertiert: teil.stl" for the changed files that were not converted, after those that
+// were ("...; nicht konvertiert: b.stl"); for a run that failed, that no file changed.
+// names: the run's files; changed: the indexes of those whose change started it.
+std::string WatchRunSummary(std::string_view time, const std::vector<std::string>& names,
+                            const std::vector<std::size_t>& changed, const RunOutcome& outcome);
 
 // A count (0 or more) with a dot between groups of three digits, as German writes
 // counts: "12.345".

@@ -50,10 +50,8 @@ int WatchAndRun(const RunRequest& request, const RunAndSummary& run) {
         PrintWatchLine(WatchedFileGone(names[i], names.size()));
       }
       if (next.changed.empty()) continue;
-      std::vector<std::string> changed;
-      for (const std::size_t i : next.changed) changed.push_back(names[i]);
-      run(request, [&changed](const RunOutcome& outcome) {
-        return WatchRunSummary(TimeOfDay(), changed, outcome);
+      run(request, [&](const RunOutcome& outcome) {
+        return WatchRunSummary(TimeOfDay(), names, next.changed, outcome);
       });
     }
   } catch (const WatchError& error) {

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -191,6 +192,27 @@ TEST_F(Watch, FileDeletedIsToldOnceAndConvertedAgainWhenItIsBack) {
   EXPECT_NE(ReadFile(dir / "tesslar_main.pov").find("#include \"a.inc\""), std::string::npos);
   const std::string messages = Messages();
   EXPECT_EQ(messages.find(deleted), messages.rfind(deleted)) << messages;
+}
+
+// A changed file that fails is told as not converted, whatever the run's other files
+// gave: an empty solid, a FIFO and a link to a text that is no STL put in its place.
+TEST_F(Watch, ChangedFileThatFailsIsToldAsNotConverted) {
+  const std::string part = dir / "teil.stl";
+  WriteFile(input, StlText({"a"}, 24));
+  WriteFile(part, StlText({"t"}, 1));
+  WriteFile(dir / "notes.txt", "no STL\n");
+  Start({input, part});
+
+  SaveByRename(part, "solid t\nendsolid t\n");
+  ASSERT_TRUE(RunsReach(1)) << Messages();
+  ASSERT_EQ(mkfifo((part + ".part").c_str(), 0644), 0);
+  std::filesystem::rename(part + ".part", part);
+  ASSERT_TRUE(RunsReach(2)) << Messages();
+  std::filesystem::create_symlink("notes.txt", part + ".part");
+  std::filesystem::rename(part + ".part", part);
+  ASSERT_TRUE(RunsReach(3)) << Messages();
+  ExpectRuns({R"(nicht konvertiert: teil\.stl)", R"(nicht konvertiert: teil\.stl)",
+              R"(nicht konvertiert: teil\.stl)"});
 }
 
 // Between runs, and with a save waiting to settle, a signal ends the watch as it would

@@ -24,8 +24,13 @@ using Milliseconds = std::chrono::milliseconds;
 constexpr Milliseconds kQuiet(300);
 
 FileVersion Version(std::uint64_t size, std::int64_t time, std::uint64_t inode = 1) {
-  return {
-      .exists = true, .device = 1, .inode = inode, .size = size, .modified = time, .changed = time};
+  return {.exists = true,
+          .regular = true,
+          .device = 1,
+          .inode = inode,
+          .size = size,
+          .modified = time,
+          .changed = time};
 }
 const FileVersion kMissing{};
 
@@ -152,6 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
                       {.news = {0}, .versions = {{0, Version(30, 3)}}, .timer = false},
                       Time()},
                      {0}}}},
+        // A FIFO (or a directory) put in its place is no file about to be written.
+        SettleCase{
+            "EmptyFifoSettles",
+            {Version(10, 1)},
+            {{{{.news = {0}, .versions = {{0, FileVersion{.exists = true, .inode = 2}}}}, Time()},
+              {0}}}},
         SettleCase{"DeletedAndCreatedAgainWithinTheQuietTime",
                    {Version(10, 1)},
                    {{{{.news = {0}, .versions = {{0, kMissing}}},

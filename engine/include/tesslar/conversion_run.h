@@ -48,6 +48,8 @@ struct RunOutcome {
   int skipped = 0;    // missing, refused or unreadable files
   int faulty = 0;     // converted files with parts left out, or whose include line POV-Ray
                       // 3.7 cannot open from the scene's directory
+  // For each selected file in its order, whether its include file was written.
+  std::vector<bool> convertedFiles;
   // The materials include beside the scene is there, but POV-Ray cannot read it.
   bool materialsUnreadable = false;
   // The triangles written into the include files of the converted files.

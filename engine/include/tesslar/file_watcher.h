@@ -20,7 +20,8 @@ namespace tesslar {
 // A file as a watch compares it: another file under the name, another size or another
 // time of change is another version.
 struct FileVersion {
-  bool exists = false;  // the name names a file that can be looked at
+  bool exists = false;   // the name names a file that can be looked at
+  bool regular = false;  // a regular file, not a directory, a FIFO or a device
   std::uint64_t device = 0;
   std::uint64_t inode = 0;  // 0 where the system gives none (Windows)
   std::uint64_t size = 0;
@@ -83,9 +84,9 @@ struct FileChanges {
 
 // Turns a watcher's news into settled changes: every file the watcher named has been
 // quiet for the quiet time (no news of any file, and its version the same at the start
-// and the end of that time), no writer is known to have it open, and it is not empty
-// (a writer creates a file before it writes it). The timer runs only while news waits
-// to settle; in between, Next blocks in the watcher.
+// and the end of that time), no writer is known to have it open, and it is not an empty
+// regular file (a writer creates a file before it writes it). The timer runs only while
+// news waits to settle; in between, Next blocks in the watcher.
 class SettledChanges {
  public:
   // The versions now are the ones the first change is measured against.

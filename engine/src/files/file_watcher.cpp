@@ -85,7 +85,8 @@ FileVersion LookAtFile(const std::string& path) {
   const fs::file_status status = fs::status(native, error);
   if (error || !fs::exists(status)) return version;
   version.exists = true;
-  if (fs::is_regular_file(status)) {
+  version.regular = fs::is_regular_file(status);
+  if (version.regular) {
     const std::uintmax_t size = fs::file_size(native, error);
     if (!error) version.size = size;
   }
@@ -95,6 +96,7 @@ FileVersion LookAtFile(const std::string& path) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) return version;
   version.exists = true;
+  version.regular = S_ISREG(info.st_mode);
   version.device = static_cast<std::uint64_t>(info.st_dev);
   version.inode = static_cast<std::uint64_t>(info.st_ino);
   version.size = static_cast<std::uint64_t>(info.st_size);
@@ -136,7 +138,7 @@ SettledChanges::SettledChanges(FileWatcher& watcher, std::size_t files,
 
 bool SettledChanges::Ripe(std::size_t file) const {
   const FileVersion& seen = seen_[file];
-  return !watcher_.BeingWritten(file) && !(seen.exists && seen.size == 0);
+  return !watcher_.BeingWritten(file) && !(seen.regular && seen.size == 0);
 }
 
 FileChanges SettledChanges::Next() {

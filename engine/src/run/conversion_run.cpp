@@ -102,6 +102,7 @@ class InputConversion {
       return false;
     }
     ++outcome_.converted;
+    outcome_.convertedFiles[i] = true;
     if (faults > 0) ++outcome_.faulty;
     written_.insert(PathKey(job.includePath));
     return true;
@@ -398,6 +399,7 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
   InputConversion conversion(inputs, ahead, run, outcome, materials && output.OneDirectory());
 
   scene.Create(scenePath, route.directory);
+  outcome.convertedFiles.assign(selectedNames.size(), false);
   const std::vector<IncludeName> spelt = ConvertEach(request, includeNames, conversion, observer);
   if (outcome.converted == 0 && !settings.sceneWithoutConvertedFile) {
     observer.ShowInformation("Keine Datei umgewandelt: die Szenendatei " + scenePath +
