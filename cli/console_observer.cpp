@@ -31,9 +31,9 @@ void ConsoleObserver::EndProgress() {
   lineShown_ = false;
 }
 
-void ConsoleObserver::Message(const std::string& text) {
+void ConsoleObserver::Message(const std::string& text, bool lineFeedsKept) {
   EndProgress();
-  PrintMessage(messages_, text);
+  PrintMessage(messages_, text, lineFeedsKept);
   std::fflush(messages_);
 }
 

@@ -31,13 +31,14 @@ class ConsoleObserver : public RunObserver {
   }
   void ShowInformation(const std::string& text) override { Message(text); }
   void ShowWarning(const std::string& text) override { Message(text); }
+  void ShowFaults(const std::string& text) override { Message(text, true); }
 
   // Clears the progress line, if one is shown.
   void EndProgress();
 
  private:
   void Draw();
-  void Message(const std::string& text);
+  void Message(const std::string& text, bool lineFeedsKept = false);
 
   std::FILE* messages_;
   std::string scenePath_;

@@ -8,13 +8,14 @@
 
 namespace tesslar::cli {
 
-// text with every control character (below 32, and 127) written as \xNN, except the
-// line feeds that part a message into lines and tabs; all other bytes, those of UTF-8
-// included, as they are.
-std::string Printable(std::string_view text);
+// text with every control character (below 32, and 127) written as \xNN, line feeds
+// too unless they part a message of several lines, tabs not; all other bytes, those of
+// UTF-8 included, as they are.
+std::string Printable(std::string_view text, bool lineFeedsKept = false);
 
 // One message of tesslar-convert on a stream: the program's name before the text, made
-// printable, and a line end after it.
-void PrintMessage(std::FILE* stream, std::string_view text);
+// printable, and a line end after it. A message is one line: a line feed in it comes
+// from a value it names, unless it is one of several lines (lineFeedsKept).
+void PrintMessage(std::FILE* stream, std::string_view text, bool lineFeedsKept = false);
 
 }  // namespace tesslar::cli

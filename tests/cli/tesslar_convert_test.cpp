@@ -213,6 +213,32 @@ TEST(TesslarConvert, ControlCharactersInNamesAreNotPrintedRaw) {
           (dir / "tesslar_main.pov") + "\n");
 }
 
+// A message is one line, whatever the values it names hold; only the faults of a file
+// take lines of their own.
+TEST(TesslarConvert, LineFeedsInValuesDoNotStartALine) {
+  TempDir dir;
+  WriteFile(dir / "a.stl", kOneFacetSolid);
+  WriteFile(dir / "b.stl", "solid b\r\nouter loop\r\nvertex 1 2 3\r\nendloop\r\n");
+  const Result result = Convert(
+      dir,
+      "-q --material \"$(printf 'x\\nFake line=stahl')\" a.stl b.stl \"$(printf 'gone\\n.stl')\"");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "tesslar-convert: Datei " + (dir / "b.stl") +
+                            " ist fehlerhaft:\nZeile 2: Facette mit 1 Eckpunkt ausgelassen\n" +
+                            "Zeile 1: Solid ohne Dreiecke ausgelassen\n" +
+                            "tesslar-convert: Datei " + (dir / "gone\\x0A.stl") +
+                            " existiert nicht\n"
+                            "tesslar-convert: Material stahl für x\\x0AFake line: kein Körper der "
+                            "Szene heißt so\n");
+  const Result usage = Convert(dir, "--size \"$(printf '1x\\n2')\" --render r.png a.stl");
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_EQ(usage.err.rfind("tesslar-convert: Option --size braucht eine Größe wie 1280x960, "
+                            "nicht 1x\\x0A2\n",
+                            0),
+            0u)
+      << usage.err;
+}
+
 // ---- --preview ---------------------------------------------------------------------
 
 class Preview : public tesslar::cli_testing::StandInTest {

@@ -27,6 +27,13 @@ std::string_view NameWithoutExtension(std::string_view path);
 // directory + separator + name, whatever the directory ends with.
 std::string JoinPath(std::string_view directory, std::string_view name);
 
+// A byte as a message shows a control character in place of it: "\x0A".
+std::string EscapedByte(unsigned char byte);
+
+// text with each line feed written as EscapedByte does, so that a value cannot start a
+// line of its own in a message of several lines.
+std::string LineFeedsEscaped(std::string_view text);
+
 // A path's key where the file system compares names: the path itself, and on Windows,
 // whose file systems ignore case, the path with ASCII letters in lower case.
 std::string PathKey(std::string_view path);

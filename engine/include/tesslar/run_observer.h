@@ -38,6 +38,10 @@ class RunObserver {
   // Modal messages; they return when the user has closed them.
   virtual void ShowInformation(const std::string& text);
   virtual void ShowWarning(const std::string& text);
+  // A warning of several lines, the faults of an input: its first line names the file,
+  // each further one a fault. Every other message is one line. A warning unless
+  // overridden.
+  virtual void ShowFaults(const std::string& text);
 };
 
 }  // namespace tesslar

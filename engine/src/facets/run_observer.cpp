@@ -12,5 +12,6 @@ void RunObserver::ShowProgress(std::int64_t) {}
 void RunObserver::Refresh() {}
 void RunObserver::ShowInformation(const std::string&) {}
 void RunObserver::ShowWarning(const std::string&) {}
+void RunObserver::ShowFaults(const std::string& text) { ShowWarning(text); }
 
 }  // namespace tesslar

@@ -1,5 +1,7 @@
 #include "read/input_faults.h"
 
+#include "tesslar/mod_std.h"
+
 namespace tesslar {
 
 void InputFaults::Add(std::string_view where, std::int64_t number, std::string_view what) {
@@ -14,7 +16,8 @@ void InputFaults::Add(std::string_view where, std::int64_t number, std::string_v
 
 std::string InputFaults::Report(const std::string& inputPath) const {
   if (count_ == 0) return {};
-  std::string text = "Datei " + inputPath + " ist fehlerhaft:";
+  // The path's line feeds would start lines that are not the report's.
+  std::string text = "Datei " + LineFeedsEscaped(inputPath) + " ist fehlerhaft:";
   for (const std::string& entry : shown_) text.append("\n").append(entry);
   const auto more = count_ - static_cast<std::int64_t>(shown_.size());
   if (more > 0) {

@@ -69,7 +69,7 @@ FileTranslation TranslateStlFile(const FileJob& job, RunContext& run) {
                          run.counters.Triangles > trianglesBefore};
   if (result.written) include.Commit();
   if (!result.written && faults.count() == 0 && !facets.AnySolid()) return notStl();
-  if (faults.count() > 0) run.observer.ShowWarning(faults.Report(job.inputPath));
+  if (faults.count() > 0) run.observer.ShowFaults(faults.Report(job.inputPath));
   return result;
 }
 
