@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,17 @@ class Watch : public ::testing::Test {
 
   // Ends the converter with signal; how it ended, as waitpid tells.
   int Stop(int signal) { return converter_->Stop(signal); }
+
+  // How the converter ended of itself, as waitpid tells; -1 when it goes on.
+  int Ended() {
+    const pid_t id = converter_->id();
+    const bool ended = WaitFor([&] {
+      siginfo_t info{};
+      return waitid(P_PID, static_cast<id_t>(id), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+             info.si_pid == id;
+    });
+    return ended ? converter_->Wait() : -1;
+  }
 
   std::string Messages() const { return ReadFile(errPath_); }
 
@@ -192,6 +204,28 @@ TEST_F(Watch, FileDeletedIsToldOnceAndConvertedAgainWhenItIsBack) {
   EXPECT_NE(ReadFile(dir / "tesslar_main.pov").find("#include \"a.inc\""), std::string::npos);
   const std::string messages = Messages();
   EXPECT_EQ(messages.find(deleted), messages.rfind(deleted)) << messages;
+}
+
+// The working directory keeps a deleted directory alive, and the system tells nothing
+// of its deletion: the watch of the file named relative to it ends all the same.
+TEST_F(Watch, WorkingDirectoryDeletedEndsTheWatch) {
+  const std::string parts = dir / "parts";
+  std::filesystem::create_directory(parts);
+  WriteFile(parts + "/a.stl", StlText({"a"}, 1));
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(parts);
+  Start({"a.stl"});
+  std::filesystem::current_path(before);
+
+  std::filesystem::remove_all(parts);
+  const int status = Ended();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status << Messages();
+  EXPECT_NE(Messages().find("tesslar-convert: Verzeichnis " + parts +
+                            " wird nicht mehr beobachtet: es wurde gelöscht, verschoben oder "
+                            "ausgehängt\n"),
+            std::string::npos)
+      << Messages();
+  EXPECT_EQ(Messages().find("wurde gelöscht;"), std::string::npos) << Messages();
 }
 
 // A changed file that fails is told as not converted, whatever the run's other files

@@ -3,6 +3,11 @@
 
 #include "tesslar/file_watcher.h"
 
+#ifdef __linux__
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -261,6 +266,37 @@ TEST(FilesWatched, DirectoryGoneEndsTheWatch) {
     EXPECT_EQ(std::string(error.what()), "Verzeichnis " + (dir / "parts") +
                                              " wird nicht mehr beobachtet: es wurde gelöscht, "
                                              "verschoben oder ausgehängt");
+  }
+}
+
+// Gone in ways the system does not tell of: deleted while a process holds it (as its
+// working directory), and moved with the directory above it. The next look at a file
+// ends the watch as a deleted directory does.
+TEST(FilesWatched, DirectoryThatIsNoLongerWhereItWasEndsTheWatchAtTheNextLook) {
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held ? "deleted while held" : "moved above");
+    TempDir dir;
+    std::filesystem::create_directories(dir / "x/parts");
+    WriteFile(dir / "x/parts/a.stl", "solid a\n");
+    const auto watcher = tesslar::WatchFiles({dir / "x/parts/a.stl"});
+    const int hold = open((dir / "x/parts").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(hold, 0);
+    if (held) {
+      std::filesystem::remove_all(dir / "x");
+    } else {
+      std::filesystem::rename(dir / "x", dir / "y");
+      WriteFile(dir / "y/parts/a.stl", "solid a2\n");
+    }
+    try {
+      EXPECT_EQ(watcher->Wait(std::nullopt), std::vector<std::size_t>{0});
+      watcher->Look(0);
+      ADD_FAILURE() << "the watch went on";
+    } catch (const tesslar::WatchError& error) {
+      EXPECT_EQ(std::string(error.what()), "Verzeichnis " + (dir / "x/parts") +
+                                               " wird nicht mehr beobachtet: es wurde gelöscht, "
+                                               "verschoben oder ausgehängt");
+    }
+    close(hold);
   }
 }
 

@@ -51,7 +51,8 @@ class FileWatcher {
   // when a directory of the files can no longer be watched.
   virtual std::vector<std::size_t> Wait(std::optional<std::chrono::milliseconds> timeout) = 0;
 
-  // The file as it is now.
+  // The file as it is now. Throws WatchError when its directory's path no longer leads
+  // to the directory watched (deleted while held, or moved with a directory above it).
   virtual FileVersion Look(std::size_t file) const = 0;
 
   // Whether the system has told of a write to the file and not yet of the writer's

@@ -3,6 +3,7 @@
 
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,6 +41,19 @@ std::string Reason(int error) {
   return SystemReason(error);
 }
 
+WatchError DirectoryGone(const std::string& directory) {
+  return WatchError("Verzeichnis " + directory +
+                    " wird nicht mehr beobachtet: es wurde gelöscht, verschoben oder "
+                    "ausgehängt");
+}
+
+// A watched directory, and the directory its path led to when the watch began.
+struct WatchedDirectory {
+  std::string path;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
 class InotifyWatcher final : public FileWatcher {
  public:
   explicit InotifyWatcher(const std::vector<std::string>& paths) {
@@ -58,9 +72,15 @@ class InotifyWatcher final : public FileWatcher {
                          " kann nicht beobachtet werden: " + Reason(error));
       }
       // A directory named twice, or by two names, is one watch.
-      directories_.emplace(watch, directory);
+      WatchedDirectory watched{directory};
+      struct stat info {};
+      if (stat(directory.c_str(), &info) == 0) {
+        watched.device = info.st_dev;
+        watched.inode = info.st_ino;
+      }
+      directories_.emplace(watch, std::move(watched));
       byName_[{watch, path.substr(slash + 1)}].push_back(files_.size());
-      files_.push_back({path, false});
+      files_.push_back({path, watch, false});
     }
   }
   ~InotifyWatcher() override { close(fd_); }
@@ -88,15 +108,32 @@ class InotifyWatcher final : public FileWatcher {
     }
   }
 
-  FileVersion Look(std::size_t file) const override { return LookAtFile(files_[file].path); }
+  FileVersion Look(std::size_t file) const override {
+    CheckDirectory(files_[file].watch);
+    return LookAtFile(files_[file].path);
+  }
 
   bool BeingWritten(std::size_t file) const override { return files_[file].writing; }
 
  private:
   struct Watched {
     std::string path;
+    int watch;     // of its directory
     bool writing;  // modified since the last close of a writer
   };
+
+  // Throws WatchError when the directory's path leads to it no longer. The system tells
+  // nothing when a directory that a process still holds (as its working directory) is
+  // deleted, nor when a directory above it is moved: the files' names would then be
+  // looked at where they are no longer watched.
+  void CheckDirectory(int watch) const {
+    const WatchedDirectory& directory = directories_.at(watch);
+    struct stat info {};
+    if (stat(directory.path.c_str(), &info) != 0 || info.st_dev != directory.device ||
+        info.st_ino != directory.inode) {
+      throw DirectoryGone(directory.path);
+    }
+  }
 
   // Every event queued, as the files they concern, each once, in index order.
   std::vector<std::size_t> ReadNews() {
@@ -135,10 +172,7 @@ class InotifyWatcher final : public FileWatcher {
     }
     if ((event.mask & kDirectoryGone) != 0) {
       const auto directory = directories_.find(event.wd);
-      throw WatchError("Verzeichnis " +
-                       (directory == directories_.end() ? std::string() : directory->second) +
-                       " wird nicht mehr beobachtet: es wurde gelöscht, verschoben oder "
-                       "ausgehängt");
+      throw DirectoryGone(directory == directories_.end() ? std::string() : directory->second.path);
     }
     const auto files = byName_.find({event.wd, name});
     if (files == byName_.end()) return;
@@ -156,7 +190,7 @@ class InotifyWatcher final : public FileWatcher {
   }
 
   int fd_ = -1;
-  std::map<int, std::string> directories_;
+  std::map<int, WatchedDirectory> directories_;
   std::map<std::pair<int, std::string>, std::vector<std::size_t>> byName_;
   std::vector<Watched> files_;
 };
