@@ -167,6 +167,19 @@ TEST_F(Watch, WriterHoldingTheFileOpenIsConvertedOnceWhenItCloses) {
   EXPECT_EQ(Triangles(include), 4);
 }
 
+// Cut short by truncate(2), with no open or close: the change settles by the quiet time.
+TEST_F(Watch, TruncatedFileIsConverted) {
+  const std::string first = StlText({"a"}, 1);
+  WriteFile(input, first + StlText({"b"}, 2));
+  Start({input});
+  EXPECT_EQ(Triangles(include), 3);
+
+  ASSERT_EQ(truncate(input.c_str(), static_cast<off_t>(first.size())), 0);
+  ASSERT_TRUE(RunsReach(1)) << Messages();
+  ExpectRuns({R"(neu konvertiert: a\.stl, 1 Dreieck)"});
+  EXPECT_EQ(Triangles(include), 1);
+}
+
 // A writer that closes the file after a part and then pauses longer than the quiet
 // time has left a file complete as far as it goes: it is converted so, and again once
 // the rest is there.

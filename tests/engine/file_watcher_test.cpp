@@ -269,6 +269,37 @@ TEST(FilesWatched, DirectoryGoneEndsTheWatch) {
   }
 }
 
+// A writer holds the file only between an open the watch saw and its close: a truncate,
+// or a writer that opened the file before the watch began, is no writer to wait for;
+// a reader's open and close leave a writer as it is.
+TEST(FilesWatched, ChangeWithoutAnOpenSeenIsNoWriterToWaitFor) {
+  TempDir dir;
+  WriteFile(dir / "a.stl", "solid a\nendsolid a\n");
+  const int before = open((dir / "a.stl").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(before, 0);
+  const auto watcher = tesslar::WatchFiles({dir / "a.stl"});
+
+  ASSERT_EQ(truncate((dir / "a.stl").c_str(), 8), 0);
+  EXPECT_EQ(watcher->Wait(std::nullopt), std::vector<std::size_t>{0});
+  EXPECT_FALSE(watcher->BeingWritten(0));
+  ASSERT_EQ(write(before, "x", 1), 1);
+  EXPECT_EQ(watcher->Wait(std::nullopt), std::vector<std::size_t>{0});
+  EXPECT_FALSE(watcher->BeingWritten(0));
+  close(before);
+  EXPECT_EQ(watcher->Wait(std::nullopt), std::vector<std::size_t>{0});
+
+  const int writer = open((dir / "a.stl").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_EQ(write(writer, "y", 1), 1);
+  EXPECT_EQ(watcher->Wait(std::nullopt), std::vector<std::size_t>{0});
+  EXPECT_TRUE(watcher->BeingWritten(0));
+  close(open((dir / "a.stl").c_str(), O_RDONLY));
+  EXPECT_EQ(watcher->Wait(std::chrono::milliseconds(50)), std::vector<std::size_t>{});
+  EXPECT_TRUE(watcher->BeingWritten(0));
+  close(writer);
+  EXPECT_EQ(watcher->Wait(std::nullopt), std::vector<std::size_t>{0});
+  EXPECT_FALSE(watcher->BeingWritten(0));
+}
+
 // Gone in ways the system does not tell of: deleted while a process holds it (as its
 // working directory), and moved with the directory above it. The next look at a file
 // ends the watch as a deleted directory does.

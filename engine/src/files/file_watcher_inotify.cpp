@@ -22,10 +22,11 @@ namespace {
 using Milliseconds = std::chrono::milliseconds;
 using SteadyClock = std::chrono::steady_clock;
 
-// IN_MODIFY and IN_CLOSE_WRITE say when a writer is at work and when it is done; the
-// others, that the name now names another file or none.
-constexpr std::uint32_t kFileEvents =
-    IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+// IN_OPEN, IN_MODIFY and the closes say when a writer is at work and when it is done;
+// the others, that the name now names another file or none.
+constexpr std::uint32_t kFileEvents = IN_OPEN | IN_MODIFY | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE |
+                                      IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
+                                      IN_MOVED_TO;
 // The directory itself going away ends what its watch can tell.
 constexpr std::uint32_t kDirectoryGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED;
 
@@ -80,7 +81,7 @@ class InotifyWatcher final : public FileWatcher {
       }
       directories_.emplace(watch, std::move(watched));
       byName_[{watch, path.substr(slash + 1)}].push_back(files_.size());
-      files_.push_back({path, watch, false});
+      files_.push_back({path, watch});
     }
   }
   ~InotifyWatcher() override { close(fd_); }
@@ -118,8 +119,9 @@ class InotifyWatcher final : public FileWatcher {
  private:
   struct Watched {
     std::string path;
-    int watch;     // of its directory
-    bool writing;  // modified since the last close of a writer
+    int watch;             // of its directory
+    int opened = 0;        // opens seen and not yet closed
+    bool writing = false;  // modified while open, since the last close of a writer
   };
 
   // Throws WatchError when the directory's path leads to it no longer. The system tells
@@ -166,6 +168,7 @@ class InotifyWatcher final : public FileWatcher {
       // Events were lost: any file may have changed, and no close is to be waited for.
       for (std::size_t i = 0; i < files_.size(); ++i) {
         touched[i] = true;
+        files_[i].opened = 0;
         files_[i].writing = false;
       }
       return;
@@ -177,16 +180,26 @@ class InotifyWatcher final : public FileWatcher {
     const auto files = byName_.find({event.wd, name});
     if (files == byName_.end()) return;
     for (const std::size_t i : files->second) {
-      touched[i] = true;
-      if ((event.mask & IN_MODIFY) != 0) {
-        files_[i].writing = true;
-      } else if ((event.mask &
-                  (IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)) != 0) {
-        // Closed, or the name names another file now, which a writer of the old one
-        // does not write.
-        files_[i].writing = false;
-      }
+      if (TakeFileEvent(event.mask, files_[i])) touched[i] = true;
     }
+  }
+
+  // What an event says of a file's writer; whether it is news. A writer holds the file
+  // only between an open that the watch saw and its close: a change without one (a
+  // truncate, a writer that opened the file before the watch began) settles by the quiet
+  // time. Opens and closes that leave it as it was (readers, the run itself) are no news.
+  static bool TakeFileEvent(std::uint32_t mask, Watched& file) {
+    const bool wasWriting = file.writing;
+    if ((mask & IN_OPEN) != 0) ++file.opened;
+    if ((mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)) != 0 && file.opened > 0) --file.opened;
+    if ((mask & IN_MODIFY) != 0 && file.opened > 0) file.writing = true;
+    if ((mask & (IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)) != 0) {
+      // The name names another file now, which a writer of the old one does not write.
+      file.opened = 0;
+    }
+    if ((mask & IN_CLOSE_WRITE) != 0 || file.opened == 0) file.writing = false;
+    const std::uint32_t openOrClose = IN_OPEN | IN_CLOSE_NOWRITE;
+    return (mask & ~openOrClose) != 0 || file.writing != wasWriting;
   }
 
   int fd_ = -1;
