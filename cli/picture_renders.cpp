@@ -14,6 +14,7 @@
 #include "tesslar/file_system.h"
 #include "tesslar/mod_std.h"
 #include "tesslar/native_path.h"
+#include "tesslar/picture_space.h"
 #include "tesslar/preview.h"
 #include "tesslar/render_job.h"
 #include "tesslar/views_sheet.h"
@@ -174,9 +175,41 @@ bool WriteSheet(const RunRequest& request, const SceneRecord& scene) {
   });
 }
 
+// The bytes of the pictures that RenderPictures renders after outcome.
+std::vector<PictureBytes> PicturesToRender(const RunRequest& request, const RunOutcome& outcome) {
+  std::vector<PictureBytes> pictures;
+  if (!request.previewPath.empty()) {
+    const std::uint64_t frame = FrameBytes(request.previewWidth, request.previewHeight, false);
+    pictures.push_back({"Die Vorschau", frame, frame, request.previewPath});
+  }
+  if (outcome.converted == 0) return pictures;
+  const PictureSettings& settings = request.picture;
+  const std::uint64_t frame = FrameBytes(settings.width, settings.height, settings.transparent);
+  if (!request.renderPath.empty())
+    pictures.push_back({"Das Bild", frame, frame, request.renderPath});
+  if (!request.turntablePath.empty()) {
+    pictures.push_back(TurntableBytes(settings, request.turntableFrames, request.turntableFormat,
+                                      request.turntablePath));
+  }
+  if (!request.sheetPath.empty())
+    pictures.push_back({"Das Blatt", frame, frame, request.sheetPath});
+  if (!request.thumbnailDirectory.empty()) {
+    pictures.push_back({"Die Miniaturbilder", frame,
+                        frame * static_cast<std::uint64_t>(outcome.converted),
+                        JoinPath(request.thumbnailDirectory, "-")});
+  }
+  return pictures;
+}
+
 }  // namespace
 
 bool RenderPictures(const RunRequest& request, const RunOutcome& outcome) {
+  // Known before the first frame takes its time.
+  if (const std::string shortage = SpaceShortage(PicturesToRender(request, outcome));
+      !shortage.empty()) {
+    Complain(shortage);
+    return false;
+  }
   if (!request.previewPath.empty() && !WritePreview(request, outcome.scene)) return false;
   // Without a converted file the scene was left as it was, and there is no part to show.
   if (outcome.converted == 0) return true;

@@ -168,6 +168,32 @@ TEST_F(Pictures, TurntableSharesTheFramesOutOverAPovRayPerCore) {
   EXPECT_TRUE(TmpIsEmpty());
 }
 
+// Terabytes of frames are refused before the first is rendered, with the figures; the
+// run's files are written all the same.
+TEST_F(Pictures, PicturesThatCannotFitAreRefusedBeforeTheFirstFrame) {
+  StandIn(kRecordingPovRay);
+  StandIn(kRecordingJoiner, "convert");
+  for (const auto& [options, needs] :
+       {std::pair<std::string, std::string>{
+            "--turntable " + Quoted(parts + "/t.gif") + " --frames 3600 --size 16384x16384",
+            "Die Drehanimation braucht"},
+        // Beside the turntable's frames, in the same file system, the picture.
+        {"--render " + Quoted(parts + "/r.png") + " --turntable " + Quoted(parts + "/t.mp4") +
+             " --frames 3600 --size 16384x16384",
+         "Die Bilder brauchen"}}) {
+    SCOPED_TRACE(options);
+    const Result result = Run(options);
+    EXPECT_EQ(result.status, 2);
+    const std::string start = "tesslar-convert: " + needs + " etwa ";
+    EXPECT_EQ(result.err.rfind(start, 0), 0u) << result.err;
+    EXPECT_NE(result.err.find(" TB in " + tmp + ", frei sind "), std::string::npos) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_TRUE(PovRayCalls().empty());
+    EXPECT_TRUE(TmpIsEmpty());
+    EXPECT_EQ(PartsEntries(), (std::vector<std::string>{"a b.inc", "a b.stl", "scene.pov"}));
+  }
+}
+
 TEST_F(Pictures, TurntableVideoIsJoinedByFfmpeg) {
   StandIn(kRecordingPovRay);
   StandIn(kRecordingJoiner, "ffmpeg");

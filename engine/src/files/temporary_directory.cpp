@@ -45,6 +45,8 @@ fs::path TemporaryBase() {
 
 }  // namespace
 
+std::string TemporaryBaseDirectory() { return PathText(TemporaryBase()); }
+
 std::string MakeTemporaryDirectory(std::string_view prefix) {
   const fs::path base = TemporaryBase();
   std::error_code error;

@@ -12,4 +12,8 @@ namespace tesslar {
 // of TMPDIR, TMP, TEMP and TEMPDIR that is set, else /tmp. Throws FileError.
 std::string MakeTemporaryDirectory(std::string_view prefix);
 
+// The system's temporary directory, absolute, that MakeTemporaryDirectory makes its
+// directories in. Throws FileError.
+std::string TemporaryBaseDirectory();
+
 }  // namespace tesslar
