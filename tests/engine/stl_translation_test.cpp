@@ -496,20 +496,19 @@ TEST_P(FileVerdict, NamesTheFileAndWritesAnIncludeOnlyWithTriangles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, FileVerdict,
-    ::testing::Values(VerdictCase{"binary_cut_short.stl",
-                                  "hat 2 vollständige Facetten, angekündigt sind 3", 2},
-                      VerdictCase{"binary_bytes_appended.stl",
-                                  "hat 7 Bytes nach den 2 angekündigten Facetten", 2},
-                      // 84 bytes and 47 of the one facet announced.
-                      VerdictCase{"binary_solid_header_cut.stl",
-                                  "hat 0 vollständige Facetten, angekündigt ist 1", 0},
-                      // "tetrahedron", a count of 66 and the 4 facets of 284 bytes.
-                      VerdictCase{"binary_count_too_high.stl",
-                                  "kündigt 66 Facetten an, enthält 4", 4},
-                      VerdictCase{"gzipped.stl", "ist keine STL-Datei", 0},
-                      VerdictCase{"png_image.stl", "ist keine STL-Datei", 0},
-                      VerdictCase{"empty.stl", "ist keine STL-Datei", 0},
-                      VerdictCase{"text_without_solid.stl", "ist keine STL-Datei", 0}),
+    ::testing::Values(
+        VerdictCase{"binary_cut_short.stl", "hat 2 vollständige Facetten, angekündigt sind 3", 2},
+        VerdictCase{"binary_bytes_appended.stl", "hat 7 Bytes nach den 2 angekündigten Facetten",
+                    2},
+        // 84 bytes and 47 of the one facet announced.
+        VerdictCase{"binary_solid_header_cut.stl", "hat 0 vollständige Facetten, angekündigt ist 1",
+                    0},
+        // "tetrahedron", a count of 66 and the 4 facets of 284 bytes.
+        VerdictCase{"binary_count_too_high.stl", "kündigt 66 Facetten an, enthält 4", 4},
+        VerdictCase{"gzipped.stl", "ist keine STL-Datei", 0},
+        VerdictCase{"png_image.stl", "ist keine STL-Datei", 0},
+        VerdictCase{"empty.stl", "ist keine STL-Datei", 0},
+        VerdictCase{"text_without_solid.stl", "ist keine STL-Datei", 0}),
     [](const auto& testInfo) {
       const std::string name = testInfo.param.file;
       return name.substr(0, name.find('.'));

@@ -39,8 +39,8 @@ inline constexpr std::size_t kStlPeekSize = std::size_t{1} << 16;
 // all when the size is exactly that of the count (SolidWorks headers start with "solid"); text when
 // the bytes hold "facet" or "vertex" and are text or announce a count that does not fit (a damaged
 // text file); binary with the facets its size holds when that size is a whole number of facets
-// and the header is no text; binary when 84 + 50 x count lies within half and twice the size; else text, unless
-// bytes other than text show that it is no STL file.
+// and the header is no text; binary when 84 + 50 x count lies within half and twice the size; else
+// text, unless bytes other than text show that it is no STL file.
 StlProbe ProbeStl(InputFile& input, std::string& peeked);
 
 // What is wrong with the size of a binary file, for the message after "Datei PATH ";
