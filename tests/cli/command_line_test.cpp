@@ -436,6 +436,7 @@ TEST(CommandLine, PictureThatIsAFileOfTheRunOrAnotherPictureIsRefused) {
   tesslar::testing::WriteFile(dir / "a.stl", "solid a\n");
   const std::string a = dir / "a.stl";
   const std::string b = dir / "b.png";  // an input, whatever its name
+  const std::string subMaterials = JoinPath(dir / "sub", "tesslar_materials.inc");
   const struct {
     std::vector<std::string> arguments;
     std::string problem;  // empty: accepted
@@ -454,10 +455,9 @@ TEST(CommandLine, PictureThatIsAFileOfTheRunOrAnotherPictureIsRefused) {
       {{"--material", "stahl", "--render", dir / "tesslar_materials.inc", a},
        "das Bild " + (dir / "tesslar_materials.inc") + " würde die Materialdatei " +
            (dir / "tesslar_materials.inc") + " überschreiben"},
-      {{"--material", "a=glas", "-o", dir / "sub/s.pov", "--preview",
-        dir / "sub/tesslar_materials.inc", a},
-       "die Vorschau " + (dir / "sub/tesslar_materials.inc") + " würde die Materialdatei " +
-           (dir / "sub/tesslar_materials.inc") + " überschreiben"},
+      {{"--material", "a=glas", "-o", JoinPath(dir / "sub", "s.pov"), "--preview", subMaterials, a},
+       "die Vorschau " + subMaterials + " würde die Materialdatei " + subMaterials +
+           " überschreiben"},
       {{"--render", dir / "tesslar_materials.inc", a}, ""},
       {{"--thumbnails", a, a}, "Option --thumbnails braucht ein Verzeichnis, " + a + " ist keines"},
       {{"--render", dir / "r.png", "--turntable", dir / "r.gif", "--thumbnails", dir.path(), a},
