@@ -41,6 +41,7 @@ int Run(const cli::RunRequest& request, const cli::SummaryOf& summaryOf) {
   // The views sheet draws the edges, which are measured from the triangles.
   settings.keepTriangles = !request.sheetPath.empty();
   settings.output = request.options;
+  settings.removeLeftovers = true;
   const RunOutcome outcome = ConversionRun(RunEnvironment::System(), settings)
                                  .Execute(request.directory, request.names, observer);
   observer.EndProgress();

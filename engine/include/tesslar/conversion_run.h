@@ -76,6 +76,9 @@ struct RunSettings {
   bool keepTriangles = false;
   // What the run writes beyond the plain form; the window leaves it as it is.
   ConversionOptions output;
+  // Remove, and tell once, what runs and renders killed outright left: their hidden
+  // files in the run's output directories and their render directories.
+  bool removeLeftovers = false;
 };
 
 class ConversionRun {

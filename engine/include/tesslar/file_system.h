@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace tesslar {
 
@@ -127,6 +128,12 @@ class DirectoryLock {
   virtual ~DirectoryLock() = default;
 };
 
+// What RemoveLeftovers removed.
+struct LeftoversRemoved {
+  int files = 0;
+  int directories = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -145,6 +152,11 @@ class FileSystem {
   // without locks, or a directory that cannot take one, gives a lock that holds nothing:
   // the run goes on, and its outputs meet whatever keeps the lock from being taken.
   virtual std::unique_ptr<DirectoryLock> LockDirectory(const std::string& directory);
+  // Removes what runs killed outright left in directories and in the temporary
+  // directory (see files/leftovers.h); a file system without such leftovers has none.
+  virtual LeftoversRemoved RemoveLeftovers(const std::vector<std::string>& /*directories*/) {
+    return {};
+  }
   // Whether Inspect and OpenForReading may be called from another thread while the
   // run's thread uses the file system, so that a run may look at and read its next
   // files ahead.
@@ -186,6 +198,7 @@ class DiskFileSystem : public FileSystem {
   // The directory itself where the system can lock one, else a hidden lock file in it
   // (".tesslar.lock") that goes with the lock.
   std::unique_ptr<DirectoryLock> LockDirectory(const std::string& directory) override;
+  LeftoversRemoved RemoveLeftovers(const std::vector<std::string>& directories) override;
   bool UsableFromAnyThread() const override { return true; }
   // Room in the process's descriptor table for the anonymous temporary files.
   void ExpectOutputs(std::size_t count) override;

@@ -17,6 +17,7 @@
 
 #include "files/disk_files.h"
 #include "files/disk_primitives.h"
+#include "files/leftovers.h"
 #include "tesslar/mod_std.h"
 #include "tesslar/native_path.h"
 
@@ -158,6 +159,10 @@ class DiskDirectoryLock : public DirectoryLock {
 };
 
 }  // namespace
+
+LeftoversRemoved DiskFileSystem::RemoveLeftovers(const std::vector<std::string>& directories) {
+  return RemoveLeftoversOnDisk(directories);
+}
 
 std::unique_ptr<DirectoryLock> DiskFileSystem::LockDirectory(const std::string& directory) {
   using Clock = std::chrono::steady_clock;

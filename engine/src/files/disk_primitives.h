@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tesslar::disk {
 
@@ -82,6 +83,9 @@ int Replace(const std::string& from, const std::string& to);
 // A second, hidden name in directory for the file at path (".tesslar-*.old"); ENOENT
 // when nothing is at path.
 int LinkAside(const std::string& path, const std::string& directory, std::string& aside);
+// The process that made name, a hidden name of a temporary or an older file kept aside
+// (".tesslar-<process>-<number>.tmp" or ".old"); 0 for any other name. POSIX only.
+long MakerOfHiddenName(std::string_view name);
 int Remove(const std::string& path);
 int SyncDirectory(const std::string& directory);
 

@@ -31,7 +31,31 @@ std::string HiddenName(const std::string& directory, const char* ending) {
 
 constexpr int kAttempts = 100;  // names taken by others are skipped, not fought over
 
+// The number at the start of text, up to its end or to stop; 0 when there is none.
+long NumberBefore(std::string_view& text, char stop) {
+  const std::size_t end = stop == '\0' ? text.size() : text.find(stop);
+  if (end == 0 || end == std::string_view::npos || end > 9) return 0;
+  long number = 0;
+  for (std::size_t i = 0; i < end; ++i) {
+    if (text[i] < '0' || text[i] > '9') return 0;
+    number = number * 10 + (text[i] - '0');
+  }
+  text.remove_prefix(std::min(end + 1, text.size()));
+  return number;
+}
+
 }  // namespace
+
+long MakerOfHiddenName(std::string_view name) {
+  constexpr std::string_view kStart = ".tesslar-";
+  if (name.substr(0, kStart.size()) != kStart) return 0;
+  const bool ending = name.ends_with(".tmp") || name.ends_with(".old");
+  if (!ending) return 0;
+  name = name.substr(kStart.size(), name.size() - kStart.size() - 4);
+  const long process = NumberBefore(name, '-');
+  if (process == 0 || name.empty() || name.find_first_not_of("0123456789") != name.npos) return 0;
+  return process;
+}
 
 bool WriteProtected(const std::string& path, unsigned mode) {
   // Root may write anything; a file that grants writing to no one is protected all

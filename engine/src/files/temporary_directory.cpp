@@ -6,6 +6,12 @@
 #include <random>
 #include <system_error>
 
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "tesslar/file_system.h"
 #include "tesslar/mod_std.h"
 #include "tesslar/native_path.h"
@@ -47,6 +53,27 @@ fs::path TemporaryBase() {
 
 std::string TemporaryBaseDirectory() { return PathText(TemporaryBase()); }
 
+long MakerOfTemporaryDirectory(std::string_view name) {
+  constexpr std::string_view kStart = "tesslar-";
+  if (name.substr(0, kStart.size()) != kStart) return 0;
+  name.remove_prefix(kStart.size());
+  const std::size_t word = name.find('-');
+  if (word == 0 || word == std::string_view::npos) return 0;
+  for (const char c : name.substr(0, word)) {
+    if (c < 'a' || c > 'z') return 0;
+  }
+  name.remove_prefix(word + 1);
+  const std::size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 9 || dash + 1 == name.size()) return 0;
+  if (name.find_first_not_of("0123456789-") != std::string_view::npos ||
+      name.find('-', dash + 1) != std::string_view::npos) {
+    return 0;
+  }
+  long process = 0;
+  for (const char c : name.substr(0, dash)) process = process * 10 + (c - '0');
+  return process;
+}
+
 std::string MakeTemporaryDirectory(std::string_view prefix) {
   const fs::path base = TemporaryBase();
   std::error_code error;
@@ -56,10 +83,16 @@ std::string MakeTemporaryDirectory(std::string_view prefix) {
                                                     : std::errc::no_such_file_or_directory);
   }
   if (error) throw FileError(FileError::Access::Write, PathText(base), SystemReason(error));
+#ifdef _WIN32
+  const long process = static_cast<long>(_getpid());
+#else
+  const long process = static_cast<long>(getpid());
+#endif
   std::random_device seed;
   std::mt19937_64 random(seed());
   for (int attempt = 0;; ++attempt) {
-    const fs::path candidate = base / (std::string(prefix) + std::to_string(random() % 1000000000));
+    const fs::path candidate = base / (std::string(prefix) + std::to_string(process) + "-" +
+                                       std::to_string(random() % 1000000000));
     if (fs::create_directory(candidate, error)) {
       fs::permissions(candidate, fs::perms::owner_all, error);
       return candidate.string();

@@ -243,6 +243,29 @@ bool LockOutputDirectories(FileSystem& files, const OutputDirectories& output,
   return true;
 }
 
+// What runs killed outright left in the output directories and in the temporary
+// directory, removed and told in one line.
+void RemoveLeftoversOfKilledRuns(FileSystem& files, const OutputDirectories& output,
+                                 RunObserver& observer) {
+  std::vector<std::string> directories{output.includes};
+  if (!output.OneDirectory()) directories.push_back(output.scene);
+  const LeftoversRemoved removed = files.RemoveLeftovers(directories);
+  std::vector<std::string> parts;
+  if (removed.files > 0) {
+    parts.push_back(std::to_string(removed.files) +
+                    (removed.files == 1 ? " temporäre Datei" : " temporäre Dateien"));
+  }
+  if (removed.directories > 0) {
+    parts.push_back(std::to_string(removed.directories) + (removed.directories == 1
+                                                               ? " temporäres Verzeichnis"
+                                                               : " temporäre Verzeichnisse"));
+  }
+  if (parts.empty()) return;
+  std::string text = "Entfernt, was abgebrochene Läufe hinterlassen haben: " + parts.front();
+  if (parts.size() > 1) text += ", " + parts.back();
+  observer.ShowInformation(text);
+}
+
 // How the scene's include lines reach the include files. POV-Ray looks for an include
 // from its working directory, the scene's when it is started there: a scene elsewhere
 // names the way from its directory. POV-Ray 3.7 reads no other than ASCII characters
@@ -373,6 +396,7 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
   const OutputDirectories output(environment.files, directory, scenePath);
   std::vector<std::unique_ptr<DirectoryLock>> locks;
   if (!LockOutputDirectories(environment.files, output, scenePath, observer, locks)) return;
+  if (settings.removeLeftovers) RemoveLeftoversOfKilledRuns(environment.files, output, observer);
   const IncludeRoute route(output);
 
   const std::vector<IncludeName> includeNames = IncludeNamesOf(selectedNames);
