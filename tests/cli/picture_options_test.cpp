@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -382,6 +383,43 @@ TEST_F(Pictures, SignalDuringTheFramesEndsEveryPovRayAndRemovesTheFrames) {
   for (const int povRay : povRays) EXPECT_NE(kill(povRay, 0), 0) << povRay;
   EXPECT_TRUE(TmpIsEmpty());
   EXPECT_FALSE(fs::exists(animation));
+}
+
+// Killed outright while POV-Ray renders, the converter leaves its render directory to
+// the POV-Ray that goes on in it: the next run keeps it while that lives, and removes
+// it, saying so, once it has gone.
+TEST_F(Pictures, RenderDirectoryOfAKilledRunIsRemovedOnceNothingHoldsIt) {
+  StandIn("echo $$ >\"$0.pid.new\"\nmv \"$0.pid.new\" \"$0.pid\"\nexec sleep 60\n");
+  tesslar::testing::ChildProcess converter =
+      StartConverter({"-q", "--render", parts + "/r.png", parts + "/a b.stl"}, EnvironmentList());
+  ASSERT_TRUE(converter.Started());
+  for (int i = 0; i < 1000 && !fs::exists(bin + "/povray.pid"); ++i) usleep(10000);
+  ASSERT_TRUE(fs::exists(bin + "/povray.pid")) << "the stand-in did not start";
+  const pid_t povRay = std::stoi(ReadFile(bin + "/povray.pid"));
+  EXPECT_TRUE(tesslar::testing::EndedBySignal(converter.Stop(SIGKILL), SIGKILL));
+  EXPECT_FALSE(TmpIsEmpty());
+
+  StandIn(kRecordingPovRay);
+  const std::string told =
+      "tesslar-convert: Entfernt, was abgebrochene Läufe hinterlassen "
+      "haben: 1 temporäres Verzeichnis\n";
+  const Result whileHeld = Run("--render " + Quoted(parts + "/r.png"));
+  EXPECT_EQ(whileHeld.status, 0) << whileHeld.err;
+  EXPECT_EQ(whileHeld.err.find(told), std::string::npos) << whileHeld.err;
+  EXPECT_FALSE(TmpIsEmpty());
+
+  ASSERT_EQ(kill(povRay, SIGKILL), 0);
+  const std::string cwd = "/proc/" + std::to_string(povRay) + "/cwd";
+  const auto rendering = [&] {
+    std::error_code error;
+    return !fs::read_symlink(cwd, error).empty();
+  };
+  for (int i = 0; i < 1000 && rendering(); ++i) usleep(10000);
+  const Result after = Run("--render " + Quoted(parts + "/r.png"));
+  EXPECT_EQ(after.status, 0) << after.err;
+  EXPECT_EQ(after.err, told);
+  EXPECT_TRUE(TmpIsEmpty());
+  EXPECT_EQ(Run("--render " + Quoted(parts + "/r.png")).err, "");
 }
 
 // ---- the real programs, at a tiny size ------------------------------------------------
