@@ -228,7 +228,7 @@ TEST(TesslarConvert, LineFeedsInValuesDoNotStartALine) {
                             "Zeile 1: Solid ohne Dreiecke ausgelassen\n" +
                             "tesslar-convert: Datei " + (dir / "gone\\x0A.stl") +
                             " existiert nicht\n"
-                            "tesslar-convert: Material stahl für x\\x0AFake line: kein Körper der "
+                            "tesslar-convert: Material Stahl für x\\x0AFake line: kein Körper der "
                             "Szene heißt so\n");
   const Result usage = Convert(dir, "--size \"$(printf '1x\\n2')\" --render r.png a.stl");
   EXPECT_EQ(usage.status, 2);

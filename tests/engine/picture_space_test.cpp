@@ -51,22 +51,33 @@ TEST(PictureSpace, PicturesThatDoNotFitAreRefusedWithTheFigures) {
   const char* const before = std::getenv("TMPDIR");
   const std::string kept = before != nullptr ? before : "";
   setenv("TMPDIR", tmp.path().c_str(), 1);
+  // Other programs write and remove files meanwhile: the needs keep a wide margin from
+  // the free space, and the free space told is not compared to the byte.
   const std::uint64_t free = std::filesystem::space(tmp.path()).available;
-  const std::string freeText = ApproximateBytes(free);
+  const auto refusal = [&](const std::string& who, std::uint64_t need) {
+    return who + " etwa " + ApproximateBytes(need) + " in " + tmp.path() + ", frei sind ";
+  };
+  const auto startsWith = [](const std::string& text, const std::string& start) {
+    return text.rfind(start, 0) == 0;
+  };
 
   EXPECT_EQ(SpaceShortage({}), "");
   EXPECT_EQ(SpaceShortage({{"Das Bild", 1000, 1000, tmp / "r.png"}}), "");
-  EXPECT_EQ(SpaceShortage({{"Die Drehanimation", free + 1, 0, tmp / "t.gif"}}),
-            "Die Drehanimation braucht etwa " + ApproximateBytes(free + 1) + " in " + tmp.path() +
-                ", frei sind " + freeText);
+  const std::string turntable = SpaceShortage({{"Die Drehanimation", 2 * free, 0, tmp / "t.gif"}});
+  EXPECT_TRUE(startsWith(turntable, refusal("Die Drehanimation braucht", 2 * free))) << turntable;
   // Rendered one after the other: the larger temporary need counts, and the finals.
-  EXPECT_EQ(SpaceShortage({{"Das Bild", free / 2, free / 2, tmp / "r.png"},
-                           {"Die Drehanimation", free / 2 + 1, 1, tmp / "t.gif"}}),
-            "Die Bilder brauchen etwa " + ApproximateBytes(free / 2 + 1 + free / 2 + 1) + " in " +
-                tmp.path() + ", frei sind " + freeText);
-  EXPECT_EQ(SpaceShortage({{"Die Miniaturbilder", 1, free + 1, tmp / "not/yet/x.png"}}),
-            "Die Miniaturbilder braucht etwa " + ApproximateBytes(free + 2) + " in " + tmp.path() +
-                ", frei sind " + freeText);
+  EXPECT_EQ(SpaceShortage({{"Das Bild", free / 10 * 6, free / 100, tmp / "r.png"},
+                           {"Die Drehanimation", free / 10 * 6, free / 100, tmp / "t.gif"}}),
+            "");
+  const std::string both =
+      SpaceShortage({{"Das Bild", free / 10 * 7, free / 5, tmp / "r.png"},
+                     {"Die Drehanimation", free / 2, free / 5, tmp / "t.gif"}});
+  EXPECT_TRUE(startsWith(both, refusal("Die Bilder brauchen", free / 10 * 7 + free / 5 * 2)))
+      << both;
+  const std::string thumbnails =
+      SpaceShortage({{"Die Miniaturbilder", 1, 2 * free, tmp / "not/yet/x.png"}});
+  EXPECT_TRUE(startsWith(thumbnails, refusal("Die Miniaturbilder braucht", 2 * free + 1)))
+      << thumbnails;
 
   if (before != nullptr) {
     setenv("TMPDIR", kept.c_str(), 1);
