@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include "tesslar/pipeline_files.h"
+
 namespace tesslar {
 
 // Why a file operation failed, as the user reads it: German for the errors files and
@@ -67,8 +69,8 @@ class OutputFile {
   // Everything written is stored; the target is not touched yet. Throws FileError.
   virtual void Complete() {}
   // What Complete stored is on the disk itself, safe from a crash. A run syncs all its
-  // outputs one after the other before it commits the first, so that the system can
-  // write them in one go. Throws FileError.
+  // outputs before it commits the first, so that the system can write them in one go.
+  // Throws FileError.
   virtual void Sync() {}
   // Looks at the target again, just before the run puts its outputs in place: a target
   // made write-protected or a directory since the output was created is not replaced.
@@ -175,7 +177,7 @@ class FileSystem {
 
 // The real file system. An existing target keeps its permission bits; a target that is
 // a symbolic link is replaced by a file, and what the link named stays untouched.
-class DiskFileSystem : public FileSystem {
+class DiskFileSystem : public FileSystem, public PipelineFiles {
  public:
   // Temporary files are anonymous where the system offers it (they cannot outlive the
   // process, even when it is killed); named ones are removed when the process is
@@ -200,6 +202,8 @@ class DiskFileSystem : public FileSystem {
   std::unique_ptr<DirectoryLock> LockDirectory(const std::string& directory) override;
   LeftoversRemoved RemoveLeftovers(const std::vector<std::string>& directories) override;
   bool UsableFromAnyThread() const override { return true; }
+  std::optional<std::uint64_t> WaitingBytes() const override;
+  void SyncFileSystemOf(const std::string& directory) override;
   // Room in the process's descriptor table for the anonymous temporary files.
   void ExpectOutputs(std::size_t count) override;
   // An anonymous temporary file in the output's directory, with the permission bits the

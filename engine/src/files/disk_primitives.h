@@ -60,13 +60,18 @@ int ReadAt(int fd, std::uint64_t offset, char* data, std::size_t size, std::size
 // Starts writing the file's data to the disk without waiting (where the system can).
 void StartWriteback(int fd);
 int SyncFile(int fd);
+// Syncs the file's data and what is needed to read them back (its size), not its times.
+int SyncData(int fd);
 // Syncs the whole file system that holds the file open at fd, or directory when fd is
 // -1: every file's data written before the call are on the disk when it returns, and a
 // failure to write any of them is reported. ENOSYS where the system cannot promise that
 // (then each file is synced on its own).
 int SyncFileSystem(int fd, const std::string& directory);
-// Syncs the file at path, which has no descriptor open.
-int SyncPath(const std::string& path);
+// Syncs the data of the file at path, which has no descriptor open.
+int SyncDataAt(const std::string& path);
+// The bytes of every file system that wait to be written to a disk, the system's own
+// count (dirty pages and those being written); nullopt where the system keeps none.
+std::optional<std::uint64_t> WaitingBytes();
 int Close(int fd);
 // Makes room in the process's descriptor table for count more descriptors in one go.
 // Where the table must grow while other threads of the process run, Linux waits for

@@ -139,13 +139,15 @@ int ReadAt(int fd, std::uint64_t offset, char* data, std::size_t size, std::size
 
 void StartWriteback(int fd) {
 #ifdef SYNC_FILE_RANGE_WRITE
-  sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);  // a hint: errors show in SyncFile
+  sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);  // a hint: errors show in SyncData
 #else
   (void)fd;
 #endif
 }
 
 int SyncFile(int fd) { return fsync(fd) == 0 ? 0 : errno; }
+
+int SyncData(int fd) { return fdatasync(fd) == 0 ? 0 : errno; }
 
 #ifdef __linux__
 namespace {
@@ -175,13 +177,36 @@ int SyncFileSystem(int fd, const std::string& directory) {
 int SyncFileSystem(int, const std::string&) { return ENOSYS; }
 #endif
 
-int SyncPath(const std::string& path) {
+int SyncDataAt(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
-  const int error = SyncFile(fd);
+  const int error = SyncData(fd);
   close(fd);
   return error;
 }
+
+#ifdef __linux__
+std::optional<std::uint64_t> WaitingBytes() {
+  std::FILE* info = std::fopen("/proc/meminfo", "re");
+  if (info == nullptr) return std::nullopt;
+  std::uint64_t total = 0;
+  int found = 0;
+  char line[128];
+  while (found < 2 && std::fgets(line, sizeof line, info) != nullptr) {
+    unsigned long long kibibytes = 0;
+    if (std::sscanf(line, "Dirty: %llu kB", &kibibytes) == 1 ||
+        std::sscanf(line, "Writeback: %llu kB", &kibibytes) == 1) {
+      total += std::uint64_t{kibibytes} * 1024;
+      ++found;
+    }
+  }
+  std::fclose(info);
+  if (found < 2) return std::nullopt;
+  return total;
+}
+#else
+std::optional<std::uint64_t> WaitingBytes() { return std::nullopt; }
+#endif
 
 int Close(int fd) {
   // After close, even a failed one, the descriptor is gone: never retried.

@@ -104,15 +104,19 @@ void StartWriteback(int) {}
 
 int SyncFile(int fd) { return _commit(fd) == 0 ? 0 : errno; }
 
+int SyncData(int fd) { return SyncFile(fd); }
+
 int SyncFileSystem(int, const std::string&) { return ENOSYS; }
 
-int SyncPath(const std::string& path) {
+int SyncDataAt(const std::string& path) {
   const int fd = _wopen(NativePath(path).c_str(), _O_RDWR | _O_BINARY);
   if (fd < 0) return errno;
   const int error = SyncFile(fd);
   _close(fd);
   return error;
 }
+
+std::optional<std::uint64_t> WaitingBytes() { return std::nullopt; }
 
 int Close(int fd) { return _close(fd) == 0 ? 0 : errno; }
 

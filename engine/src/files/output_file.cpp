@@ -53,30 +53,26 @@ class AnonymousBudget {
   static inline std::atomic<long> inUse_{0};
 };
 
-// The data of a run's outputs reach the disk with one sync of their file system, not one
-// per file: a run syncs all its outputs before it renames the first into place (see
-// RunTransaction::Commit), so after a crash each target is still the older file or is
-// the new one whole, either way. One sync of the file system gives that as well as one
-// per file, as every output's data were written before it began; for many small files
-// it costs one wait for the disk instead of one each. Outputs are numbered as they are
-// completed; a sync of a directory's file system covers every output of that directory
-// completed before it began, and their own Sync then has nothing left to do.
+// Outputs are numbered as they are completed; a sync of a directory's whole file system
+// covers every output of that directory completed before it began, and their own Sync
+// then has nothing left to do.
 class FileSystemSyncs {
  public:
   // The number of an output whose data are all written.
   static std::uint64_t Completed() { return ++completed_; }
 
-  // Syncs the file system of directory, unless a sync begun after output completed has
-  // done so: 0, the system's error, or ENOSYS where a file system cannot be synced
-  // whole. fd: the output's descriptor, or -1.
-  static int Sync(int fd, const std::string& directory, std::uint64_t completed) {
+  // Syncs the file system of directory; where that fails or cannot be promised, the
+  // outputs are left to their own syncs.
+  static void SyncWhole(const std::string& directory) {
     const std::lock_guard<std::mutex> hold(mutex_);
-    std::uint64_t& syncedThrough = syncedThrough_[directory];
-    if (syncedThrough >= completed) return 0;
     const std::uint64_t covered = completed_.load();
-    const int error = disk::SyncFileSystem(fd, directory);
-    if (error == 0) syncedThrough = covered;
-    return error;
+    if (disk::SyncFileSystem(-1, directory) == 0) syncedThrough_[directory] = covered;
+  }
+
+  static bool Covers(const std::string& directory, std::uint64_t completed) {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    const auto synced = syncedThrough_.find(directory);
+    return synced != syncedThrough_.end() && synced->second >= completed;
   }
 
  private:
@@ -132,10 +128,9 @@ class DiskOutputFile : public OutputFile {
   void Sync() override {
     if (synced_) return;
     Complete();
-    int error = FileSystemSyncs::Sync(file_.fd, directory_, completion_);
-    if (error == ENOSYS)
-      error = file_.fd >= 0 ? disk::SyncFile(file_.fd) : disk::SyncPath(file_.path);
-    Check(error);
+    if (!FileSystemSyncs::Covers(directory_, completion_)) {
+      Check(file_.fd >= 0 ? disk::SyncData(file_.fd) : disk::SyncDataAt(file_.path));
+    }
     synced_ = true;
   }
 
@@ -317,6 +312,12 @@ std::unique_ptr<PreparedOutput> DiskFileSystem::PrepareOutput(const std::string&
   }
   return prepared;
 #endif
+}
+
+std::optional<std::uint64_t> DiskFileSystem::WaitingBytes() const { return disk::WaitingBytes(); }
+
+void DiskFileSystem::SyncFileSystemOf(const std::string& directory) {
+  FileSystemSyncs::SyncWhole(directory);
 }
 
 void DiskFileSystem::ExpectOutputs(std::size_t count) {

@@ -403,7 +403,7 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
   environment.files.ExpectOutputs(selectedNames.size() + 2);  // and the scene and the materials
   ReadAheadFiles ahead(environment.files, JobsOf(request, inputs, includeNames));
   // Every output is held back until the run is complete: a run that fails changes no file.
-  RunTransaction transaction(ahead);
+  RunTransaction transaction(ahead, environment.pipeline);
   const RunEnvironment held{transaction, environment.clock};
   SceneFile scene(held, settings.scene, settings.collectExtents, settings.output.colors);
   RunContext run{held, settings.output, observer, scene};

@@ -3,8 +3,9 @@
 #include <set>
 
 #include "files/background_io.h"
+#include "files/disk_files.h"
 #include "files/temporary_names.h"
-#include "tesslar/mod_std.h"
+#include "pipeline/durability.h"
 
 namespace tesslar {
 
@@ -21,7 +22,10 @@ class RunTransaction::HeldOutput : public OutputFile {
   HeldOutput(std::unique_ptr<OutputFile> file, std::string path, RunTransaction& owner)
       : file_(std::move(file)), path_(std::move(path)), owner_(owner) {}
 
-  void Write(const char* data, std::size_t size) override { file_->Write(data, size); }
+  void Write(const char* data, std::size_t size) override {
+    file_->Write(data, size);
+    owner_.bytes_ += size;
+  }
   void Complete() override { file_->Complete(); }
   void Commit() override {
     file_->Complete();
@@ -39,9 +43,18 @@ std::unique_ptr<OutputFile> RunTransaction::CreateReplacing(const std::string& p
 }
 
 void RunTransaction::Commit() {
-  // All data to the disk first, then every rename: syncs that follow each other let
-  // the system write many files in one go, where a rename between them would not.
-  for (Held& held : held_) held.file->Sync();
+  // All data to the disk first, then every rename: the syncs are not held up by the
+  // renames between them, and each directory is synced once after its renames.
+  HeldOutputs durable;
+  durable.bytes = bytes_;
+  std::set<std::string> directories;
+  for (const Held& held : held_) {
+    durable.files.push_back(held.file.get());
+    if (directories.insert(DirectoryOf(held.path)).second) {
+      durable.directories.push_back(DirectoryOf(held.path));
+    }
+  }
+  MakeDurable(durable, pipeline_);
   // Every target once more before the first is replaced: a refusal changes no file.
   for (Held& held : held_) held.file->CheckTarget();
   const cleanup::DeferInterrupts allOrNothing;
@@ -53,12 +66,7 @@ void RunTransaction::Commit() {
     held_.clear();
     throw;
   }
-  std::set<std::string> directories;
-  for (const Held& held : held_) {
-    const std::string_view name = FileNameOfPath(held.path);
-    directories.emplace(held.path.substr(0, held.path.size() - name.size()));
-  }
-  for (const std::string& directory : directories) files_.SyncDirectory(directory);
+  for (const std::string& directory : durable.directories) files_.SyncDirectory(directory);
   std::size_t half = held_.size();
   BackgroundIo::Pending secondHalf;
   if (held_.size() >= kReleasedInHalves) {

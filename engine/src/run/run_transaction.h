@@ -3,11 +3,13 @@
 // together: a run that fails on the way changes no file, and the scene never names
 // meshes of include files other than those it was written with.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tesslar/file_system.h"
+#include "tesslar/pipeline_files.h"
 
 namespace tesslar {
 
@@ -15,7 +17,8 @@ namespace tesslar {
 // output is only completed and held; Commit puts the held outputs in place.
 class RunTransaction : public FileSystem {
  public:
-  explicit RunTransaction(FileSystem& files) : files_(files) {}
+  // pipeline: what files offer beyond FileSystem, or null.
+  RunTransaction(FileSystem& files, PipelineFiles* pipeline) : files_(files), pipeline_(pipeline) {}
   ~RunTransaction() override = default;  // held outputs go uncommitted: their targets stay
   RunTransaction(const RunTransaction&) = delete;
   RunTransaction& operator=(const RunTransaction&) = delete;
@@ -47,7 +50,9 @@ class RunTransaction : public FileSystem {
   };
 
   FileSystem& files_;
+  PipelineFiles* pipeline_;
   std::vector<Held> held_;
+  std::uint64_t bytes_ = 0;  // written to the held outputs
 };
 
 }  // namespace tesslar
