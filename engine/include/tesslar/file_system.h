@@ -52,10 +52,6 @@ class InputFile {
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
   // The file's size when it is known (binary STL is recognised by it).
   virtual std::optional<std::uint64_t> Size() const { return std::nullopt; }
-  // Whether a file that can read ahead in the background does so (it does at first): a
-  // caller that reads on a thread of its own, in large blocks, has it read straight into
-  // them instead.
-  virtual void ReadAhead(bool wanted) { static_cast<void>(wanted); }
 };
 
 // Output goes to a temporary file beside the target, which replaces the target only

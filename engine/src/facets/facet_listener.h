@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "facets/facet.h"
-#include "files/background_io.h"
 #include "tesslar/extents.h"
 
 namespace tesslar {
@@ -27,11 +26,7 @@ struct RunRecords {
 struct FacetRun {
   // Each as MeshIncludeFile::Triangle writes it, in order.
   std::string_view triangles;
-  Extents extents;
-  // Where a listener that goes on reading the triangles' text after RunRead (writes it
-  // in the background) leaves the work to wait for before the text may change; null
-  // when it must be done with the text at once.
-  BackgroundIo::Pending* textInUse = nullptr;
+  Extents extents;  // the text and the extents are valid for the call only
 };
 
 class FacetListener {

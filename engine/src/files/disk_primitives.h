@@ -57,8 +57,6 @@ int SetMode(int fd, unsigned mode);
 int WriteAll(int fd, const char* data, std::size_t size);
 // Reads up to size bytes at offset into got (0 at the end).
 int ReadAt(int fd, std::uint64_t offset, char* data, std::size_t size, std::size_t& got);
-// Starts writing the file's data to the disk without waiting (where the system can).
-void StartWriteback(int fd);
 int SyncFile(int fd);
 // Syncs the file's data and what is needed to read them back (its size), not its times.
 int SyncData(int fd);

@@ -137,14 +137,6 @@ int ReadAt(int fd, std::uint64_t offset, char* data, std::size_t size, std::size
   }
 }
 
-void StartWriteback(int fd) {
-#ifdef SYNC_FILE_RANGE_WRITE
-  sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);  // a hint: errors show in SyncData
-#else
-  (void)fd;
-#endif
-}
-
 int SyncFile(int fd) { return fsync(fd) == 0 ? 0 : errno; }
 
 int SyncData(int fd) { return fdatasync(fd) == 0 ? 0 : errno; }

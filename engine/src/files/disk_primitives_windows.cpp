@@ -100,8 +100,6 @@ int ReadAt(int fd, std::uint64_t offset, char* data, std::size_t size, std::size
   return 0;
 }
 
-void StartWriteback(int) {}
-
 int SyncFile(int fd) { return _commit(fd) == 0 ? 0 : errno; }
 
 int SyncData(int fd) { return SyncFile(fd); }

@@ -1,10 +1,8 @@
 // Input files on disk: opened so that a FIFO or a device in a file's place cannot block
 // (where the system allows), and read in the caller's blocks, without stdio's buffer.
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -18,8 +16,6 @@
 #include <unistd.h>
 #endif
 
-#include "base/byte_buffer.h"
-#include "files/background_io.h"
 #include "files/disk_files.h"
 #include "files/native_file.h"
 #include "tesslar/file_system.h"
@@ -61,50 +57,17 @@ class DiskInputFile : public InputFile {
 #else
 
 // Read by the system's own calls: the file's size is known from its opening, and once
-// a read has met the end, no call asks again. A large file is read ahead in the
-// background (BackgroundIo), a block at a time, so that the system's copying of the
-// next block overlaps the conversion of this one; a small one never waits for a thread.
+// a read has met the end, no call asks again.
 class DiskInputFile : public InputFile {
  public:
   DiskInputFile(int fd, std::uint64_t size, std::string path)
       : fd_(fd), size_(size), path_(std::move(path)) {}
-  ~DiskInputFile() override {
-    reading_.WaitQuietly();  // the descriptor is in use until then
-    close(fd_);
-  }
+  ~DiskInputFile() override { close(fd_); }
   DiskInputFile(const DiskInputFile&) = delete;
   DiskInputFile& operator=(const DiskInputFile&) = delete;
 
   std::size_t Read(char* buffer, std::size_t size) override {
-    if (size == 0) return 0;
-    if (ahead_) return FromBlock(buffer, size);
-    const std::size_t got = ReadNow(buffer, size);
-    read_ += got;
-    if (got > 0 && read_ >= kAheadFrom && aheadWanted_) {
-      ahead_.emplace(Blocks{ByteBuffer(kBlock), ByteBuffer(kBlock)});
-      ReadNextBlock();
-    }
-    return got;
-  }
-
-  std::optional<std::uint64_t> Size() const override { return size_; }
-  // Once reading ahead has begun it goes on: its block holds bytes not yet handed out.
-  void ReadAhead(bool wanted) override { aheadWanted_ = wanted; }
-
- private:
-  static constexpr std::uint64_t kAheadFrom = std::uint64_t{1} << 20;
-  static constexpr std::size_t kBlock = std::size_t{1} << 20;
-
-  struct Blocks {
-    ByteBuffer current;  // handed out from
-    ByteBuffer next;     // being read
-    std::size_t size = 0;
-    std::size_t offset = 0;
-    std::size_t nextSize = 0;
-  };
-
-  std::size_t ReadNow(char* buffer, std::size_t size) {
-    if (ended_) return 0;
+    if (size == 0 || ended_) return 0;
     for (;;) {
       const ssize_t got = read(fd_, buffer, size);
       if (got > 0) return static_cast<std::size_t>(got);
@@ -116,37 +79,13 @@ class DiskInputFile : public InputFile {
     }
   }
 
-  void ReadNextBlock() {
-    reading_ =
-        BackgroundIo::Run([this] { ahead_->nextSize = ReadNow(ahead_->next.data(), kBlock); },
-                          BackgroundIo::Lane::Reads);
-  }
+  std::optional<std::uint64_t> Size() const override { return size_; }
 
-  std::size_t FromBlock(char* buffer, std::size_t size) {
-    Blocks& blocks = *ahead_;
-    if (blocks.offset == blocks.size) {
-      if (reading_.Empty()) return 0;  // the end was met
-      reading_.Wait();
-      std::swap(blocks.current, blocks.next);
-      blocks.size = blocks.nextSize;
-      blocks.offset = 0;
-      if (blocks.size == 0) return 0;
-      ReadNextBlock();
-    }
-    const std::size_t n = std::min(size, blocks.size - blocks.offset);
-    std::memcpy(buffer, blocks.current.data() + blocks.offset, n);
-    blocks.offset += n;
-    return n;
-  }
-
+ private:
   int fd_;
   std::uint64_t size_;
   std::string path_;
   bool ended_ = false;
-  bool aheadWanted_ = true;
-  std::uint64_t read_ = 0;
-  std::optional<Blocks> ahead_;
-  BackgroundIo::Pending reading_;
 };
 
 #endif

@@ -81,11 +81,6 @@ class FileSystemSyncs {
   static inline std::map<std::string, std::uint64_t> syncedThrough_;
 };
 
-// Writing a large output to the disk is started as soon as it is complete, so that the
-// sync, later, finds little left to write; the smaller ones are left to the sync, which
-// writes them all in one go without a call for each.
-constexpr std::uint64_t kEarlyWritebackFrom = std::uint64_t{1} << 20;
-
 class DiskOutputFile : public OutputFile {
  public:
   // directory: the target's; olderSeen: a file stood at target when the output was
@@ -110,12 +105,10 @@ class DiskOutputFile : public OutputFile {
 
   void Write(const char* data, std::size_t size) override {
     Check(disk::WriteAll(file_.fd, data, size));
-    written_ += size;
   }
 
   void Complete() override {
     if (completed_) return;
-    if (written_ >= kEarlyWritebackFrom) disk::StartWriteback(file_.fd);
     // An anonymous file keeps its descriptor: its name is given at Commit through it.
     // close is where a delayed write error (network file systems) shows up.
     if (!file_.path.empty()) Check(CloseFile());
@@ -216,7 +209,6 @@ class DiskOutputFile : public OutputFile {
   cleanup::RegisteredName asideName_;
   bool budgeted_;
   const bool olderSeen_;
-  std::uint64_t written_ = 0;
   std::uint64_t completion_ = 0;  // its number among the completed outputs
   bool hadOlder_ = false;
   bool completed_ = false;

@@ -1,13 +1,9 @@
 #include "pipeline/durability.h"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <mutex>
-#include <thread>
 
 #include "base/processors.h"
-#include "base/signal_block.h"
+#include "pipeline/spread_work.h"
 
 namespace tesslar {
 
@@ -23,40 +19,6 @@ constexpr std::uint64_t kOthersAtLeast = std::uint64_t{16} << 20;
 // Syncs at once: enough for a journal to gather them, few enough to stay cheap.
 constexpr unsigned kSyncsAtOnce = 8;
 
-// Syncs each output, on several threads where the pipeline allows it.
-void SyncEach(const std::vector<OutputFile*>& files, bool atOnce) {
-  const unsigned threads =
-      atOnce ? std::min({kSyncsAtOnce, std::max(ProcessorCount(), 2u),
-                         static_cast<unsigned>(std::min<std::size_t>(files.size(), 64))})
-             : 1u;
-  if (threads <= 1) {
-    for (OutputFile* file : files) file->Sync();
-    return;
-  }
-  std::atomic<std::size_t> next{0};
-  std::mutex failureMutex;
-  std::exception_ptr failure;
-  const auto work = [&] {
-    for (std::size_t i = next++; i < files.size(); i = next++) {
-      try {
-        files[i]->Sync();
-      } catch (...) {
-        const std::lock_guard<std::mutex> hold(failureMutex);
-        if (!failure) failure = std::current_exception();
-        next = files.size();
-      }
-    }
-  };
-  std::vector<std::thread> helpers;
-  {
-    const SignalBlock noSignals;
-    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
-  }
-  work();
-  for (std::thread& helper : helpers) helper.join();
-  if (failure) std::rethrow_exception(failure);
-}
-
 }  // namespace
 
 DurableBy DurabilityFor(std::size_t outputs, std::uint64_t bytes,
@@ -68,12 +30,13 @@ DurableBy DurabilityFor(std::size_t outputs, std::uint64_t bytes,
 }
 
 void MakeDurable(const HeldOutputs& held, PipelineFiles* pipeline) {
-  if (pipeline != nullptr &&
-      DurabilityFor(held.files.size(), held.bytes, pipeline->WaitingBytes()) ==
-          DurableBy::FileSystem) {
+  if (pipeline != nullptr && DurabilityFor(held.files.size(), held.bytes,
+                                           pipeline->WaitingBytes()) == DurableBy::FileSystem) {
     for (const std::string& directory : held.directories) pipeline->SyncFileSystemOf(directory);
   }
-  SyncEach(held.files, pipeline != nullptr && pipeline->UsableFromAnyThread());
+  const bool atOnce = pipeline != nullptr && pipeline->UsableFromAnyThread();
+  SpreadWork(held.files.size(), atOnce ? std::min(kSyncsAtOnce, std::max(ProcessorCount(), 2u)) : 1,
+             [&](std::size_t i) { held.files[i]->Sync(); });
 }
 
 }  // namespace tesslar

@@ -52,7 +52,6 @@ class PeekedInput : public InputFile {
  public:
   PeekedInput(std::string peeked, InputFile& rest) : peeked_(std::move(peeked)), rest_(rest) {}
   std::size_t Read(char* buffer, std::size_t size) override;
-  void ReadAhead(bool wanted) override { rest_.ReadAhead(wanted); }
 
  private:
   std::string peeked_;

@@ -115,11 +115,8 @@ struct Chunk {
   std::size_t end = 0;
   FacetAssembler::RunCounts counts;
   std::vector<FacetAssembler::RunCounts> steps;
-  FacetRun run;        // its triangles lie in text
-  ByteBuffer text{0};  // kept from chunk to chunk, grown as needed
-  // The write of the run's triangles, from when they are taken: waited for before text
-  // is filled anew (and destroyed before it).
-  BackgroundIo::Pending textInUse;
+  FacetRun run;                // its triangles lie in text
+  ByteBuffer text{0};          // kept from chunk to chunk, grown as needed
   bool scanned = false;        // under the workers' lock
   std::exception_ptr failure;  // of the scan, under the workers' lock
 };
@@ -225,7 +222,6 @@ void ScanChunk(Chunk& chunk, RunRecords records) {
   chunk.counts = {};
   chunk.steps.clear();
   chunk.run = FacetRun{};
-  chunk.run.textInUse = &chunk.textInUse;
   ChunkLines lines(chunk.bytes.data(), chunk.size);
   std::string_view line;
   for (;;) {
@@ -336,8 +332,7 @@ class ChunkPipeline {
 
   void Feed() {
     try {
-      input_.ReadAhead(false);  // this thread is the one that reads ahead
-      std::string carry;        // the bytes after the last LF of the chunk before
+      std::string carry;  // the bytes after the last LF of the chunk before
       for (;;) {
         Chunk* chunk = nullptr;
         {
@@ -394,7 +389,6 @@ class ChunkPipeline {
       hold.unlock();
       std::exception_ptr failure;
       try {
-        chunk.textInUse.Wait();
         ScanChunk(chunk, records_);
       } catch (...) {
         failure = std::current_exception();
@@ -462,8 +456,6 @@ void ReadTextStlFile(InputFile& input, std::optional<std::uint64_t> fileSize,
   std::string rest = std::move(pipeline->Rest());
   const bool ended = pipeline->InputEnded();
   pipeline.reset();  // its threads are through before the input is read here
-  for (const std::unique_ptr<Chunk>& chunk : chunks) chunk->textInUse.Wait();
-  input.ReadAhead(true);
   if (ended) {
     BytesInput last(rest);
     ReadTextStl(last, facets);

@@ -2,18 +2,18 @@
 
 #include <set>
 
-#include "files/background_io.h"
 #include "files/disk_files.h"
 #include "files/temporary_names.h"
 #include "pipeline/durability.h"
+#include "pipeline/spread_work.h"
 
 namespace tesslar {
 
 namespace {
 
-// From this many on, the older files go in two halves at once: removing a file frees
+// From this many on, the older files go on two threads at once: removing a file frees
 // its data, which the system does on the thread that asks.
-constexpr std::size_t kReleasedInHalves = 64;
+constexpr std::size_t kReleasedOnTwoThreads = 64;
 
 }  // namespace
 
@@ -67,16 +67,8 @@ void RunTransaction::Commit() {
     throw;
   }
   for (const std::string& directory : durable.directories) files_.SyncDirectory(directory);
-  std::size_t half = held_.size();
-  BackgroundIo::Pending secondHalf;
-  if (held_.size() >= kReleasedInHalves) {
-    half = held_.size() / 2;
-    secondHalf = BackgroundIo::Run([this, half] {
-      for (std::size_t i = half; i < held_.size(); ++i) held_[i].file->Release();
-    });
-  }
-  for (std::size_t i = 0; i < half; ++i) held_[i].file->Release();
-  secondHalf.WaitQuietly();
+  SpreadWork(held_.size(), held_.size() >= kReleasedOnTwoThreads ? 2 : 1,
+             [this](std::size_t i) { held_[i].file->Release(); });
   held_.clear();
 }
 

@@ -45,8 +45,6 @@ class MeshIncludeFile {
   }
   // Triangles written elsewhere by PutTriangle, in order.
   void Triangles(std::string_view text) { out_.Append(text); }
-  // The same without copying them, as TextWriter::AppendInPlace.
-  BackgroundIo::Pending TrianglesInPlace(std::string_view text) { return out_.AppendInPlace(text); }
   // The bytes Triangle writes for xyz, and writing them from at on (giving their end):
   // the one place of the format, also for triangles formatted away from the file.
   static std::size_t TriangleSize(const std::array<std::string_view, 9>& xyz) {

@@ -21,10 +21,7 @@ class PlainMeshWriter final : public MeshWriter {
   void LooseFacetRead(const Facet& facet) override { include_.Triangle(facet.words); }
   void SolidEnded() override { include_.EndMesh(); }
   std::optional<RunRecords> RunsTaken() const override { return RunRecords{.triangles = true}; }
-  void RunRead(const FacetRun& run) override {
-    if (run.textInUse == nullptr) return include_.Triangles(run.triangles);
-    *run.textInUse = include_.TrianglesInPlace(run.triangles);
-  }
+  void RunRead(const FacetRun& run) override { include_.Triangles(run.triangles); }
 
  private:
   MeshIncludeFile& include_;

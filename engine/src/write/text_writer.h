@@ -1,17 +1,14 @@
 #pragma once
-// Gathers output text in a large buffer and hands it to an OutputFile in big blocks. A
-// full block is written in the background (BackgroundIo) while the next one gathers in
-// a second buffer; a small output, which never fills one, is written at its commit.
+// Gathers output text in a large buffer and hands it to an OutputFile in big blocks; a
+// small output, which never fills one, is written at its commit.
 
 #include <cstddef>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string_view>
 
 #include "base/byte_buffer.h"
 #include "base/copy_text.h"
-#include "files/background_io.h"
 #include "tesslar/file_system.h"
 #include "write/pov_text.h"
 
@@ -20,8 +17,6 @@ namespace tesslar {
 class TextWriter {
  public:
   explicit TextWriter(std::unique_ptr<OutputFile> file);
-  // An uncommitted writer waits for its block in writing before the file goes.
-  ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
@@ -45,13 +40,7 @@ class TextWriter {
     return at;
   }
 
-  // Writes text after what is gathered, in the background, without copying it: the text
-  // must stay as it is until the work returned is done, and that work must be waited for
-  // (it throws FileError) before Commit.
-  BackgroundIo::Pending AppendInPlace(std::string_view text);
-
-  // Writes what is gathered and replaces the target file. Throws FileError, also for a
-  // block that failed in the background.
+  // Writes what is gathered and replaces the target file. Throws FileError.
   void Commit();
 
  private:
@@ -61,9 +50,7 @@ class TextWriter {
 
   std::unique_ptr<OutputFile> file_;
   ByteBuffer buffer_;
-  std::optional<ByteBuffer> spare_;  // the block in writing, from the first flush on
   std::size_t used_ = 0;
-  BackgroundIo::Pending writing_;
 };
 
 }  // namespace tesslar
