@@ -20,13 +20,13 @@
 #include "base/processors.h"
 #include "base/signal_block.h"
 #include "facets/progress_report.h"
+#include "facets/triangle_text.h"
 #include "numbers/pov_number.h"
 #include "read/binary_stl.h"
 #include "read/line_reader.h"
 #include "read/stl_keyword.h"
 #include "read/text_stl.h"
 #include "read/word_cursor.h"
-#include "write/mesh_include_file.h"
 
 namespace tesslar {
 
@@ -187,12 +187,12 @@ class RunScan {
   void Record() {
     ++facets_;
     if (records_.triangles) {
-      const std::size_t size = MeshIncludeFile::TriangleSize(xyz_);
+      const std::size_t size = TriangleText::Size(xyz_);
       if (size > chunk_.text.size() - used_) {
         chunk_.text.Grow(std::max({used_ + size, 2 * chunk_.text.size(), std::size_t{1} << 16}),
                          used_);
       }
-      MeshIncludeFile::PutTriangle(chunk_.text.data() + used_, xyz_);
+      TriangleText::Put(chunk_.text.data() + used_, xyz_);
       used_ += size;
     }
     if (records_.extents) {

@@ -1,12 +1,11 @@
 #pragma once
 // The POV-Ray include file written for one STL file: one mesh declaration per solid.
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "base/copy_text.h"
+#include "facets/triangle_text.h"
 #include "tesslar/run_environment.h"
 #include "write/pov_text.h"
 #include "write/text_writer.h"
@@ -23,48 +22,18 @@ class MeshIncludeFile {
 
   // "#declare SW_Mesh_... = kind {" for the mesh of meshNumber and solidNumber.
   void DeclareMesh(std::int32_t meshNumber, std::int64_t solidNumber, std::string_view kind);
-  // One triangle of a plain mesh, its coordinates copied as they stand: x, y, z of each
-  // corner, the last corner without a comma.
-  void Triangle(const std::array<std::string_view, 9>& xyz) {
+  // One triangle of a plain mesh (TriangleText).
+  void Triangle(const TriangleText::Words& xyz) {
     // One room check for the whole triangle instead of one for each of its parts.
-    if (char* at = out_.Extend(TriangleSize(xyz))) {
-      PutTriangle(at, xyz);
+    if (char* at = out_.Extend(TriangleText::Size(xyz))) {
+      TriangleText::Put(at, xyz);
       return;
     }
-    out_.Append(kBegin);  // words longer than the whole buffer
-    for (std::size_t v = 0; v < 3; ++v) {
-      out_.Append(kStart);
-      out_.Append(xyz[3 * v]);
-      out_.Append(kBetween);
-      out_.Append(xyz[3 * v + 1]);
-      out_.Append(kBetween);
-      out_.Append(xyz[3 * v + 2]);
-      out_.Append(v == 2 ? kLast : kNotLast);
-    }
-    out_.Append(kEnd);
+    // Words longer than the whole buffer.
+    TriangleText::EachPiece(xyz, [this](std::string_view piece) { out_.Append(piece); });
   }
-  // Triangles written elsewhere by PutTriangle, in order.
+  // Triangles formatted elsewhere by TriangleText, in order.
   void Triangles(std::string_view text) { out_.Append(text); }
-  // The bytes Triangle writes for xyz, and writing them from at on (giving their end):
-  // the one place of the format, also for triangles formatted away from the file.
-  static std::size_t TriangleSize(const std::array<std::string_view, 9>& xyz) {
-    std::size_t words = 0;
-    for (const std::string_view word : xyz) words += word.size();
-    return kTriangleFrame + words;
-  }
-  static char* PutTriangle(char* at, const std::array<std::string_view, 9>& xyz) {
-    at = Put(at, kBegin);
-    for (std::size_t v = 0; v < 3; ++v) {
-      at = Put(at, kStart);
-      at = Put(at, xyz[3 * v]);
-      at = Put(at, kBetween);
-      at = Put(at, xyz[3 * v + 1]);
-      at = Put(at, kBetween);
-      at = Put(at, xyz[3 * v + 2]);
-      at = Put(at, v == 2 ? kLast : kNotLast);
-    }
-    return Put(at, kEnd);
-  }
 
   void EndMesh() {
     // Skew to every axis: a ray along it meets no face of a drawn part edge-on.
@@ -81,22 +50,7 @@ class MeshIncludeFile {
   void Commit() { out_.Commit(); }
 
  private:
-  // The line ends are part of the pieces, so that a triangle is copied in 23 parts.
-  static constexpr std::string_view kBegin = "   triangle {\r\n";
-  static constexpr std::string_view kStart = "      < ";
-  static constexpr std::string_view kBetween = " , ";
-  static constexpr std::string_view kLast = " >\r\n";
-  static constexpr std::string_view kNotLast = " > ,\r\n";
-  static constexpr std::string_view kEnd = "   }\r\n";
-  static_assert(kLast.ends_with(kLineEnd) && kEnd.ends_with(kLineEnd));
-  static constexpr std::size_t kTriangleFrame = kBegin.size() + 3 * kStart.size() +
-                                                6 * kBetween.size() + 2 * kNotLast.size() +
-                                                kLast.size() + kEnd.size();
-
-  static char* Put(char* at, std::string_view text) {
-    CopyText(at, text.data(), text.size());
-    return at + text.size();
-  }
+  static_assert(TriangleText::kLineEnd == kLineEnd);
 
   TextWriter out_;
   const bool insideVector_;
