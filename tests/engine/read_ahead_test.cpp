@@ -167,7 +167,7 @@ TEST_P(ReadAhead, FaultsMetAheadReachTheRunOnlyWhereItsOwnReadMeetsThem) {
   observer.wantsProgress = false;
 
   const RunOutcome outcome =
-      ConversionRun(RunEnvironment{files, clock}).Execute(dir.path(), names, observer);
+      ConversionRun(RunEnvironment{files, clock, &files}).Execute(dir.path(), names, observer);
 
   ASSERT_GE(files.aheadOpens, 12) << "every input was to be opened ahead first";
   EXPECT_EQ(outcome.status, c.status);

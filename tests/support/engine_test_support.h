@@ -148,10 +148,10 @@ class RecordingSink : public MeshSink {
   std::vector<std::string>* record_ = &meshes;
 };
 
-// A run environment on the disk with the fixed clock.
+// A run environment on the disk, with its pipeline, and the fixed clock.
 struct TestEnvironment {
   FixedClock clock;
-  RunEnvironment environment{DiskFileSystem::Instance(), clock};
+  RunEnvironment environment{DiskFileSystem::Instance(), clock, &DiskFileSystem::Instance()};
 };
 
 // One input file translated on its own in a temporary directory, with the counters and

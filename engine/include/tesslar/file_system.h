@@ -112,13 +112,6 @@ struct FileFacts {
   }
 };
 
-// The file an output will be written to, made ahead of the output's creation by a
-// thread beside the run; destroyed unused, it is gone without a trace.
-class PreparedOutput {
- public:
-  virtual ~PreparedOutput() = default;
-};
-
 // Keeps other runs, of this process or of others, from writing into a directory while
 // it lives; advisory: only runs ask for it.
 class DirectoryLock {
@@ -155,24 +148,11 @@ class FileSystem {
   virtual LeftoversRemoved RemoveLeftovers(const std::vector<std::string>& /*directories*/) {
     return {};
   }
-  // Whether Inspect and OpenForReading may be called from another thread while the
-  // run's thread uses the file system, so that a run may look at and read its next
-  // files ahead.
-  virtual bool UsableFromAnyThread() const { return false; }
-  // A run is about to create up to count outputs, which may stay open until its end:
-  // room for them may be made at once, cheaper than by turns.
-  virtual void ExpectOutputs(std::size_t /*count*/) {}
-  // Where it changes nothing anyone can see, makes the file that the creation of an
-  // output at path will take, facts being what Inspect just gave for path; nullptr
-  // otherwise. May be called from another thread where UsableFromAnyThread says so.
-  virtual std::unique_ptr<PreparedOutput> PrepareOutput(const std::string& /*path*/,
-                                                        const FileFacts& /*facts*/) {
-    return nullptr;
-  }
 };
 
-// The real file system. An existing target keeps its permission bits; a target that is
-// a symbolic link is replaced by a file, and what the link named stays untouched.
+// The real file system, with all a run's pipeline can use. An existing target keeps its
+// permission bits; a target that is a symbolic link is replaced by a file, and what the
+// link named stays untouched.
 class DiskFileSystem : public FileSystem, public PipelineFiles {
  public:
   // Temporary files are anonymous where the system offers it (they cannot outlive the
@@ -197,15 +177,16 @@ class DiskFileSystem : public FileSystem, public PipelineFiles {
   // (".tesslar.lock") that goes with the lock.
   std::unique_ptr<DirectoryLock> LockDirectory(const std::string& directory) override;
   LeftoversRemoved RemoveLeftovers(const std::vector<std::string>& directories) override;
-  bool UsableFromAnyThread() const override { return true; }
-  std::optional<std::uint64_t> WaitingBytes() const override;
-  void SyncFileSystemOf(const std::string& directory) override;
+
   // Room in the process's descriptor table for the anonymous temporary files.
   void ExpectOutputs(std::size_t count) override;
-  // An anonymous temporary file in the output's directory, with the permission bits the
-  // output will get, where the system offers anonymous files.
+  // The creation from the facts, without a look of its own at the target, into an
+  // anonymous temporary file made now in the output's directory with the permission
+  // bits the output will get, where the system offers anonymous files.
   std::unique_ptr<PreparedOutput> PrepareOutput(const std::string& path,
                                                 const FileFacts& facts) override;
+  std::optional<std::uint64_t> WaitingBytes() const override;
+  void SyncFileSystemOf(const std::string& directory) override;
 
  private:
   Temporaries temporaries_;

@@ -216,36 +216,22 @@ class DiskOutputFile : public OutputFile {
   bool committed_ = false;
 };
 
-thread_local OutputPathSeen* seenNow = nullptr;
-
-// An anonymous file made ahead in an output's directory; its budget goes with it.
-class DiskPreparedOutput : public PreparedOutput {
- public:
-  DiskPreparedOutput(int fd, std::string directory) : fd_(fd), directory_(std::move(directory)) {}
-  ~DiskPreparedOutput() override {
-    if (fd_ < 0) return;
-    disk::Close(fd_);
-    AnonymousBudget::Give();
-  }
-  DiskPreparedOutput(const DiskPreparedOutput&) = delete;
-  DiskPreparedOutput& operator=(const DiskPreparedOutput&) = delete;
-
-  const std::string& directory() const { return directory_; }
-  // The permission bits it was given, when it was given any: those of a regular file
+// What the creation of an output may take from before: what stood at its path, and an
+// anonymous file made in its directory, whose budget goes with it.
+struct Ahead {
+  const FileFacts* facts = nullptr;  // nullptr: the creation looks itself
+  int fd = -1;
+  // The permission bits fd was given, when it was given any: those of a regular file
   // that was not write-protected.
   std::optional<unsigned> mode;
-  // The descriptor, for the output that takes it over with its budget.
-  int Take() { return std::exchange(fd_, -1); }
 
- private:
-  int fd_;
-  std::string directory_;
+  int Take() { return std::exchange(fd, -1); }
 };
 
 #ifndef _WIN32
-// The target as the run's facts show it, where the creation would look at it the same
-// way: not a link, which is looked at itself, nor a path that could not be looked at,
-// which is asked anew for its reason. False where the facts do not do.
+// The target as the facts show it, where the creation would look at it the same way:
+// not a link, which is looked at itself, nor a path that could not be looked at, which
+// is asked anew for its reason. False where the facts do not do.
 bool TargetAsSeen(const std::string& path, const FileFacts& facts, bool knownWritable,
                   disk::Target& target) {
   if (facts.link || facts.kind == FileFacts::Kind::Unreachable) return false;
@@ -258,50 +244,110 @@ bool TargetAsSeen(const std::string& path, const FileFacts& facts, bool knownWri
 }
 #endif
 
+std::unique_ptr<OutputFile> CreateOutput(const std::string& path, bool anonymousWanted,
+                                         Ahead& ahead) {
+  const auto fail = [&](int error) {
+    return FileError(FileError::Access::Write, path, SystemReason(error));
+  };
+  disk::Target older;
+  std::string directory = DirectoryOf(path);
+  bool seen = false;
+#ifndef _WIN32  // the facts have no permission bits there
+  // A file made ahead for a regular file was made for one that may be written.
+  seen = ahead.facts != nullptr && TargetAsSeen(path, *ahead.facts, ahead.fd >= 0, older);
+#endif
+  if (!seen) {
+    if (const int error = disk::InspectTarget(path, older); error != 0) throw fail(error);
+  }
+  if (older.directory) throw fail(EISDIR);
+  // Replacing would go round the protection: rename needs only the directory's rights.
+  if (older.writeProtected) throw fail(EACCES);
+
+  disk::Temporary file;
+  const cleanup::DeferInterrupts untilRegistered;  // a named file is known to the cleanup
+  const bool takesAhead = ahead.fd >= 0;
+  const bool budgeted = takesAhead || (anonymousWanted && AnonymousBudget::Take());
+  if (takesAhead) {
+    file.fd = ahead.Take();
+  } else if (const int error = disk::CreateTemporary(directory, budgeted, file); error != 0) {
+    if (budgeted) AnonymousBudget::Give();
+    throw fail(error);
+  }
+  // A symbolic link is replaced itself: what it names is never written.
+  const int fd = file.fd;
+  const bool anonymous = file.path.empty();
+  if (budgeted && !anonymous) AnonymousBudget::Give();  // the system offers none here
+  auto output = std::make_unique<DiskOutputFile>(std::move(file), path, std::move(directory),
+                                                 budgeted && anonymous, older.exists);
+  if (older.regular) {
+    // Set-user-ID and set-group-ID bits are not handed on to a file of new contents.
+    const unsigned mode = older.mode & ~(disk::kSetUserId | disk::kSetGroupId);
+    const bool given = takesAhead && ahead.mode == mode;
+    if (const int error = given ? 0 : disk::SetMode(fd, mode); error != 0) throw fail(error);
+  }
+  return output;
+}
+
+class DiskPreparedOutput : public PreparedOutput {
+ public:
+  DiskPreparedOutput(std::string path, const FileFacts& facts, bool anonymousWanted)
+      : path_(std::move(path)), facts_(facts), anonymousWanted_(anonymousWanted) {
+    ahead_.facts = &facts_;
+  }
+  ~DiskPreparedOutput() override {
+    if (ahead_.fd < 0) return;
+    disk::Close(ahead_.Take());
+    AnonymousBudget::Give();
+  }
+  DiskPreparedOutput(const DiskPreparedOutput&) = delete;
+  DiskPreparedOutput& operator=(const DiskPreparedOutput&) = delete;
+
+  std::unique_ptr<OutputFile> Create() override {
+    return CreateOutput(path_, anonymousWanted_, ahead_);
+  }
+
+  // Makes the anonymous file ahead, where the output would get one: nothing where it is
+  // refused or the system offers none, and the creation makes its own.
+  void MakeFile() {
+#ifndef _WIN32
+    const bool refused = facts_.kind == FileFacts::Kind::Directory ||
+                         (facts_.kind == FileFacts::Kind::Regular &&
+                          disk::WriteProtected(path_, facts_.permissions));
+    if (!anonymousWanted_ || refused || !AnonymousBudget::Take()) return;
+    int fd = -1;
+    if (disk::CreateAnonymous(DirectoryOf(path_), fd) != 0) {
+      AnonymousBudget::Give();
+      return;
+    }
+    ahead_.fd = fd;
+    if (facts_.kind == FileFacts::Kind::Regular) {
+      const unsigned mode = facts_.permissions & ~(disk::kSetUserId | disk::kSetGroupId);
+      if (disk::SetMode(fd, mode) == 0) ahead_.mode = mode;
+    }
+#endif
+  }
+
+ private:
+  const std::string path_;
+  const FileFacts facts_;
+  const bool anonymousWanted_;
+  Ahead ahead_;
+};
+
 }  // namespace
 
-OutputPathSeen::OutputPathSeen(const std::string& path, const FileFacts& facts,
-                               std::unique_ptr<PreparedOutput> prepared)
-    : path_(path), facts_(facts), prepared_(std::move(prepared)), outer_(seenNow) {
-  seenNow = this;
-}
-
-OutputPathSeen::~OutputPathSeen() { seenNow = outer_; }
-
-OutputPathSeen* OutputPathSeen::For(const std::string& path) {
-  for (OutputPathSeen* seen = seenNow; seen != nullptr; seen = seen->outer_) {
-    if (seen->path_ == path) return seen;
-  }
-  return nullptr;
-}
-
-// Only facts the creation takes as they are (see CreateReplacing) are prepared for; a
-// target it refuses gets nothing.
+// Only facts the creation takes as they are (see TargetAsSeen) are prepared from.
 std::unique_ptr<PreparedOutput> DiskFileSystem::PrepareOutput(const std::string& path,
                                                               const FileFacts& facts) {
 #ifdef _WIN32
   static_cast<void>(path);
   static_cast<void>(facts);
-  return nullptr;  // no anonymous files there
+  return nullptr;  // the facts have no permission bits there, and there are no anonymous files
 #else
-  if (temporaries_ != Temporaries::AnonymousWherePossible || facts.link ||
-      facts.kind == FileFacts::Kind::Unreachable || facts.kind == FileFacts::Kind::Directory ||
-      (facts.kind == FileFacts::Kind::Regular && disk::WriteProtected(path, facts.permissions))) {
-    return nullptr;
-  }
-  if (!AnonymousBudget::Take()) return nullptr;
-  std::string directory = DirectoryOf(path);
-  int fd = -1;
-  if (disk::CreateAnonymous(directory, fd) != 0) {
-    AnonymousBudget::Give();
-    return nullptr;
-  }
-  auto prepared = std::make_unique<DiskPreparedOutput>(fd, std::move(directory));
-  if (facts.kind == FileFacts::Kind::Regular) {
-    const unsigned mode = facts.permissions & ~(disk::kSetUserId | disk::kSetGroupId);
-    if (disk::SetMode(fd, mode) != 0) return nullptr;
-    prepared->mode = mode;
-  }
+  if (facts.link || facts.kind == FileFacts::Kind::Unreachable) return nullptr;
+  auto prepared = std::make_unique<DiskPreparedOutput>(
+      path, facts, temporaries_ == Temporaries::AnonymousWherePossible);
+  prepared->MakeFile();
   return prepared;
 #endif
 }
@@ -319,51 +365,8 @@ void DiskFileSystem::ExpectOutputs(std::size_t count) {
 }
 
 std::unique_ptr<OutputFile> DiskFileSystem::CreateReplacing(const std::string& path) {
-  const auto fail = [&](int error) {
-    return FileError(FileError::Access::Write, path, SystemReason(error));
-  };
-  disk::Target older;
-  OutputPathSeen* const hint = OutputPathSeen::For(path);
-  std::string directory = DirectoryOf(path);
-  std::unique_ptr<PreparedOutput> preparedOne = hint != nullptr ? hint->TakePrepared() : nullptr;
-  auto* prepared = dynamic_cast<DiskPreparedOutput*>(preparedOne.get());
-  if (prepared != nullptr && prepared->directory() != directory) prepared = nullptr;
-  bool seen = false;
-#ifndef _WIN32  // the facts have no permission bits there
-  // What was prepared for a regular file was prepared for one that may be written.
-  seen = hint != nullptr && TargetAsSeen(path, hint->facts(), prepared != nullptr, older);
-#endif
-  if (!seen) {
-    if (const int error = disk::InspectTarget(path, older); error != 0) throw fail(error);
-  }
-  if (older.directory) throw fail(EISDIR);
-  // Replacing would go round the protection: rename needs only the directory's rights.
-  if (older.writeProtected) throw fail(EACCES);
-
-  disk::Temporary file;
-  const cleanup::DeferInterrupts untilRegistered;  // a named file is known to the cleanup
-  const bool takesPrepared = prepared != nullptr;
-  const bool budgeted = takesPrepared || (temporaries_ == Temporaries::AnonymousWherePossible &&
-                                          AnonymousBudget::Take());
-  if (takesPrepared) {
-    file.fd = prepared->Take();
-  } else if (const int error = disk::CreateTemporary(directory, budgeted, file); error != 0) {
-    if (budgeted) AnonymousBudget::Give();
-    throw fail(error);
-  }
-  // A symbolic link is replaced itself: what it names is never written.
-  const int fd = file.fd;
-  const bool anonymous = file.path.empty();
-  if (budgeted && !anonymous) AnonymousBudget::Give();  // the system offers none here
-  auto output = std::make_unique<DiskOutputFile>(std::move(file), path, std::move(directory),
-                                                 budgeted && anonymous, older.exists);
-  if (older.regular) {
-    // Set-user-ID and set-group-ID bits are not handed on to a file of new contents.
-    const unsigned mode = older.mode & ~(disk::kSetUserId | disk::kSetGroupId);
-    const bool given = takesPrepared && prepared->mode == mode;
-    if (const int error = given ? 0 : disk::SetMode(fd, mode); error != 0) throw fail(error);
-  }
-  return output;
+  Ahead nothing;
+  return CreateOutput(path, temporaries_ == Temporaries::AnonymousWherePossible, nothing);
 }
 
 }  // namespace tesslar

@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "files/disk_files.h"
+#include "pipeline/files_ahead.h"
 #include "run/file_translation.h"
-#include "run/read_ahead.h"
 #include "run/run_transaction.h"
 #include "tesslar/mod_std.h"
 #include "write/pov_text.h"
@@ -59,11 +59,14 @@ struct Refusal {
 class InputConversion {
  public:
   // materialsBeside: the run writes the materials include beside the includes.
-  InputConversion(const RunInputs& inputs, ReadAheadFiles& ahead, RunContext& run,
-                  RunOutcome& outcome, bool materialsBeside)
+  InputConversion(const RunInputs& inputs, FilesAhead& ahead, RunTransaction& transaction,
+                  PipelineFiles* pipeline, RunContext& run, RunOutcome& outcome,
+                  bool materialsBeside)
       : files_(run.environment.files),
         inputs_(inputs),
         ahead_(ahead),
+        transaction_(transaction),
+        pipeline_(pipeline),
         materialsKey_(materialsBeside ? PathKey(kMaterialsFileName) : std::string()),
         run_(run),
         outcome_(outcome) {}
@@ -72,7 +75,7 @@ class InputConversion {
   bool Convert(std::size_t i) {
     FileJob job{ahead_.JobAt(i).inputPath, ahead_.JobAt(i).includePath};
     const std::string_view includeName = FileNameOfPath(job.includePath);
-    ReadAheadFiles::Ahead ahead = ahead_.Reach(i);
+    FilesAhead::Ahead ahead = ahead_.Reach(i);
     std::optional<FileFacts>& include = ahead.include;
     if (!include) include = files_.Inspect(job.includePath);
     if (const Refusal refusal = RefusalOf(inputs_[i], *include, job, includeName);
@@ -88,8 +91,16 @@ class InputConversion {
     std::int64_t faults = 0;
     try {
       job.meshNumber = outcome_.converted + 1;
-      const OutputPathSeen seen(job.includePath, *include, std::move(ahead.output));
-      const FileTranslation translation = TranslateStlFile(job, run_);
+      const std::unique_ptr<InputFile> input =
+          ahead.input ? std::move(ahead.input) : files_.OpenForReading(job.inputPath);
+      // The creation from the facts the run has, a look at the target fewer.
+      if (!ahead.output && pipeline_ != nullptr) {
+        ahead.output = pipeline_->PrepareOutput(job.includePath, *include);
+      }
+      std::unique_ptr<OutputFile> output =
+          ahead.output ? transaction_.Hold(ahead.output->Create(), job.includePath)
+                       : transaction_.CreateReplacing(job.includePath);
+      const FileTranslation translation = TranslateStlFile(job, *input, std::move(output), run_);
       if (!translation.written) {
         // No triangle: no include, and nothing of the file in the scene.
         ++outcome_.skipped;
@@ -145,7 +156,9 @@ class InputConversion {
 
   FileSystem& files_;
   const RunInputs& inputs_;
-  ReadAheadFiles& ahead_;
+  FilesAhead& ahead_;
+  RunTransaction& transaction_;
+  PipelineFiles* const pipeline_;
   const std::string materialsKey_;  // the materials include's name as a key, or empty
   // The include paths the run has written, looked up in constant time. An output
   // replaces the directory entry of its name (a link there too, never what it names),
@@ -180,9 +193,9 @@ struct RunRequest {
 
 // Each input's path and its include's, as the run converts them; the include names are
 // those of IncludeNamesOf.
-std::vector<ReadAheadFiles::Job> JobsOf(const RunRequest& request, const RunInputs& inputs,
-                                        const std::vector<IncludeName>& includeNames) {
-  std::vector<ReadAheadFiles::Job> jobs;
+std::vector<FilesAhead::Job> JobsOf(const RunRequest& request, const RunInputs& inputs,
+                                    const std::vector<IncludeName>& includeNames) {
+  std::vector<FilesAhead::Job> jobs;
   jobs.reserve(includeNames.size());
   for (std::size_t i = 0; i < includeNames.size(); ++i) {
     jobs.push_back({JoinPath(request.directory, request.selectedNames[i]),
@@ -400,10 +413,12 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
   const IncludeRoute route(output);
 
   const std::vector<IncludeName> includeNames = IncludeNamesOf(selectedNames);
-  environment.files.ExpectOutputs(selectedNames.size() + 2);  // and the scene and the materials
-  ReadAheadFiles ahead(environment.files, JobsOf(request, inputs, includeNames));
+  PipelineFiles* const pipeline = environment.pipeline;
+  // And the scene and the materials.
+  if (pipeline != nullptr) pipeline->ExpectOutputs(selectedNames.size() + 2);
+  FilesAhead ahead(environment.files, pipeline, JobsOf(request, inputs, includeNames));
   // Every output is held back until the run is complete: a run that fails changes no file.
-  RunTransaction transaction(ahead, environment.pipeline);
+  RunTransaction transaction(environment.files, pipeline);
   const RunEnvironment held{transaction, environment.clock};
   SceneFile scene(held, settings.scene, settings.collectExtents, settings.output.colors);
   RunContext run{held, settings.output, observer, scene};
@@ -412,6 +427,7 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
   const bool sections =
       WrittenAtFinish(settings.scene) && !settings.scene.technical.sections.empty();
   run.insideVector = (materials && UsesGlass(settings.scene)) || sections;
+  if (pipeline == nullptr) run.textChunking = TextChunking::LineByLine();
   const std::string materialsPath = JoinPath(output.scene, kMaterialsFileName);
   std::shared_ptr<TriangleStore> triangles;
   const bool technicalTriangles =
@@ -420,7 +436,8 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
     triangles = std::make_shared<TriangleStore>();
     run.triangles = triangles.get();
   }
-  InputConversion conversion(inputs, ahead, run, outcome, materials && output.OneDirectory());
+  InputConversion conversion(inputs, ahead, transaction, pipeline, run, outcome,
+                             materials && output.OneDirectory());
 
   scene.Create(scenePath, route.directory);
   outcome.convertedFiles.assign(selectedNames.size(), false);

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "facets/facet_listener.h"
+#include "pipeline/text_chunks.h"
 #include "read/binary_stl.h"
 #include "read/facet_assembler.h"
 #include "read/input_faults.h"
-#include "read/text_stl_chunks.h"
 #include "run/triangle_keeper.h"
 #include "tesslar/mod_std.h"
 #include "write/mesh_aliases.h"
@@ -19,8 +19,14 @@
 namespace tesslar {
 
 FileTranslation TranslateStlFile(const FileJob& job, RunContext& run) {
-  const auto input = run.environment.files.OpenForReading(job.inputPath);
-  MeshIncludeFile include(job.includePath, run.environment, run.insideVector);
+  const std::unique_ptr<InputFile> input = run.environment.files.OpenForReading(job.inputPath);
+  return TranslateStlFile(job, *input, run.environment.files.CreateReplacing(job.includePath), run);
+}
+
+FileTranslation TranslateStlFile(const FileJob& job, InputFile& input,
+                                 std::unique_ptr<OutputFile> includeFile, RunContext& run) {
+  MeshIncludeFile include(std::move(includeFile), job.includePath, run.environment.clock,
+                          run.insideVector);
 
   // The road of the facets: the mesh writer first, so that what follows a mesh in the
   // include file comes after it.
@@ -45,7 +51,7 @@ FileTranslation TranslateStlFile(const FileJob& job, RunContext& run) {
 
   FacetAssembler facets(road, run.counters, run.observer, writer->NeedsEveryNumber());
   std::string peeked;
-  const StlProbe probe = ProbeStl(*input, peeked);
+  const StlProbe probe = ProbeStl(input, peeked);
   const auto notStl = [&]() -> FileTranslation {
     run.observer.ShowWarning("Datei " + job.inputPath + " ist keine STL-Datei");
     return {1, false};
@@ -58,11 +64,11 @@ FileTranslation TranslateStlFile(const FileJob& job, RunContext& run) {
   }
   const std::int64_t trianglesBefore = run.counters.Triangles;
   if (probe.form == StlProbe::Form::Binary) {
-    PeekedInput facetRecords(peeked.substr(std::min(peeked.size(), kBinaryStlHeaderSize)), *input);
+    PeekedInput facetRecords(peeked.substr(std::min(peeked.size(), kBinaryStlHeaderSize)), input);
     ReadBinaryStl(facetRecords, probe.complete, peeked, job.inputPath, facets);
   } else {
-    PeekedInput text(std::move(peeked), *input);
-    ReadTextStlFile(text, input->Size(), road.RunsTaken(), run.textChunking, facets);
+    PeekedInput text(std::move(peeked), input);
+    ReadTextStlFile(text, input.Size(), road.RunsTaken(), run.textChunking, facets);
   }
   const InputFaults& faults = facets.Finish();
   FileTranslation result{faults.count() + (sizeFault.empty() ? 0 : 1),

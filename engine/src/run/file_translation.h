@@ -3,10 +3,11 @@
 // the run that lends it its counters, observer, scene and aliases.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "facets/run_counters.h"
-#include "read/text_stl_chunks.h"
+#include "pipeline/text_chunks.h"
 #include "tesslar/conversion_options.h"
 #include "tesslar/run_environment.h"
 #include "tesslar/run_observer.h"
@@ -50,5 +51,9 @@ struct FileTranslation {
 // FileError when the include file cannot be created or a read or write fails; the
 // include file replaces an older one only when it is complete.
 FileTranslation TranslateStlFile(const FileJob& job, RunContext& run);
+// The same with the input opened and the include's output created by the caller, in
+// that order.
+FileTranslation TranslateStlFile(const FileJob& job, InputFile& input,
+                                 std::unique_ptr<OutputFile> include, RunContext& run);
 
 }  // namespace tesslar

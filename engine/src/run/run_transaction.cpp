@@ -39,7 +39,12 @@ class RunTransaction::HeldOutput : public OutputFile {
 };
 
 std::unique_ptr<OutputFile> RunTransaction::CreateReplacing(const std::string& path) {
-  return std::make_unique<HeldOutput>(files_.CreateReplacing(path), path, *this);
+  return Hold(files_.CreateReplacing(path), path);
+}
+
+std::unique_ptr<OutputFile> RunTransaction::Hold(std::unique_ptr<OutputFile> file,
+                                                 std::string path) {
+  return std::make_unique<HeldOutput>(std::move(file), std::move(path), *this);
 }
 
 void RunTransaction::Commit() {

@@ -31,6 +31,9 @@ class RunTransaction : public FileSystem {
     return files_.OpenForReading(path);
   }
   std::unique_ptr<OutputFile> CreateReplacing(const std::string& path) override;
+  // Holds an output for path created elsewhere (PreparedOutput), as CreateReplacing
+  // holds its own.
+  std::unique_ptr<OutputFile> Hold(std::unique_ptr<OutputFile> file, std::string path);
   std::unique_ptr<SpoolFile> CreateSpool(const std::string& besidePath) override {
     return files_.CreateSpool(besidePath);
   }

@@ -1,11 +1,13 @@
 #include "write/mesh_include_file.h"
 
+#include <utility>
+
 namespace tesslar {
 
-MeshIncludeFile::MeshIncludeFile(const std::string& includePath, const RunEnvironment& environment,
-                                 bool insideVector)
-    : out_(environment.files.CreateReplacing(includePath)), insideVector_(insideVector) {
-  WriteFileHead(out_, "// POV-Ray Include file ", includePath, environment.clock);
+MeshIncludeFile::MeshIncludeFile(std::unique_ptr<OutputFile> file, const std::string& includePath,
+                                 const Clock& clock, bool insideVector)
+    : out_(std::move(file)), insideVector_(insideVector) {
+  WriteFileHead(out_, "// POV-Ray Include file ", includePath, clock);
   out_.AppendLine("");
 }
 

@@ -2,11 +2,13 @@
 // The POV-Ray include file written for one STL file: one mesh declaration per solid.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "facets/triangle_text.h"
-#include "tesslar/run_environment.h"
+#include "tesslar/clock.h"
+#include "tesslar/file_system.h"
 #include "write/pov_text.h"
 #include "write/text_writer.h"
 
@@ -14,11 +16,11 @@ namespace tesslar {
 
 class MeshIncludeFile {
  public:
-  // Creates the file (replacing it when complete) and writes its five head lines.
-  // insideVector: every mesh declares an inside, as glass needs to refract (a mesh
-  // has none without, and POV-Ray then ignores its interior).
-  MeshIncludeFile(const std::string& includePath, const RunEnvironment& environment,
-                  bool insideVector = false);
+  // Writes the five head lines into file, the output for includePath (it replaces its
+  // target when complete). insideVector: every mesh declares an inside, as glass needs
+  // to refract (a mesh has none without, and POV-Ray then ignores its interior).
+  MeshIncludeFile(std::unique_ptr<OutputFile> file, const std::string& includePath,
+                  const Clock& clock, bool insideVector = false);
 
   // "#declare SW_Mesh_... = kind {" for the mesh of meshNumber and solidNumber.
   void DeclareMesh(std::int32_t meshNumber, std::int64_t solidNumber, std::string_view kind);

@@ -1,4 +1,4 @@
-#include "read/text_stl_chunks.h"
+#include "pipeline/text_chunks.h"
 
 #include <algorithm>
 #include <array>

@@ -37,6 +37,12 @@ struct TextChunking {
   unsigned workers = 0;
   // When set, the facets taken in runs are added here: how much went on other cores.
   std::int64_t* runFacets = nullptr;
+  // No chunks: every file line by line, as the plain path reads.
+  static TextChunking LineByLine() {
+    TextChunking chunking;
+    chunking.fromFileBytes = UINT64_MAX;
+    return chunking;
+  }
 };
 
 // Reads the text STL input, of fileSize bytes when that is known, into facets: in chunks

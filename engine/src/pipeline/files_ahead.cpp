@@ -1,4 +1,4 @@
-#include "run/read_ahead.h"
+#include "pipeline/files_ahead.h"
 
 #include <algorithm>
 #include <cstring>
@@ -43,10 +43,11 @@ class HeldInput : public InputFile {
 
 }  // namespace
 
-ReadAheadFiles::ReadAheadFiles(FileSystem& files, std::vector<Job> jobs)
-    : files_(files), jobs_(std::move(jobs)) {
+FilesAhead::FilesAhead(FileSystem& files, PipelineFiles* pipeline, std::vector<Job> jobs)
+    : files_(files), pipeline_(pipeline), jobs_(std::move(jobs)) {
   // With one processor a thread beside the run only takes turns with it.
-  if (jobs_.size() < 2 || !files_.UsableFromAnyThread() || ProcessorCount() == 1) {
+  if (jobs_.size() < 2 || pipeline_ == nullptr || !pipeline_->UsableFromAnyThread() ||
+      ProcessorCount() == 1) {
     return;
   }
   done_.resize(jobs_.size());
@@ -58,7 +59,7 @@ ReadAheadFiles::ReadAheadFiles(FileSystem& files, std::vector<Job> jobs)
   }
 }
 
-ReadAheadFiles::~ReadAheadFiles() {
+FilesAhead::~FilesAhead() {
   if (!thread_.joinable()) return;
   {
     const std::lock_guard<std::mutex> hold(mutex_);
@@ -68,7 +69,7 @@ ReadAheadFiles::~ReadAheadFiles() {
   thread_.join();
 }
 
-void ReadAheadFiles::Work() {
+void FilesAhead::Work() {
   std::unique_lock<std::mutex> hold(mutex_);
   while (working_ < jobs_.size()) {
     if (working_ >= reached_ + kJobsAhead || heldBytes_ >= kBytesAhead) {
@@ -92,13 +93,13 @@ void ReadAheadFiles::Work() {
   }
 }
 
-ReadAheadFiles::Done ReadAheadFiles::DoAhead(const Job& job) const {
+FilesAhead::Done FilesAhead::DoAhead(const Job& job) const {
   Done done;
 
   // Whatever goes wrong is left for the run to meet when it does the work itself.
   try {
     done.ahead.include = files_.Inspect(job.includePath);
-    done.ahead.output = files_.PrepareOutput(job.includePath, *done.ahead.include);
+    done.ahead.output = pipeline_->PrepareOutput(job.includePath, *done.ahead.include);
     if (!job.readInput) return done;
     const std::unique_ptr<InputFile> input = files_.OpenForReading(job.inputPath);
     const std::optional<std::uint64_t> size = input->Size();
@@ -116,17 +117,15 @@ ReadAheadFiles::Done ReadAheadFiles::DoAhead(const Job& job) const {
       used += got;
     }
     done.bytes = used;
-    done.input = std::make_unique<HeldInput>(std::move(data), used, size);
+    done.ahead.input = std::make_unique<HeldInput>(std::move(data), used, size);
   } catch (...) {
-    done.input.reset();
+    done.ahead.input.reset();
     done.bytes = 0;
   }
   return done;
 }
 
-ReadAheadFiles::Ahead ReadAheadFiles::Reach(std::size_t i) {
-  handed_.reset();
-  handedPath_.clear();
+FilesAhead::Ahead FilesAhead::Reach(std::size_t i) {
   if (!thread_.joinable()) return {};
   std::unique_lock<std::mutex> hold(mutex_);
   for (std::size_t passed = reached_; passed < i && passed < done_.size(); ++passed) {
@@ -147,16 +146,7 @@ ReadAheadFiles::Ahead ReadAheadFiles::Reach(std::size_t i) {
   }
   hold.unlock();
   if (!done) return {};
-  if (done->input) {
-    handedPath_ = jobs_[i].inputPath;
-    handed_ = std::move(done->input);
-  }
   return std::move(done->ahead);
-}
-
-std::unique_ptr<InputFile> ReadAheadFiles::OpenForReading(const std::string& path) {
-  if (handed_ != nullptr && path == handedPath_) return std::move(handed_);
-  return files_.OpenForReading(path);
 }
 
 }  // namespace tesslar
