@@ -4,7 +4,7 @@
 // its first "outer" line up to the last point where no facet is open before anything
 // else (a solid's start or end, a fault of any kind, a wide number), and record of it
 // what the listeners ask (FacetRun). The calling thread takes the chunks in order: the
-// lines around a run go line by line through ReadTextStl as ever, and so does a run that
+// lines around a run go line by line through ReadTextStl, and so does a run that
 // does not begin where the facets stand quiet (FacetAssembler::Quiet). So every byte
 // written, every fault and line number and every counter is that of reading line by
 // line; only the progress is told a little later within a run, at the end of a facet
