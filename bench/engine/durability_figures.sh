@@ -18,6 +18,8 @@ rounds="${4:-7}"
 megabytes="${5:-100}"
 files="${6:-10000}"
 other="${7:-3072}"
+# shellcheck source=timing.sh
+source "$(dirname "$0")/timing.sh"
 
 root="$(mktemp -d "$3/tesslar-durability.XXXXXX")"
 trap 'rm -rf "$root"' EXIT
@@ -27,21 +29,6 @@ mkdir "$root/one" "$root/small" "$root/copies"
 (cd "$root/small" && ls >"$root/names")
 sync
 
-seconds() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1
-  end=$(date +%s%N)
-  awk -v ns=$((end - start)) 'BEGIN { printf "%.4f\n", ns / 1e9 }'
-}
-median() { sort -n | sed -n "$(((rounds + 1) / 2))p"; }
-ratio() {
-  local a b
-  a="$(printf '%s\n' "${!2}" | median)"
-  b="$(printf '%s\n' "${!3}" | median)"
-  awk -v t="$1" -v a="$a" -v b="$b" \
-    'BEGIN { printf "%-48s %8.3f s  against %8.3f s  = %.2fx\n", t, a, b, a / b }'
-}
 # Before a timed command: nothing waiting, or the other program's data just written.
 quiet() { sync; }
 busy() {

@@ -19,6 +19,8 @@ megabytes="${3:-100}"
 files="${4:-10000}"
 convert="$build/cli/tesslar-convert"
 make_stl="$build/bench/generator/tesslar-make-stl"
+# shellcheck source=timing.sh
+source "$(dirname "$0")/timing.sh"
 
 root="$(mktemp -d /dev/shm/tesslar-figures.XXXXXX)"
 trap 'rm -rf "$root"' EXIT
@@ -29,16 +31,6 @@ if ((megabytes > 0)); then
 fi
 "$make_stl" --files "$root/small" "$files" 10
 (cd "$root/small" && ls >"$root/names")
-
-# Seconds of one run of the command, from a clock read before and after it.
-seconds() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1
-  end=$(date +%s%N)
-  awk -v ns=$((end - start)) 'BEGIN { printf "%.4f\n", ns / 1e9 }'
-}
-median() { sort -n | sed -n "$(((rounds + 1) / 2))p"; }
 
 # compare TITLE -- COMMAND... -- YARDSTICK...: both medians and their ratio.
 compare() {
@@ -56,8 +48,7 @@ compare() {
   local ma mb
   ma="$(printf '%s\n' "${ta[@]}" | median)"
   mb="$(printf '%s\n' "${tb[@]}" | median)"
-  awk -v t="$title" -v a="$ma" -v b="$mb" \
-    'BEGIN { printf "%-44s %8.3f s  against %8.3f s  = %.2fx\n", t, a, b, a / b }'
+  print_ratio "$title" "$ma" "$mb"
 }
 
 cd "$root/one"
@@ -82,13 +73,6 @@ for i in $(seq "$rounds"); do
   again+=("$(cd "$root/run$i" && seconds "$convert" -q --files-from "$root/names")")
   over+=("$(seconds cp -r "$root/small/." "$root/copies/$i/")")
 done
-ratio() {
-  local a b
-  a="$(printf '%s\n' "${!2}" | median)"
-  b="$(printf '%s\n' "${!3}" | median)"
-  awk -v t="$1" -v a="$a" -v b="$b" \
-    'BEGIN { printf "%-44s %8.3f s  against %8.3f s  = %.2fx\n", t, a, b, a / b }'
-}
 ratio "$files x 10 kB, fresh / cp -r" "fresh[@]" "copied[@]"
 ratio "$files x 10 kB, again / cp -r over a copy" "again[@]" "over[@]"
 
