@@ -56,7 +56,7 @@ class CountedOutput : public OutputFile {
 class WholeSyncs : public PipelineFiles {
  public:
   explicit WholeSyncs(std::uint64_t waiting) : waiting_(waiting) {}
-  std::optional<std::uint64_t> WaitingBytes() const override { return waiting_; }
+  std::optional<std::uint64_t> WaitingBytes(const std::string&) const override { return waiting_; }
   void SyncFileSystemOf(const std::string& directory) override { synced.push_back(directory); }
   std::vector<std::string> synced;
 

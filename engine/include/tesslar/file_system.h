@@ -185,7 +185,7 @@ class DiskFileSystem : public FileSystem, public PipelineFiles {
   // bits the output will get, where the system offers anonymous files.
   std::unique_ptr<PreparedOutput> PrepareOutput(const std::string& path,
                                                 const FileFacts& facts) override;
-  std::optional<std::uint64_t> WaitingBytes() const override;
+  std::optional<std::uint64_t> WaitingBytes(const std::string& directory) const override;
   void SyncFileSystemOf(const std::string& directory) override;
 
  private:

@@ -43,9 +43,9 @@ class PipelineFiles {
     static_cast<void>(facts);
     return nullptr;
   }
-  // The bytes of every program that wait to be written to the disk, the run's own
-  // included; nullopt where the system does not tell.
-  virtual std::optional<std::uint64_t> WaitingBytes() const = 0;
+  // The bytes of every program that wait to be written to the disk that holds
+  // directory, the run's own included; nullopt where the system does not tell.
+  virtual std::optional<std::uint64_t> WaitingBytes(const std::string& directory) const = 0;
   // Writes everything of directory's file system to the disk at once, whoever wrote
   // it: outputs complete by then need no sync of their own. Does nothing where the
   // system cannot promise that, or fails: each output's own sync then reports.

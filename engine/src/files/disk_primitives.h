@@ -67,9 +67,10 @@ int SyncData(int fd);
 int SyncFileSystem(int fd, const std::string& directory);
 // Syncs the data of the file at path, which has no descriptor open.
 int SyncDataAt(const std::string& path);
-// The bytes of every file system that wait to be written to a disk, the system's own
-// count (dirty pages and those being written); nullopt where the system keeps none.
-std::optional<std::uint64_t> WaitingBytes();
+// The bytes that wait to be written to the disk that holds directory: none for a file
+// system in memory alone, else the system's own count over every file system (dirty
+// pages and those being written); nullopt where the system keeps none.
+std::optional<std::uint64_t> WaitingBytes(const std::string& directory);
 int Close(int fd);
 // Makes room in the process's descriptor table for count more descriptors in one go.
 // Where the table must grow while other threads of the process run, Linux waits for

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/utsname.h>
+#include <sys/vfs.h>
 #endif
 
 #include <algorithm>
@@ -178,7 +179,14 @@ int SyncDataAt(const std::string& path) {
 }
 
 #ifdef __linux__
-std::optional<std::uint64_t> WaitingBytes() {
+std::optional<std::uint64_t> WaitingBytes(const std::string& directory) {
+  constexpr decltype(statfs::f_type) kTmpfs = 0x01021994;
+  constexpr decltype(statfs::f_type) kRamfs = static_cast<decltype(statfs::f_type)>(0x858458f6);
+  struct statfs where {};
+  if (statfs(directory.empty() ? "." : directory.c_str(), &where) == 0 &&
+      (where.f_type == kTmpfs || where.f_type == kRamfs)) {
+    return 0;
+  }
   std::FILE* info = std::fopen("/proc/meminfo", "re");
   if (info == nullptr) return std::nullopt;
   std::uint64_t total = 0;
@@ -197,7 +205,7 @@ std::optional<std::uint64_t> WaitingBytes() {
   return total;
 }
 #else
-std::optional<std::uint64_t> WaitingBytes() { return std::nullopt; }
+std::optional<std::uint64_t> WaitingBytes(const std::string&) { return std::nullopt; }
 #endif
 
 int Close(int fd) {

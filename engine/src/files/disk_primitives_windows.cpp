@@ -114,7 +114,7 @@ int SyncDataAt(const std::string& path) {
   return error;
 }
 
-std::optional<std::uint64_t> WaitingBytes() { return std::nullopt; }
+std::optional<std::uint64_t> WaitingBytes(const std::string&) { return std::nullopt; }
 
 int Close(int fd) { return _close(fd) == 0 ? 0 : errno; }
 

@@ -352,7 +352,9 @@ std::unique_ptr<PreparedOutput> DiskFileSystem::PrepareOutput(const std::string&
 #endif
 }
 
-std::optional<std::uint64_t> DiskFileSystem::WaitingBytes() const { return disk::WaitingBytes(); }
+std::optional<std::uint64_t> DiskFileSystem::WaitingBytes(const std::string& directory) const {
+  return disk::WaitingBytes(directory);
+}
 
 void DiskFileSystem::SyncFileSystemOf(const std::string& directory) {
   FileSystemSyncs::SyncWhole(directory);

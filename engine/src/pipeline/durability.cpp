@@ -19,6 +19,17 @@ constexpr std::uint64_t kOthersAtLeast = std::uint64_t{16} << 20;
 // Syncs at once: enough for a journal to gather them, few enough to stay cheap.
 constexpr unsigned kSyncsAtOnce = 8;
 
+// What waits for the disk of any of the directories; nullopt where one does not tell.
+std::optional<std::uint64_t> WaitingFor(const HeldOutputs& held, const PipelineFiles& pipeline) {
+  std::uint64_t most = 0;
+  for (const std::string& directory : held.directories) {
+    const std::optional<std::uint64_t> waiting = pipeline.WaitingBytes(directory);
+    if (!waiting) return std::nullopt;
+    most = std::max(most, *waiting);
+  }
+  return most;
+}
+
 }  // namespace
 
 DurableBy DurabilityFor(std::size_t outputs, std::uint64_t bytes,
@@ -31,7 +42,7 @@ DurableBy DurabilityFor(std::size_t outputs, std::uint64_t bytes,
 
 void MakeDurable(const HeldOutputs& held, PipelineFiles* pipeline) {
   if (pipeline != nullptr && DurabilityFor(held.files.size(), held.bytes,
-                                           pipeline->WaitingBytes()) == DurableBy::FileSystem) {
+                                           WaitingFor(held, *pipeline)) == DurableBy::FileSystem) {
     for (const std::string& directory : held.directories) pipeline->SyncFileSystemOf(directory);
   }
   const bool atOnce = pipeline != nullptr && pipeline->UsableFromAnyThread();
