@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "tesslar/extents.h"
+#include "tesslar/look_facts.h"
 #include "tesslar/scene_look.h"
 #include "write/text_writer.h"
 
@@ -15,9 +16,9 @@ namespace tesslar {
 // Half the largest side of extents, halved first so that it stays finite.
 double HalfLargestSide(const Extents& extents);
 
-// The floor's height: below placed's lowest point by a ten-thousandth of its largest
-// side, so that a face lying on it is neither cut nor fights with it.
-double FloorHeight(const Extents& placed);
+// The floor's height (tesslar/look_facts.h): below placed's lowest point by a
+// ten-thousandth of its largest side, so that a face lying on it is neither cut nor
+// fights with it.
 
 // The studio's lines for placed (CanFit holds) seen from location towards lookAt, the
 // numbers written within the head's resolution. A camera that does not stand above the
