@@ -62,7 +62,7 @@ void DrawingThreads::Run(QOpenGLContext* share, int index, bool vertexArrays) {
   unsigned vertexArray = 0;
   QOpenGLExtraFunctions* gl = made ? context.extraFunctions() : nullptr;
   if (gl != nullptr) {
-    program = BuildProgram(kMeshVertex, kMeshFragment, "position", context.isOpenGLES());
+    program = BuildProgram(kMeshVertex, kMeshFragment, "position", context.isOpenGLES(), true);
     if (vertexArrays) {
       gl->glGenVertexArrays(1, &vertexArray);
       gl->glBindVertexArray(vertexArray);

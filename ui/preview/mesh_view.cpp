@@ -41,6 +41,73 @@ Matrix4 Times(const Matrix4& a, const Matrix4& b) {
   return product;
 }
 
+Vector3 Between(const Vector3& from, const Vector3& to) {
+  return {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+}
+double Dot(const Vector3& a, const Vector3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vector3 Cross(const Vector3& a, const Vector3& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+Vector3 Unit(const Vector3& v) {
+  const double length = std::sqrt(Dot(v, v));
+  return length > 0 ? Vector3{v[0] / length, v[1] / length, v[2] / length} : Vector3{0, 0, -1};
+}
+
+// The shadow maps' side in texels.
+constexpr int kShadowMapSide = 1024;
+// How far the studio's soft shadows blur at their edges, in shares of the map: what an
+// area light's side blurs over behind an occluder about half the assembly's size deep.
+constexpr double kSoftShadowDepth = 0.5;
+// A point light's shadow edge, in texels: as sharp as the map allows without stairs.
+constexpr double kHardShadowTexels = 0.75;
+
+// A light's view of the assembly's bounding sphere: from position towards its middle,
+// a square picture that holds the sphere, its depth running from the sphere's near to
+// its far side.
+struct LightView {
+  Matrix4 view{};
+  Matrix4 projection{};
+  Vector3 axis{};
+  double near = 0;
+  double far = 1;
+  double width = 1;  // of the picture at the sphere's middle, in scene units
+};
+
+LightView ViewOfLight(const Vector3& position, const Extents& shown) {
+  LightView light;
+  const Vector3 middle = shown.Center();
+  const double radius = std::max(
+      0.5 * std::sqrt(Dot(Between(shown.min, shown.max), Between(shown.min, shown.max))), 1e-9);
+  const Vector3 towards = Between(position, middle);
+  const double distance = std::max(std::sqrt(Dot(towards, towards)), 1.5 * radius);
+  light.axis = Unit(towards);
+  const Vector3 side = Unit(
+      Cross(light.axis, std::fabs(light.axis[1]) < 0.99 ? Vector3{0, 1, 0} : Vector3{1, 0, 0}));
+  const Vector3 up = Cross(side, light.axis);
+  // Rows: side, up, -axis; the light at the origin.
+  const Vector3 rows[3] = {side, up, {-light.axis[0], -light.axis[1], -light.axis[2]}};
+  for (std::size_t row = 0; row < 3; ++row) {
+    for (std::size_t column = 0; column < 3; ++column)
+      light.view[column * 4 + row] = rows[row][column];
+    light.view[12 + row] = -Dot(rows[row], position);
+  }
+  light.view[15] = 1;
+  light.near = std::max(distance - radius, 1e-3 * distance);
+  light.far = distance + radius;
+  // The sphere seen whole, a little margin round it.
+  const double tangent =
+      1.02 * radius /
+      std::sqrt(std::max(distance * distance - radius * radius, 1e-12 * distance * distance));
+  light.width = 2 * tangent * distance;
+  const double focal = 1 / tangent;
+  light.projection[0] = focal;
+  light.projection[5] = focal;
+  light.projection[10] = -(light.far + light.near) / (light.far - light.near);
+  light.projection[11] = -1;
+  light.projection[14] = -2 * light.far * light.near / (light.far - light.near);
+  return light;
+}
+
 // One picture height dragged turns the view half round.
 constexpr double kOrbitPerHeight = std::numbers::pi;
 constexpr double kZoomPerWheelStep = 1.15;
@@ -76,9 +143,16 @@ void MeshView::ReleaseGl() {
   glDeleteBuffers(1, &skyBuffer_);
   if (vertexArray_ != 0) glDeleteVertexArrays(1, &vertexArray_);
   skyBuffer_ = vertexArray_ = 0;
+  for (ShadowMap& map : shadowMaps_) {
+    glDeleteFramebuffers(1, &map.framebuffer);
+    glDeleteTextures(1, &map.texture);
+    map = {};
+  }
+  shadowsDrawable_ = false;
   meshProgram_.reset();
   skyProgram_.reset();
   shareProgram_.reset();
+  shadowProgram_.reset();
   doneCurrent();
 }
 
@@ -97,6 +171,17 @@ void MeshView::ShowTriangles(std::shared_ptr<const TriangleStore> triangles,
   coarseCorners_.clear();
   shared_ = {};
   sharedCorners_.clear();
+  normals_ = {};
+  cornerNormals_.clear();
+  if (triangles_ && crease_) {
+    normals_ = std::async(std::launch::async, [store = triangles_, crease = *crease_] {
+      std::vector<std::vector<float>> normals;
+      for (const StoredMesh& mesh : store->meshes) {
+        normals.push_back(SmoothCornerNormals(mesh.corners, crease));
+      }
+      return normals;
+    });
+  }
   if (triangles_) {
     coarse_ = std::async(std::launch::async, [store = triangles_, budget = movingBudget_] {
       return CoarseTriangles(*store, budget);
@@ -118,6 +203,51 @@ void MeshView::SetPlacement(const SceneOptions& placement) {
   camera_ = ViewCamera::OfScene(shown_);
   camera_.SetAspect(aspect);
   update();
+}
+
+void MeshView::SetLook(const SceneOptions& options, const SceneRecord& record) {
+  look_ = options.look;
+  material_.reset();
+  materials_.clear();
+  if (options.UsesMaterials()) {
+    material_ = options.material;
+    for (const SceneMesh& mesh : record.meshes) {
+      materials_.emplace_back(mesh.identifier, MaterialOf(options, mesh));
+    }
+  }
+  if (!buffers_.empty()) ApplyLook();
+  update();
+}
+
+void MeshView::SetSmoothNormals(std::optional<double> creaseDegrees) {
+  if (crease_ == creaseDegrees) return;
+  crease_ = creaseDegrees;
+  // The normals are made anew for the triangles shown, as with new triangles.
+  if (triangles_) ShowTriangles(triangles_, placement_);
+}
+
+void MeshView::ApplyLook() {
+  if (!triangles_ || buffers_.size() != triangles_->meshes.size()) return;
+  for (std::size_t i = 0; i < buffers_.size(); ++i) {
+    const StoredMesh& mesh = triangles_->meshes[i];
+    MeshBuffer& gpu = buffers_[i];
+    SceneColor color =
+        mesh.loose ? kNoPigment : kScenePalette[mesh.pigment % kScenePalette.size()].color;
+    gpu.finish = kDefaultFinish;
+    // Loose facets stand outside the assembly that the materials are given to.
+    const auto named = std::find_if(materials_.begin(), materials_.end(), [&](const auto& entry) {
+      return entry.first == mesh.identifier;
+    });
+    const std::optional<Material> material =
+        mesh.loose ? std::nullopt : (named != materials_.end() ? named->second : std::nullopt);
+    if (material) {
+      gpu.finish = FinishOf(*material);
+      if (gpu.finish.pigment) color = *gpu.finish.pigment;
+    }
+    gpu.color[0] = color.red;
+    gpu.color[1] = color.green;
+    gpu.color[2] = color.blue;
+  }
 }
 
 void MeshView::SetCamera(const ViewCamera& camera) {
@@ -152,8 +282,9 @@ void MeshView::initializeGL() {
   connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &MeshView::ReleaseGl,
           Qt::UniqueConnection);
   const bool es = context()->isOpenGLES();
-  meshProgram_ = BuildProgram(kMeshVertex, kMeshFragment, "position", es);
-  skyProgram_ = BuildProgram(kSkyVertex, kSkyFragment, "corner", es);
+  meshProgram_ = BuildProgram(kMeshVertex, kMeshFragment, "position", es, true);
+  skyProgram_ = BuildProgram(kSkyVertex, kSkyFragment, "corner", es, true);
+  shadowProgram_ = BuildProgram(kShadowVertex, kShadowFragment, "position", es);
 
   // A core profile draws nothing without a vertex array object; one serves every draw.
   const QSurfaceFormat format = context()->format();
@@ -170,6 +301,29 @@ void MeshView::initializeGL() {
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);  // STL facets face either way
   uploadPending_ = true;
+
+  // Depth textures, one for each light, that the mesh and sky programs read.
+  shadowsDrawable_ = shadowProgram_->isLinked();
+  for (ShadowMap& map : shadowMaps_) {
+    glGenTextures(1, &map.texture);
+    glBindTexture(GL_TEXTURE_2D, map.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSide, kShadowMapSide, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glGenFramebuffers(1, &map.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, map.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.texture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    shadowsDrawable_ =
+        shadowsDrawable_ && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
 
   // The threads make their contexts while the view draws its first pictures alone.
   const int threads =
@@ -198,10 +352,12 @@ void MeshView::ReleaseBuffers() {
     glDeleteBuffers(1, &mesh.buffer);
     if (mesh.indices != 0) glDeleteBuffers(1, &mesh.indices);
     if (mesh.coarseBuffer != 0) glDeleteBuffers(1, &mesh.coarseBuffer);
+    if (mesh.normals != 0) glDeleteBuffers(1, &mesh.normals);
   }
   buffers_.clear();
   coarseUploaded_ = false;
   sharedUploaded_ = false;
+  normalsUploaded_ = false;
 }
 
 void MeshView::Upload() {
@@ -212,13 +368,9 @@ void MeshView::Upload() {
     MeshBuffer& gpu = buffers_.emplace_back();
     gpu.triangles = static_cast<int>(mesh.TriangleCount());
     gpu.loose = mesh.loose;
-    const SceneColor color =
-        mesh.loose ? kNoPigment : kScenePalette[mesh.pigment % kScenePalette.size()].color;
-    gpu.color[0] = color.red;
-    gpu.color[1] = color.green;
-    gpu.color[2] = color.blue;
     gpu.buffer = Buffer(mesh.corners);
   }
+  ApplyLook();
   // The drawing threads read the buffers in their own contexts.
   if (threads_) glFinish();
 }
@@ -260,8 +412,11 @@ void MeshView::UploadSharedCorners() {
   sharedUploaded_ = true;
   for (std::size_t i = 0; i < buffers_.size(); ++i) {
     const SharedCorners& shared = sharedCorners_[i];
-    // Empty where a mesh has more corners than the numbers count: drawn as it is.
-    if (shared.triangles.size() != 3 * static_cast<std::size_t>(buffers_[i].triangles)) continue;
+    // Empty where a mesh has more corners than the numbers count: drawn as it is. Smooth
+    // normals are the corners' own: such a mesh is drawn from its corners too.
+    if (shared.triangles.size() != 3 * static_cast<std::size_t>(buffers_[i].triangles) || crease_) {
+      continue;
+    }
     MeshBuffer& mesh = buffers_[i];
     glDeleteBuffers(1, &mesh.buffer);
     mesh.buffer = Buffer(shared.positions);
@@ -270,6 +425,22 @@ void MeshView::UploadSharedCorners() {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(shared.triangles.size() * sizeof(std::uint32_t)),
                  shared.triangles.data(), GL_STATIC_DRAW);
+  }
+  if (threads_) glFinish();
+}
+
+void MeshView::UploadNormals() {
+  if (normalsUploaded_ || !crease_) return;
+  if (normals_.valid()) {
+    if (normals_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    cornerNormals_ = normals_.get();
+  }
+  if (cornerNormals_.size() != buffers_.size()) return;
+  normalsUploaded_ = true;
+  for (std::size_t i = 0; i < buffers_.size(); ++i) {
+    // Empty where the mesh is too large to number its corners: drawn flat.
+    if (cornerNormals_[i].size() != 9 * static_cast<std::size_t>(buffers_[i].triangles)) continue;
+    buffers_[i].normals = Buffer(cornerNormals_[i]);
   }
   if (threads_) glFinish();
 }
@@ -283,22 +454,120 @@ void MeshView::paintGL() {
   QElapsedTimer timer;
   timer.start();
   if (vertexArrays_) glBindVertexArray(vertexArray_);
+  MeshFrame frame;
+  const bool coarse = BuildFrame(frame);
+  DrawShadows(frame);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  DrawSky();
-  if (DrawMeshes()) {
+  DrawSky(frame);
+  DrawMeshes(frame);
+  if (!buffers_.empty() && !coarse) {
     // The renderer draws after the calls return: the picture's time is until it is done.
     glFinish();
     fullPictureMs_ = static_cast<double>(timer.nsecsElapsed()) / 1e6;
   }
 }
 
-void MeshView::DrawSky() {
+bool MeshView::BuildFrame(MeshFrame& frame) {
+  drawn_ = 0;
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  frame.width = viewport[2];
+  frame.height = viewport[3];
+  const ViewMatrices matrices = camera_.Matrices(shown_);
+  const Matrix4 placement = PlacementMatrix(placement_);
+  ToFloats(Times(matrices.view, placement), frame.placed);
+  ToFloats(matrices.view, frame.loose);
+  ToFloats(matrices.projection, frame.projection);
+  ToFloats(placement, frame.placement);
+
+  FrameLook& look = frame.look;
+  const Vector3 location = camera_.location();
+  for (std::size_t axis = 0; axis < 3; ++axis)
+    look.camera[axis] = static_cast<float>(location[axis]);
+  look.studio = look_ == SceneLook::Studio;
+  look.floorHeight = static_cast<float>(FloorHeight(shown_));
+  look.floorSeen = look.studio && !shown_.Empty() && location[1] > FloorHeight(shown_);
+  look.shadows = shadowsDrawable_ && !buffers_.empty();
+  const std::vector<LookLight> lights =
+      LightsOfLook(look_, location, camera_.lookAt(), camera_.sky());
+  look.lightCount = static_cast<int>(std::min<std::size_t>(lights.size(), 2));
+  for (int i = 0; i < look.lightCount; ++i) {
+    const LookLight& given = lights[static_cast<std::size_t>(i)];
+    FrameLook::Light& light = look.lights[i];
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      light.position[axis] = static_cast<float>(given.position[axis]);
+    }
+    light.intensity = given.intensity;
+    light.shadowMap = shadowMaps_[i].texture;
+    if (shown_.Empty()) continue;
+    const LightView seen = ViewOfLight(given.position, shown_);
+    ToFloats(Times(seen.projection, seen.view), light.matrix);
+    for (std::size_t axis = 0; axis < 3; ++axis)
+      light.axis[axis] = static_cast<float>(seen.axis[axis]);
+    light.range[0] = static_cast<float>(seen.near);
+    light.range[1] = static_cast<float>(seen.far);
+    const double texel = seen.width / kShadowMapSide;
+    // An area light blurs the edge by its side's share of the way behind the occluder.
+    const double blur =
+        given.side > 0
+            ? kSoftShadowDepth * 0.5 *
+                  std::sqrt(Dot(Between(shown_.min, shown_.max), Between(shown_.min, shown_.max))) *
+                  given.side /
+                  std::sqrt(Dot(Between(given.position, shown_.Center()),
+                                Between(given.position, shown_.Center())))
+            : kHardShadowTexels * texel;
+    light.softness = static_cast<float>(blur / seen.width);
+    light.offset = static_cast<float>(2 * texel + 0.5 * blur);
+  }
+
+  if (buffers_.empty()) return false;
+  UploadSharedCorners();
+  UploadNormals();
+  // The one rule for a coarser picture: only while moving, where the full one is too slow
+  // to follow the mouse, and not before the coarse copy is there.
+  const bool coarse = moving_ && fullPictureMs_ > coarseAboveMs_ && CoarseReady();
+  for (const MeshBuffer& mesh : buffers_) {
+    frame.items.push_back({coarse ? mesh.coarseBuffer : mesh.buffer,
+                           static_cast<std::size_t>(coarse ? mesh.coarseTriangles : mesh.triangles),
+                           mesh.loose, mesh.color, coarse ? 0u : mesh.indices,
+                           coarse ? 0u : mesh.normals, &mesh.finish});
+  }
+  drawn_ = frame.Triangles();
+  return coarse;
+}
+
+void MeshView::DrawShadows(MeshFrame& frame) {
+  if (!frame.look.shadows) return;
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glViewport(0, 0, kShadowMapSide, kShadowMapSide);
+  // The shadow of every mesh, drawn as the picture draws it; only the depth counts.
+  MeshFrame depth = frame;
+  const Matrix4 placement = PlacementMatrix(placement_);
+  for (int i = 0; i < frame.look.lightCount; ++i) {
+    const FrameLook::Light& light = frame.look.lights[i];
+    const LightView seen =
+        ViewOfLight({light.position[0], light.position[1], light.position[2]}, shown_);
+    ToFloats(seen.projection, depth.projection);
+    ToFloats(Times(seen.view, placement), depth.placed);
+    ToFloats(seen.view, depth.loose);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMaps_[i].framebuffer);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    shadowProgram_->bind();
+    shadowProgram_->setUniformValue("range", QVector2D(light.range[0], light.range[1]));
+    depth.DrawDepth(*this, *shadowProgram_);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  // The drawing threads read the maps in their own contexts.
+  if (threads_) glFinish();
+}
+
+void MeshView::DrawSky(const MeshFrame& frame) {
   skyProgram_->bind();
-  const Vector3 forward = Vector3{camera_.lookAt()[0] - camera_.location()[0],
-                                  camera_.lookAt()[1] - camera_.location()[1],
-                                  camera_.lookAt()[2] - camera_.location()[2]};
-  const double length =
-      std::sqrt(forward[0] * forward[0] + forward[1] * forward[1] + forward[2] * forward[2]);
+  frame.look.Apply(*this, *skyProgram_);
+  const Vector3 forward = Between(camera_.location(), camera_.lookAt());
+  const double length = std::sqrt(Dot(forward, forward));
   const auto vector = [](const Vector3& v, double factor) {
     return QVector3D(static_cast<float>(v[0] * factor), static_cast<float>(v[1] * factor),
                      static_cast<float>(v[2] * factor));
@@ -309,10 +578,6 @@ void MeshView::DrawSky() {
   skyProgram_->setUniformValue("forward", vector(forward, direction / length));
   skyProgram_->setUniformValue("right", vector(camera_.PictureRight(), camera_.aspect()));
   skyProgram_->setUniformValue("up", vector(camera_.PictureUp(), 1));
-  skyProgram_->setUniformValue("below", QVector3D(kSkyBelow.red, kSkyBelow.green, kSkyBelow.blue));
-  skyProgram_->setUniformValue("above", QVector3D(kSkyAbove.red, kSkyAbove.green, kSkyAbove.blue));
-  skyProgram_->setUniformValue("spread", kSkySpread);
-  skyProgram_->setUniformValue("gamma", kPictureGamma);
   glDepthMask(GL_FALSE);
   glBindBuffer(GL_ARRAY_BUFFER, skyBuffer_);
   glEnableVertexAttribArray(0);
@@ -321,39 +586,36 @@ void MeshView::DrawSky() {
   glDepthMask(GL_TRUE);
 }
 
-bool MeshView::DrawMeshes() {
-  drawn_ = 0;
+void MeshView::DrawMeshes(const MeshFrame& frame) {
   threadsUsed_ = 1;
-  if (buffers_.empty()) return false;
-  UploadSharedCorners();
-  const ViewMatrices matrices = camera_.Matrices(shown_);
-  MeshFrame frame;
-  GLint viewport[4] = {0, 0, 0, 0};
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  frame.width = viewport[2];
-  frame.height = viewport[3];
-  ToFloats(Times(matrices.view, PlacementMatrix(placement_)), frame.placed);
-  ToFloats(matrices.view, frame.loose);
-  ToFloats(matrices.projection, frame.projection);
-  // The one rule for a coarser picture: only while moving, where the full one is too slow
-  // to follow the mouse, and not before the coarse copy is there.
-  const bool coarse = moving_ && fullPictureMs_ > coarseAboveMs_ && CoarseReady();
-  for (const MeshBuffer& mesh : buffers_) {
-    frame.items.push_back({coarse ? mesh.coarseBuffer : mesh.buffer,
-                           static_cast<std::size_t>(coarse ? mesh.coarseTriangles : mesh.triangles),
-                           mesh.loose, mesh.color, coarse ? 0u : mesh.indices});
+  if (frame.items.empty()) return;
+  // What lets light through is drawn over the rest, each of its faces laid over what
+  // lies behind.
+  MeshFrame opaque = frame;
+  MeshFrame clear = frame;
+  opaque.items.clear();
+  clear.items.clear();
+  for (const MeshFrame::Item& item : frame.items) {
+    (item.finish->filter > 0 ? clear : opaque).items.push_back(item);
   }
-  drawn_ = frame.Triangles();
-  if (threads_ && drawn_ >= kSharedTriangles && threads_->Ready()) {
-    threads_->Start(frame);
-    frame.Draw(*this, *meshProgram_, 0, threads_->ShareBegins(frame, 1));
+  const std::size_t count = opaque.Triangles();
+  if (threads_ && count >= kSharedTriangles && threads_->Ready()) {
+    threads_->Start(opaque);
+    opaque.Draw(*this, *meshProgram_, 0, threads_->ShareBegins(opaque, 1));
     threads_->Wait();
     threadsUsed_ = threads_->shares();
     LayShares();
   } else {
-    frame.Draw(*this, *meshProgram_, 0, drawn_);
+    opaque.Draw(*this, *meshProgram_, 0, count);
   }
-  return !coarse;
+  if (!clear.items.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    clear.Draw(*this, *meshProgram_, 0, clear.Triangles());
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
 }
 
 void MeshView::LayShares() {

@@ -1,7 +1,8 @@
 #pragma once
-// MeshView: draws a run's stored triangles itself with OpenGL, each mesh in its scene
-// colour, shaded flat under a headlight, before the scene's sky, seen through a camera
-// that POV-Ray would render the same. Left drag orbits, middle or Shift+left drag pans,
+// MeshView: draws a run's stored triangles itself with OpenGL as the scene looks, seen
+// through a camera that POV-Ray would render the same: each mesh in its scene colour or
+// its material, under the look's lights with their shadows, before the classic sky or
+// on the studio's floor. Left drag orbits, middle or Shift+left drag pans,
 // the wheel zooms, a double click fits. On a software renderer, threads of their own
 // draw a large picture side by side; while it moves, an assembly too large to follow the
 // mouse in full even so is drawn coarser.
@@ -9,6 +10,9 @@
 #include <cstddef>
 #include <future>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <QOpenGLExtraFunctions>
@@ -16,7 +20,9 @@
 #include <QPoint>
 
 #include "tesslar/coarse_triangles.h"
+#include "tesslar/look_facts.h"
 #include "tesslar/scene_options.h"
+#include "tesslar/scene_record.h"
 #include "tesslar/triangle_store.h"
 #include "tesslar/view_camera.h"
 
@@ -26,6 +32,7 @@ class QTimer;
 namespace tesslar::ui {
 
 class DrawingThreads;
+struct MeshFrame;
 
 class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   Q_OBJECT
@@ -45,6 +52,15 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   // them from that scene's camera; what is in the GPU's memory stays.
   void SetPlacement(const SceneOptions& placement);
   const SceneOptions& placement() const { return placement_; }
+
+  // Draws the look that options give the scene of record: its lights with their shadows,
+  // its surroundings, and each mesh's material (found by its identifier). Until then,
+  // and for meshes that record does not list, the classic look in the scene's colours.
+  void SetLook(const SceneOptions& options, const SceneRecord& record);
+  SceneLook look() const { return look_; }
+  // Smooth normals as the scene's mesh2 has them with this crease angle in degrees, or
+  // none: every face flat.
+  void SetSmoothNormals(std::optional<double> creaseDegrees);
 
   const ViewCamera& camera() const { return camera_; }
   void SetCamera(const ViewCamera& camera);
@@ -78,6 +94,7 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   void WaitForCopies() const {
     if (coarse_.valid()) coarse_.wait();
     if (shared_.valid()) shared_.wait();
+    if (normals_.valid()) normals_.wait();
   }
   // Draws coarser as while the mouse moves it, or in full again.
   void SetMoving(bool moving);
@@ -109,8 +126,15 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
     int triangles = 0;
     unsigned coarseBuffer = 0;
     int coarseTriangles = 0;
+    unsigned normals = 0;  // a smooth normal for each corner, or 0
     float color[3] = {0, 0, 0};
+    SurfaceFinish finish;
     bool loose = false;
+  };
+  // The depth of the meshes seen from one light.
+  struct ShadowMap {
+    unsigned texture = 0;
+    unsigned framebuffer = 0;
   };
 
   void Upload();
@@ -119,12 +143,19 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   bool CoarseReady();
   // Draws from the shared corners from the picture on that they are made.
   void UploadSharedCorners();
+  // Gives each mesh in the GPU's memory its colour and finish by the look.
+  void ApplyLook();
+  // Draws from the smooth normals once they are made.
+  void UploadNormals();
   void ReleaseBuffers();
   // Frees all that lives in the widget's context, before it goes.
   void ReleaseGl();
-  void DrawSky();
-  // Whether it drew them in full.
-  bool DrawMeshes();
+  // What the picture draws of the meshes, coarser or not, with its lights; whether coarser.
+  bool BuildFrame(MeshFrame& frame);
+  // Draws the shadow maps of frame's lights (it uses their textures then).
+  void DrawShadows(MeshFrame& frame);
+  void DrawSky(const MeshFrame& frame);
+  void DrawMeshes(const MeshFrame& frame);
   // Lays the shares that the drawing threads drew over the sky, the nearest in front.
   void LayShares();
 
@@ -143,6 +174,16 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   std::unique_ptr<QOpenGLShaderProgram> meshProgram_;
   std::unique_ptr<QOpenGLShaderProgram> skyProgram_;
   std::unique_ptr<QOpenGLShaderProgram> shareProgram_;
+  std::unique_ptr<QOpenGLShaderProgram> shadowProgram_;
+  ShadowMap shadowMaps_[2];
+  bool shadowsDrawable_ = false;  // the shadow maps' framebuffers are complete
+  SceneLook look_ = SceneLook::Classic;
+  std::optional<Material> material_;  // of every listed mesh not named otherwise
+  std::vector<std::pair<std::string, std::optional<Material>>> materials_;  // by identifier
+  std::optional<double> crease_;
+  std::future<std::vector<std::vector<float>>> normals_;  // made in the background
+  std::vector<std::vector<float>> cornerNormals_;         // once made, for a new context
+  bool normalsUploaded_ = false;
   std::unique_ptr<DrawingThreads> threads_;  // null where the view's context draws alone
   unsigned vertexArray_ = 0;
   unsigned skyBuffer_ = 0;

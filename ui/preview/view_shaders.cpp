@@ -5,37 +5,221 @@
 namespace tesslar::ui {
 
 // GLSL that desktop OpenGL from 3.0 and OpenGL ES 3.0 both take, after its version line.
+// Positions and normals in the scene's coordinates (model places the mesh there); the
+// light is computed there too.
 const char* const kMeshVertex = R"(
+in vec3 position;
+in vec3 normal;
+uniform mat4 model;
+uniform mat4 modelView;
+uniform mat4 projection;
+out vec3 scenePosition;
+out vec3 sceneNormal;
+void main() {
+  scenePosition = (model * vec4(position, 1.0)).xyz;
+  sceneNormal = mat3(model) * normal;
+  gl_Position = projection * (modelView * vec4(position, 1.0));
+}
+)";
+
+// What the meshes, the floor and the sky share: the lights with their shadows, and what
+// a ray meets that leaves the assembly. Colours are linear, as POV-Ray computes them;
+// the picture gets them with its gamma.
+const char* const kLookCommon = R"(
+uniform vec3 cameraPosition;
+uniform int lightCount;
+uniform vec3 lightPosition[2];
+uniform float lightIntensity[2];
+uniform mat4 lightMatrix[2];
+uniform vec3 lightAxis[2];
+uniform vec2 lightRange[2];
+uniform float lightSoftness[2];
+uniform float shadowOffset[2];
+uniform bool shadows;
+uniform highp sampler2D shadowMap0;
+uniform highp sampler2D shadowMap1;
+uniform bool studio;
+uniform vec3 skyBelow;
+uniform vec3 skyAbove;
+uniform float skySpread;
+uniform vec3 background;
+uniform bool floorSeen;
+uniform float floorHeight;
+uniform float floorPigment;
+uniform float floorDiffuse;
+uniform float gamma;
+
+float Stored(int i, vec2 at) {
+  return i == 0 ? texture(shadowMap0, at).r : texture(shadowMap1, at).r;
+}
+
+// Where a point stands in light i's shadow map: its place in the map (xy), its depth
+// (z) and w 0 where the map does not see it. The point is moved off its surface along
+// the normal by the map's coarseness first.
+vec4 InMap(int i, vec3 at, vec3 normal) {
+  vec3 from = at + normal * shadowOffset[i];
+  vec4 clip = lightMatrix[i] * vec4(from, 1.0);
+  if (clip.w <= 0.0) return vec4(0.0);
+  // Beyond the far side, behind all the map holds: in shadow wherever it holds anything.
+  float depth = min((dot(from - lightPosition[i], lightAxis[i]) - lightRange[i].x) /
+                    (lightRange[i].y - lightRange[i].x), 1.0);
+  return vec4(clip.xy / clip.w * 0.5 + 0.5, depth, 1.0);
+}
+
+// How the surface's depth in the map changes across the map, from its change across
+// the pixels (taken where every pixel of the picture takes it): the grid of points
+// that softens the shadow's edge compares each with the surface's own depth there.
+vec2 Slope(vec4 place) {
+  vec3 x = dFdx(place.xyz);
+  vec3 y = dFdy(place.xyz);
+  float determinant = x.x * y.y - x.y * y.x;
+  if (abs(determinant) < 1e-12) return vec2(0.0);
+  vec2 slope = vec2(y.y * x.z - x.y * y.z, x.x * y.z - y.x * x.z) / determinant;
+  // Across an edge of the surface the change means nothing: held to a steep slope.
+  float steepest = 8.0;
+  float length = max(abs(slope.x), abs(slope.y));
+  return length > steepest ? slope * (steepest / length) : slope;
+}
+
+// How much of light i reaches the point placed in its map (1 all, 0 in its shadow):
+// the map read at a grid of points as wide as the light's softness.
+float Lit(int i, vec4 place, vec2 slope) {
+  if (!shadows || place.w == 0.0) return 1.0;
+  // The grid turned by an angle of the pixel's own, so that its steps blur into grain.
+  float angle = 6.2832 * fract(52.9829 * fract(dot(gl_FragCoord.xy, vec2(0.0671, 0.00584))));
+  mat2 turn = mat2(cos(angle), sin(angle), -sin(angle), cos(angle));
+  float lit = 0.0;
+  for (int x = 0; x < 4; ++x) {
+    for (int y = 0; y < 4; ++y) {
+      vec2 offset = turn * (vec2(float(x), float(y)) - 1.5) / 1.5 * lightSoftness[i];
+      vec2 point = place.xy + offset;
+      bool outside = any(lessThan(point, vec2(0.0))) || any(greaterThan(point, vec2(1.0)));
+      float depth = min(place.z + dot(slope, offset), 1.0);
+      lit += outside || Stored(i, point) >= depth ? 1.0 : 0.0;
+    }
+  }
+  return lit / 16.0;
+}
+
+// The floor at a point, each light's share of it given.
+vec3 Floor(vec3 at, float reached[2]) {
+  float light = 0.1;
+  for (int i = 0; i < 2; ++i) {
+    if (i >= lightCount) break;
+    float towards = normalize(lightPosition[i] - at).y;
+    if (towards > 0.0) light += floorDiffuse * lightIntensity[i] * towards * reached[i];
+  }
+  return vec3(floorPigment * light);
+}
+
+// What a ray from the point at meets beyond the assembly, its shadows left out.
+vec3 Surroundings(vec3 at, vec3 ray) {
+  if (studio) {
+    if (floorSeen && ray.y < 0.0 && at.y > floorHeight) {
+      float full[2] = float[2](1.0, 1.0);
+      return Floor(at + ray * ((floorHeight - at.y) / ray.y), full);
+    }
+    return background;
+  }
+  float height = fract((ray.y + 0.5 * skySpread) / skySpread);
+  return mix(skyBelow, skyAbove, height);
+}
+
+vec4 Picture(vec3 color, float alpha) {
+  return vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / gamma)), alpha);
+}
+)";
+
+// The surface's finish as POV-Ray computes it for each light: ambient, diffuse with its
+// brilliance, the specular highlight of its roughness, metallic or not, and the
+// reflection of the surroundings. Without normals in the buffers the triangle's plane
+// comes from the change of its position across the pixels; either face is lit, turned
+// towards the camera.
+const char* const kMeshFragment = R"(
+in vec3 scenePosition;
+in vec3 sceneNormal;
+uniform bool smoothNormals;
+uniform vec3 color;
+uniform float transmit;
+uniform float ambient;
+uniform float diffuse;
+uniform float brilliance;
+uniform float specular;
+uniform float roughness;
+uniform bool metallic;
+uniform vec2 reflection;
+uniform bool reflectionMetallic;
+uniform bool fresnel;
+uniform float ior;
+out vec4 fragColor;
+void main() {
+  vec3 face = cross(dFdx(scenePosition), dFdy(scenePosition));
+  vec3 normal = normalize(smoothNormals ? sceneNormal : face);
+  vec3 view = normalize(cameraPosition - scenePosition);
+  if (dot(normal, view) < 0.0) normal = -normal;
+  vec4 places[2];
+  vec2 slopes[2];
+  for (int i = 0; i < 2; ++i) {
+    places[i] = InMap(i, scenePosition, normal);
+    slopes[i] = Slope(places[i]);
+  }
+  vec3 lit = ambient * color;
+  vec3 shine = vec3(0.0);
+  for (int i = 0; i < 2; ++i) {
+    if (i >= lightCount) break;
+    vec3 light = normalize(lightPosition[i] - scenePosition);
+    float across = dot(normal, light);
+    if (across <= 0.0) continue;
+    float reached = lightIntensity[i] * Lit(i, places[i], slopes[i]);
+    lit += reached * diffuse * pow(across, brilliance) * color;
+    float halfway = max(dot(normal, normalize(light + view)), 0.0);
+    shine += reached * specular * pow(halfway, 1.0 / roughness) * (metallic ? color : vec3(1.0));
+  }
+  float facing = clamp(dot(normal, view), 0.0, 1.0);
+  float share = 1.0 - facing;
+  if (fresnel) {
+    float straight = pow((ior - 1.0) / (ior + 1.0), 2.0);
+    share = straight + (1.0 - straight) * pow(1.0 - facing, 5.0);
+  }
+  float reflected = mix(reflection.x, reflection.y, share);
+  if (reflected > 0.0) {
+    shine += reflected * Surroundings(scenePosition, reflect(-view, normal)) *
+             (reflectionMetallic ? color : vec3(1.0));
+  }
+  // What lets light through keeps only the rest of its own colour; the blending lays
+  // the rest of what lies behind under it.
+  float through = transmit * (color.r + color.g + color.b) / 3.0;
+  fragColor = Picture((1.0 - transmit) * lit + shine, 1.0 - through);
+}
+)";
+
+// The depth of a mesh from a light, along the light's axis from near to far, for the
+// shadow map.
+const char* const kShadowVertex = R"(
 in vec3 position;
 uniform mat4 modelView;
 uniform mat4 projection;
-out vec3 eyePosition;
+out float along;
 void main() {
   vec4 eye = modelView * vec4(position, 1.0);
-  eyePosition = eye.xyz;
+  along = -eye.z;
   gl_Position = projection * eye;
 }
 )";
-
-// Flat shading without normals in the buffers: the triangle's plane from the change of
-// its eye position across the pixels. The headlight lights either face, with the
-// ambient and diffuse shares of POV-Ray's default finish; the colour is written with
-// the gamma of POV-Ray's pictures.
-const char* const kMeshFragment = R"(
-in vec3 eyePosition;
-uniform vec3 color;
-uniform float gamma;
+const char* const kShadowFragment = R"(
+in float along;
+uniform vec2 range;
 out vec4 fragColor;
 void main() {
-  vec3 normal = normalize(cross(dFdx(eyePosition), dFdy(eyePosition)));
-  float light = abs(dot(normal, normalize(-eyePosition)));
-  fragColor = vec4(pow(color * (0.1 + 0.6 * light), vec3(1.0 / gamma)), 1.0);
+  gl_FragDepth = clamp((along - range.x) / (range.y - range.x), 0.0, 1.0);
+  fragColor = vec4(1.0);
 }
 )";
 
-// The sky as POV-Ray's sky_sphere of a head of our own shows it: each pixel's ray, as
-// the camera casts it, coloured by its height with the gradient stretched and moved
-// down (kSeamlessSkyLines).
+// The surroundings behind the assembly: each pixel's ray, as the camera casts it, meets
+// the classic look's sky (a sky_sphere of a head of our own, its gradient stretched and
+// moved down: kSeamlessSkyLines) or the studio's floor with the shadows on it and its
+// background.
 const char* const kSkyVertex = R"(
 in vec2 corner;
 out vec2 picture;
@@ -49,15 +233,18 @@ in vec2 picture;
 uniform vec3 forward;
 uniform vec3 right;
 uniform vec3 up;
-uniform vec3 below;
-uniform vec3 above;
-uniform float spread;
-uniform float gamma;
 out vec4 fragColor;
 void main() {
   vec3 ray = normalize(forward + 0.5 * picture.x * right + 0.5 * picture.y * up);
-  float height = fract((ray.y + 0.5 * spread) / spread);
-  fragColor = vec4(pow(mix(below, above, height), vec3(1.0 / gamma)), 1.0);
+  bool onFloor = studio && floorSeen && ray.y < 0.0;
+  vec3 at = cameraPosition + ray * ((floorHeight - cameraPosition.y) / min(ray.y, -1e-9));
+  float reached[2];
+  for (int i = 0; i < 2; ++i) {
+    vec4 place = InMap(i, at, vec3(0.0, 1.0, 0.0));
+    vec2 slope = Slope(place);
+    reached[i] = onFloor ? Lit(i, place, slope) : 1.0;
+  }
+  fragColor = Picture(onFloor ? Floor(at, reached) : Surroundings(cameraPosition, ray), 1.0);
 }
 )";
 
@@ -106,11 +293,14 @@ QByteArray Versioned(const char* source, bool es) {
 }  // namespace
 
 std::unique_ptr<QOpenGLShaderProgram> BuildProgram(const char* vertex, const char* fragment,
-                                                   const char* attribute, bool es) {
+                                                   const char* attribute, bool es, bool look) {
   auto program = std::make_unique<QOpenGLShaderProgram>();
   program->addShaderFromSourceCode(QOpenGLShader::Vertex, Versioned(vertex, es));
-  program->addShaderFromSourceCode(QOpenGLShader::Fragment, Versioned(fragment, es));
+  program->addShaderFromSourceCode(
+      QOpenGLShader::Fragment,
+      Versioned(look ? (QByteArray(kLookCommon) + fragment).constData() : fragment, es));
   program->bindAttributeLocation(attribute, 0);
+  program->bindAttributeLocation("normal", 1);
   if (!program->link()) qWarning("MeshView: %s", qPrintable(program->log()));
   return program;
 }

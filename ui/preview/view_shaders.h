@@ -12,16 +12,21 @@ namespace tesslar::ui {
 
 // Sources after their version line, which BuildProgram puts in front.
 extern const char* const kMeshVertex;
-extern const char* const kMeshFragment;
+extern const char* const kMeshFragment;  // with the look's part
+extern const char* const kShadowVertex;
+extern const char* const kShadowFragment;
 extern const char* const kSkyVertex;
-extern const char* const kSkyFragment;
+extern const char* const kSkyFragment;  // with the look's part
 extern const char* const kShareVertex;
 // The program that lays the drawing threads' shares (this many) over the view's own.
 QByteArray ShareFragment(int shares);
 
 // The program of these sources for the current context, OpenGL ES or desktop, with
-// attribute bound to location 0; its log is warned about where it does not link.
+// attribute bound to location 0 (and normal to 1); with look, the fragment shader gets
+// the lights, shadows and surroundings that the meshes and the sky share. Its log is
+// warned about where it does not link.
 std::unique_ptr<QOpenGLShaderProgram> BuildProgram(const char* vertex, const char* fragment,
-                                                   const char* attribute, bool es);
+                                                   const char* attribute, bool es,
+                                                   bool look = false);
 
 }  // namespace tesslar::ui
