@@ -53,6 +53,12 @@ Vector3 Unit(const Vector3& v) {
   return length > 0 ? Vector3{v[0] / length, v[1] / length, v[2] / length} : Vector3{0, 0, -1};
 }
 
+// A larger assembly casts its shadows from a coarse copy of at most this many triangles:
+// a software renderer draws each shadow map on one thread, the full triangles would
+// cost several times the picture itself.
+constexpr std::size_t kShadowTriangles = 40000;
+constexpr int kShadowCopyPollMs = 50;
+
 // The shadow maps' side in texels.
 constexpr int kShadowMapSide = 1024;
 // How far the studio's soft shadows blur at their edges, in shares of the map: what an
@@ -126,6 +132,10 @@ MeshView::MeshView(QWidget* parent) : QOpenGLWidget(parent) {
   connect(wheelSettles_, &QTimer::timeout, this, [this] {
     if (dragging_ == Qt::NoButton) SetMoving(false);
   });
+  shadowCopyWait_ = new QTimer(this);
+  shadowCopyWait_->setSingleShot(true);
+  shadowCopyWait_->setInterval(kShadowCopyPollMs);
+  connect(shadowCopyWait_, &QTimer::timeout, this, qOverload<>(&MeshView::update));
 }
 
 MeshView::~MeshView() {
@@ -173,6 +183,8 @@ void MeshView::ShowTriangles(std::shared_ptr<const TriangleStore> triangles,
   sharedCorners_.clear();
   normals_ = {};
   cornerNormals_.clear();
+  shadowCopy_ = {};
+  shadowCorners_.clear();
   if (triangles_ && crease_) {
     normals_ = std::async(std::launch::async, [store = triangles_, crease = *crease_] {
       std::vector<std::vector<float>> normals;
@@ -185,6 +197,9 @@ void MeshView::ShowTriangles(std::shared_ptr<const TriangleStore> triangles,
   if (triangles_) {
     coarse_ = std::async(std::launch::async, [store = triangles_, budget = movingBudget_] {
       return CoarseTriangles(*store, budget);
+    });
+    shadowCopy_ = std::async(std::launch::async, [store = triangles_] {
+      return CoarseTriangles(*store, kShadowTriangles);
     });
     shared_ = std::async(std::launch::async, [store = triangles_] {
       std::vector<SharedCorners> shared;
@@ -353,11 +368,13 @@ void MeshView::ReleaseBuffers() {
     if (mesh.indices != 0) glDeleteBuffers(1, &mesh.indices);
     if (mesh.coarseBuffer != 0) glDeleteBuffers(1, &mesh.coarseBuffer);
     if (mesh.normals != 0) glDeleteBuffers(1, &mesh.normals);
+    if (mesh.shadowBuffer != 0) glDeleteBuffers(1, &mesh.shadowBuffer);
   }
   buffers_.clear();
   coarseUploaded_ = false;
   sharedUploaded_ = false;
   normalsUploaded_ = false;
+  shadowUploaded_ = false;
 }
 
 void MeshView::Upload() {
@@ -399,6 +416,33 @@ bool MeshView::CoarseReady() {
   }
   coarseUploaded_ = true;
   if (threads_) glFinish();
+  return true;
+}
+
+bool MeshView::ShadowCopyReady() {
+  if (shadowUploaded_ || !triangles_ || triangles_->TriangleCount() <= kShadowTriangles)
+    return true;
+  if (shadowCopy_.valid()) {
+    if (shadowCopy_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    shadowCorners_ = shadowCopy_.get();
+  }
+  if (shadowCorners_.size() != buffers_.size()) return false;
+  // The copy's corners stray from the surface by about a cell of its grid: as far as its
+  // triangles' mean side.
+  double sides = 0;
+  std::size_t counted = 0;
+  for (std::size_t i = 0; i < shadowCorners_.size(); ++i) {
+    const std::vector<float>& corners = shadowCorners_[i];
+    buffers_[i].shadowBuffer = Buffer(corners);
+    buffers_[i].shadowTriangles = static_cast<int>(corners.size() / StoredMesh::kFloatsPerTriangle);
+    for (std::size_t at = 0; at + 6 <= corners.size(); at += StoredMesh::kFloatsPerTriangle) {
+      sides += std::hypot(corners[at + 3] - corners[at], corners[at + 4] - corners[at + 1],
+                          corners[at + 5] - corners[at + 2]);
+      ++counted;
+    }
+  }
+  shadowCell_ = counted > 0 ? sides / static_cast<double>(counted) : 0;
+  shadowUploaded_ = true;
   return true;
 }
 
@@ -538,11 +582,29 @@ bool MeshView::BuildFrame(MeshFrame& frame) {
 
 void MeshView::DrawShadows(MeshFrame& frame) {
   if (!frame.look.shadows) return;
+  if (!ShadowCopyReady()) {
+    // Lit in full until the copy that casts the shadows is made.
+    frame.look.shadows = false;
+    shadowCopyWait_->start();
+    return;
+  }
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
   glViewport(0, 0, kShadowMapSide, kShadowMapSide);
-  // The shadow of every mesh, drawn as the picture draws it; only the depth counts.
+  // The shadow of every mesh, drawn as the picture draws it or from its copy for shadows;
+  // only the depth counts.
   MeshFrame depth = frame;
+  if (shadowUploaded_) {
+    const double cell = shadowCell_ * placement_.scale.value_or(1.0);
+    for (std::size_t i = 0; i < buffers_.size() && i < depth.items.size(); ++i) {
+      depth.items[i].buffer = buffers_[i].shadowBuffer;
+      depth.items[i].indices = 0;
+      depth.items[i].triangles = static_cast<std::size_t>(buffers_[i].shadowTriangles);
+    }
+    for (int i = 0; i < frame.look.lightCount; ++i) {
+      frame.look.lights[i].offset += static_cast<float>(cell);
+    }
+  }
   const Matrix4 placement = PlacementMatrix(placement_);
   for (int i = 0; i < frame.look.lightCount; ++i) {
     const FrameLook::Light& light = frame.look.lights[i];

@@ -89,12 +89,13 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   // The threads that drew the last picture.
   int drawingThreadsUsed() const { return threadsUsed_; }
   // Waits until the copies of the triangles shown that are made in the background are
-  // made: the coarse one, and the one with shared corners that the full picture is drawn
-  // from once there.
+  // made: the coarse one, the one with shared corners that the full picture is drawn
+  // from once there, the smooth normals, and the coarser one that casts the shadows.
   void WaitForCopies() const {
     if (coarse_.valid()) coarse_.wait();
     if (shared_.valid()) shared_.wait();
     if (normals_.valid()) normals_.wait();
+    if (shadowCopy_.valid()) shadowCopy_.wait();
   }
   // Draws coarser as while the mouse moves it, or in full again.
   void SetMoving(bool moving);
@@ -126,7 +127,9 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
     int triangles = 0;
     unsigned coarseBuffer = 0;
     int coarseTriangles = 0;
-    unsigned normals = 0;  // a smooth normal for each corner, or 0
+    unsigned normals = 0;       // a smooth normal for each corner, or 0
+    unsigned shadowBuffer = 0;  // the copy that casts the shadow, or 0: the corners
+    int shadowTriangles = 0;
     float color[3] = {0, 0, 0};
     SurfaceFinish finish;
     bool loose = false;
@@ -141,6 +144,9 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   unsigned Buffer(const std::vector<float>& corners);
   // Whether the coarse copy is in the GPU's memory (or needs none); uploads it when done.
   bool CoarseReady();
+  // Whether the shadows can be cast: by the triangles themselves, or by their copy for
+  // shadows once that is in the GPU's memory (uploaded then).
+  bool ShadowCopyReady();
   // Draws from the shared corners from the picture on that they are made.
   void UploadSharedCorners();
   // Gives each mesh in the GPU's memory its colour and finish by the look.
@@ -184,6 +190,11 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   std::future<std::vector<std::vector<float>>> normals_;  // made in the background
   std::vector<std::vector<float>> cornerNormals_;         // once made, for a new context
   bool normalsUploaded_ = false;
+  std::future<std::vector<std::vector<float>>> shadowCopy_;  // made in the background
+  std::vector<std::vector<float>> shadowCorners_;            // once made, for a new context
+  bool shadowUploaded_ = false;
+  double shadowCell_ = 0;  // how far the shadow copy's surface strays from the triangles'
+  QTimer* shadowCopyWait_ = nullptr;         // draws again once the shadow copy is made
   std::unique_ptr<DrawingThreads> threads_;  // null where the view's context draws alone
   unsigned vertexArray_ = 0;
   unsigned skyBuffer_ = 0;
