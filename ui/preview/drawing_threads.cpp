@@ -59,17 +59,20 @@ void DrawingThreads::Run(QOpenGLContext* share, int index, bool vertexArrays) {
   context.setShareContext(share);
   const bool made = context.create() && context.makeCurrent(&worker.surface);
   std::unique_ptr<QOpenGLShaderProgram> program;
+  std::unique_ptr<QOpenGLShaderProgram> surfaces;
   unsigned vertexArray = 0;
   QOpenGLExtraFunctions* gl = made ? context.extraFunctions() : nullptr;
   if (gl != nullptr) {
     program = BuildProgram(kMeshVertex, kMeshFragment, "position", context.isOpenGLES(), true);
+    surfaces = BuildProgram(kMeshVertex, kSurfaceFragment, "position", context.isOpenGLES(), true);
     if (vertexArrays) {
       gl->glGenVertexArrays(1, &vertexArray);
       gl->glBindVertexArray(vertexArray);
     }
     gl->glGenFramebuffers(1, &worker.framebuffer);
   }
-  const bool drawing = gl != nullptr && program->isLinked() && Resize(*gl, worker, 1, 1);
+  const bool drawing =
+      gl != nullptr && program->isLinked() && surfaces->isLinked() && Resize(*gl, worker, 1, 1);
   std::uint64_t seen = 0;
   {
     const std::lock_guard lock(mutex_);
@@ -84,7 +87,7 @@ void DrawingThreads::Run(QOpenGLContext* share, int index, bool vertexArrays) {
       seen = generation_;
       frame = frame_;
     }
-    DrawShare(*gl, *program, worker, *frame, index);
+    DrawShare(*gl, *program, *surfaces, worker, *frame, index);
     {
       const std::lock_guard lock(mutex_);
       if (--pending_ == 0) done_.notify_one();
@@ -96,6 +99,7 @@ void DrawingThreads::Run(QOpenGLContext* share, int index, bool vertexArrays) {
     gl->glDeleteTextures(1, &worker.depth);
     if (vertexArray != 0) gl->glDeleteVertexArrays(1, &vertexArray);
     program.reset();
+    surfaces.reset();
     context.doneCurrent();
   }
 }
@@ -119,8 +123,9 @@ bool DrawingThreads::Resize(QOpenGLExtraFunctions& gl, Thread& worker, int width
   return gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
-void DrawingThreads::DrawShare(QOpenGLExtraFunctions& gl, QOpenGLShaderProgram& program,
-                               Thread& worker, const MeshFrame& frame, int index) const {
+void DrawingThreads::DrawShare(QOpenGLExtraFunctions& gl, QOpenGLShaderProgram& shaded,
+                               QOpenGLShaderProgram& surfaces, Thread& worker,
+                               const MeshFrame& frame, int index) const {
   if (worker.width != frame.width || worker.height != frame.height) {
     Resize(gl, worker, frame.width, frame.height);
   }
@@ -129,7 +134,8 @@ void DrawingThreads::DrawShare(QOpenGLExtraFunctions& gl, QOpenGLShaderProgram& 
   gl.glEnable(GL_DEPTH_TEST);
   gl.glDisable(GL_CULL_FACE);
   gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  frame.Draw(gl, program, ShareBegins(frame, index + 1), ShareBegins(frame, index + 2));
+  frame.Draw(gl, frame.surfaces ? surfaces : shaded, ShareBegins(frame, index + 1),
+             ShareBegins(frame, index + 2));
   // The view samples the textures in its own context: they must be complete first.
   gl.glFinish();
 }

@@ -75,8 +75,9 @@ class DrawingThreads {
   void Run(QOpenGLContext* share, int index, bool vertexArrays);
   // Gives the thread's textures this size; false where its framebuffer cannot be drawn into.
   static bool Resize(QOpenGLExtraFunctions& gl, Thread& worker, int width, int height);
-  void DrawShare(QOpenGLExtraFunctions& gl, QOpenGLShaderProgram& program, Thread& worker,
-                 const MeshFrame& frame, int index) const;
+  void DrawShare(QOpenGLExtraFunctions& gl, QOpenGLShaderProgram& shaded,
+                 QOpenGLShaderProgram& surfaces, Thread& worker, const MeshFrame& frame,
+                 int index) const;
 
   std::vector<std::unique_ptr<Thread>> threads_;
   std::mutex mutex_;

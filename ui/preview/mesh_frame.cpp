@@ -96,6 +96,7 @@ void MeshFrame::Draw(QOpenGLExtraFunctions& gl, QOpenGLShaderProgram& program, s
       program.setUniformValue("fresnel", finish.fresnel);
       program.setUniformValue("ior", finish.ior);
       program.setUniformValue("smoothNormals", item.normals != 0);
+      program.setUniformValue("finishNumber", item.finishNumber);
       if (item.normals != 0) {
         gl.glEnableVertexAttribArray(1);
         gl.glBindBuffer(GL_ARRAY_BUFFER, item.normals);

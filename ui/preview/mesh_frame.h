@@ -47,6 +47,7 @@ struct MeshFrame {
     unsigned indices = 0;  // the triangles' numbers of positions, or 0: corners as they are
     unsigned normals = 0;  // a normal for each corner, or 0: the face's own
     const SurfaceFinish* finish = &kDefaultFinish;
+    float finishNumber = 0;  // its row in the picture pass's finishes, as a share of 255
   };
   int width = 0;
   int height = 0;
@@ -56,6 +57,9 @@ struct MeshFrame {
   float placement[16];
   std::vector<Item> items;
   FrameLook look;
+  // Whether the meshes' surfaces are drawn for the picture pass (kSurfaceFragment), not
+  // shaded as they are drawn.
+  bool surfaces = false;
 
   std::size_t Triangles() const {
     std::size_t count = 0;

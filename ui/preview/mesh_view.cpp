@@ -53,10 +53,57 @@ Vector3 Unit(const Vector3& v) {
   return length > 0 ? Vector3{v[0] / length, v[1] / length, v[2] / length} : Vector3{0, 0, -1};
 }
 
-// A larger assembly casts its shadows from a coarse copy of at most this many triangles:
-// a software renderer draws each shadow map on one thread, the full triangles would
-// cost several times the picture itself.
-constexpr std::size_t kShadowTriangles = 40000;
+// The inverse of m, or the identity where it has none.
+Matrix4 Inverse(const Matrix4& m) {
+  // The adjugate over the determinant, by the 2x2 minors of the upper and lower rows.
+  const auto at = [&](int row, int column) {
+    return m[static_cast<std::size_t>(column * 4 + row)];
+  };
+  const double s0 = at(0, 0) * at(1, 1) - at(1, 0) * at(0, 1);
+  const double s1 = at(0, 0) * at(1, 2) - at(1, 0) * at(0, 2);
+  const double s2 = at(0, 0) * at(1, 3) - at(1, 0) * at(0, 3);
+  const double s3 = at(0, 1) * at(1, 2) - at(1, 1) * at(0, 2);
+  const double s4 = at(0, 1) * at(1, 3) - at(1, 1) * at(0, 3);
+  const double s5 = at(0, 2) * at(1, 3) - at(1, 2) * at(0, 3);
+  const double c5 = at(2, 2) * at(3, 3) - at(3, 2) * at(2, 3);
+  const double c4 = at(2, 1) * at(3, 3) - at(3, 1) * at(2, 3);
+  const double c3 = at(2, 1) * at(3, 2) - at(3, 1) * at(2, 2);
+  const double c2 = at(2, 0) * at(3, 3) - at(3, 0) * at(2, 3);
+  const double c1 = at(2, 0) * at(3, 2) - at(3, 0) * at(2, 2);
+  const double c0 = at(2, 0) * at(3, 1) - at(3, 0) * at(2, 1);
+  const double determinant = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+  Matrix4 inverse{};
+  if (!(std::fabs(determinant) > 0)) {
+    inverse[0] = inverse[5] = inverse[10] = inverse[15] = 1;
+    return inverse;
+  }
+  const double d = 1 / determinant;
+  const double rows[4][4] = {{(at(1, 1) * c5 - at(1, 2) * c4 + at(1, 3) * c3) * d,
+                              (-at(0, 1) * c5 + at(0, 2) * c4 - at(0, 3) * c3) * d,
+                              (at(3, 1) * s5 - at(3, 2) * s4 + at(3, 3) * s3) * d,
+                              (-at(2, 1) * s5 + at(2, 2) * s4 - at(2, 3) * s3) * d},
+                             {(-at(1, 0) * c5 + at(1, 2) * c2 - at(1, 3) * c1) * d,
+                              (at(0, 0) * c5 - at(0, 2) * c2 + at(0, 3) * c1) * d,
+                              (-at(3, 0) * s5 + at(3, 2) * s2 - at(3, 3) * s1) * d,
+                              (at(2, 0) * s5 - at(2, 2) * s2 + at(2, 3) * s1) * d},
+                             {(at(1, 0) * c4 - at(1, 1) * c2 + at(1, 3) * c0) * d,
+                              (-at(0, 0) * c4 + at(0, 1) * c2 - at(0, 3) * c0) * d,
+                              (at(3, 0) * s4 - at(3, 1) * s2 + at(3, 3) * s0) * d,
+                              (-at(2, 0) * s4 + at(2, 1) * s2 - at(2, 3) * s0) * d},
+                             {(-at(1, 0) * c3 + at(1, 1) * c1 - at(1, 2) * c0) * d,
+                              (at(0, 0) * c3 - at(0, 1) * c1 + at(0, 2) * c0) * d,
+                              (-at(3, 0) * s3 + at(3, 1) * s1 - at(3, 2) * s0) * d,
+                              (at(2, 0) * s3 - at(2, 1) * s1 + at(2, 2) * s0) * d}};
+  for (std::size_t row = 0; row < 4; ++row) {
+    for (std::size_t column = 0; column < 4; ++column)
+      inverse[column * 4 + row] = rows[row][column];
+  }
+  return inverse;
+}
+
+// A larger assembly casts its shadows from a coarse copy (kShadowTriangles): a software
+// renderer draws each shadow map on one thread, the full triangles would cost several
+// times the picture itself. Until the copy is made the view asks again this often.
 constexpr int kShadowCopyPollMs = 50;
 
 // The shadow maps' side in texels.
@@ -159,8 +206,17 @@ void MeshView::ReleaseGl() {
     map = {};
   }
   shadowsDrawable_ = false;
+  glDeleteFramebuffers(1, &surfaceFramebuffer_);
+  glDeleteTextures(1, &surfaceNormals_);
+  glDeleteTextures(1, &surfaceDepth_);
+  glDeleteTextures(1, &finishTexture_);
+  surfaceFramebuffer_ = surfaceNormals_ = surfaceDepth_ = finishTexture_ = 0;
+  surfaceWidth_ = surfaceHeight_ = 0;
+  surfaceComplete_ = false;
+  finishesChanged_ = true;
   meshProgram_.reset();
-  skyProgram_.reset();
+  pictureProgram_.reset();
+  surfaceProgram_.reset();
   shareProgram_.reset();
   shadowProgram_.reset();
   doneCurrent();
@@ -198,8 +254,8 @@ void MeshView::ShowTriangles(std::shared_ptr<const TriangleStore> triangles,
     coarse_ = std::async(std::launch::async, [store = triangles_, budget = movingBudget_] {
       return CoarseTriangles(*store, budget);
     });
-    shadowCopy_ = std::async(std::launch::async, [store = triangles_] {
-      return CoarseTriangles(*store, kShadowTriangles);
+    shadowCopy_ = std::async(std::launch::async, [store = triangles_, budget = shadowBudget_] {
+      return CoarseTriangles(*store, budget);
     });
     shared_ = std::async(std::launch::async, [store = triangles_] {
       std::vector<SharedCorners> shared;
@@ -263,6 +319,83 @@ void MeshView::ApplyLook() {
     gpu.color[1] = color.green;
     gpu.color[2] = color.blue;
   }
+  // Each colour with each finish once: the palette's few by the materials' few.
+  std::vector<const MeshBuffer*> distinct;
+  finishRows_.clear();
+  for (MeshBuffer& gpu : buffers_) {
+    const SurfaceFinish& f = gpu.finish;
+    const auto same = std::find_if(distinct.begin(), distinct.end(), [&](const MeshBuffer* other) {
+      const SurfaceFinish& g = other->finish;
+      return std::equal(gpu.color, gpu.color + 3, other->color) && f.filter == g.filter &&
+             f.ambient == g.ambient && f.diffuse == g.diffuse && f.brilliance == g.brilliance &&
+             f.specular == g.specular && f.roughness == g.roughness && f.metallic == g.metallic &&
+             f.reflectionMin == g.reflectionMin && f.reflectionMax == g.reflectionMax &&
+             f.reflectionMetallic == g.reflectionMetallic && f.fresnel == g.fresnel &&
+             f.ior == g.ior;
+    });
+    std::size_t number = static_cast<std::size_t>(same - distinct.begin());
+    if (same == distinct.end()) {
+      // The surfaces' buffer holds a byte for the number: past its last, the last.
+      number = std::min<std::size_t>(distinct.size(), 255);
+      if (number == distinct.size()) distinct.push_back(&gpu);
+    }
+    gpu.finishNumber = static_cast<float>(number) / 255.0f;
+  }
+  const std::size_t columns = std::max<std::size_t>(distinct.size(), 1);
+  finishRows_.assign(16 * columns, 0.0f);
+  for (std::size_t column = 0; column < distinct.size(); ++column) {
+    const MeshBuffer& gpu = *distinct[column];
+    const SurfaceFinish& f = gpu.finish;
+    const float rows[4][4] = {
+        {gpu.color[0], gpu.color[1], gpu.color[2], f.filter},
+        {f.ambient, f.diffuse, f.brilliance, f.specular},
+        {std::max(f.roughness, 1e-4f), f.metallic ? 1.0f : 0.0f, f.reflectionMin, f.reflectionMax},
+        {f.reflectionMetallic ? 1.0f : 0.0f, f.fresnel ? 1.0f : 0.0f, f.ior, 0.0f}};
+    for (std::size_t row = 0; row < 4; ++row) {
+      std::copy(rows[row], rows[row] + 4, &finishRows_[(row * columns + column) * 4]);
+    }
+  }
+  finishesChanged_ = true;
+}
+
+void MeshView::UploadFinishes() {
+  if (!finishesChanged_ || finishRows_.empty()) return;
+  finishesChanged_ = false;
+  if (finishTexture_ == 0) glGenTextures(1, &finishTexture_);
+  glBindTexture(GL_TEXTURE_2D, finishTexture_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, static_cast<GLsizei>(finishRows_.size() / 16), 4, 0,
+               GL_RGBA, GL_FLOAT, finishRows_.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+bool MeshView::SurfaceBuffers(int width, int height) {
+  if (surfaceFramebuffer_ != 0 && width == surfaceWidth_ && height == surfaceHeight_) {
+    return surfaceComplete_;
+  }
+  surfaceWidth_ = width;
+  surfaceHeight_ = height;
+  if (surfaceFramebuffer_ == 0) {
+    glGenFramebuffers(1, &surfaceFramebuffer_);
+    glGenTextures(1, &surfaceNormals_);
+    glGenTextures(1, &surfaceDepth_);
+  }
+  const auto texture = [&](unsigned name, GLint inside, GLenum format, GLenum type) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, inside, width, height, 0, format, type, nullptr);
+  };
+  texture(surfaceNormals_, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
+  texture(surfaceDepth_, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, surfaceFramebuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surfaceNormals_, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, surfaceDepth_, 0);
+  surfaceComplete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+  return surfaceComplete_;
 }
 
 void MeshView::SetCamera(const ViewCamera& camera) {
@@ -298,7 +431,8 @@ void MeshView::initializeGL() {
           Qt::UniqueConnection);
   const bool es = context()->isOpenGLES();
   meshProgram_ = BuildProgram(kMeshVertex, kMeshFragment, "position", es, true);
-  skyProgram_ = BuildProgram(kSkyVertex, kSkyFragment, "corner", es, true);
+  pictureProgram_ = BuildProgram(kPictureVertex, kPictureFragment, "corner", es, true);
+  surfaceProgram_ = BuildProgram(kMeshVertex, kSurfaceFragment, "position", es, true);
   shadowProgram_ = BuildProgram(kShadowVertex, kShadowFragment, "position", es);
 
   // A core profile draws nothing without a vertex array object; one serves every draw.
@@ -420,8 +554,7 @@ bool MeshView::CoarseReady() {
 }
 
 bool MeshView::ShadowCopyReady() {
-  if (shadowUploaded_ || !triangles_ || triangles_->TriangleCount() <= kShadowTriangles)
-    return true;
+  if (shadowUploaded_ || !triangles_ || triangles_->TriangleCount() <= shadowBudget_) return true;
   if (shadowCopy_.valid()) {
     if (shadowCopy_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
     shadowCorners_ = shadowCopy_.get();
@@ -501,9 +634,23 @@ void MeshView::paintGL() {
   MeshFrame frame;
   const bool coarse = BuildFrame(frame);
   DrawShadows(frame);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  DrawSky(frame);
-  DrawMeshes(frame);
+  UploadFinishes();
+  frame.surfaces = surfacePass_ && !frame.items.empty() && pictureProgram_->isLinked() &&
+                   surfaceProgram_->isLinked() && finishTexture_ != 0 &&
+                   SurfaceBuffers(frame.width, frame.height);
+  if (frame.surfaces) {
+    glBindFramebuffer(GL_FRAMEBUFFER, surfaceFramebuffer_);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawMeshes(frame);
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawPicture(frame);
+  } else {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawPicture(frame);
+    DrawMeshes(frame);
+  }
+  DrawClear(frame);
   if (!buffers_.empty() && !coarse) {
     // The renderer draws after the calls return: the picture's time is until it is done.
     glFinish();
@@ -574,7 +721,7 @@ bool MeshView::BuildFrame(MeshFrame& frame) {
     frame.items.push_back({coarse ? mesh.coarseBuffer : mesh.buffer,
                            static_cast<std::size_t>(coarse ? mesh.coarseTriangles : mesh.triangles),
                            mesh.loose, mesh.color, coarse ? 0u : mesh.indices,
-                           coarse ? 0u : mesh.normals, &mesh.finish});
+                           coarse ? 0u : mesh.normals, &mesh.finish, mesh.finishNumber});
   }
   drawn_ = frame.Triangles();
   return coarse;
@@ -625,9 +772,26 @@ void MeshView::DrawShadows(MeshFrame& frame) {
   if (threads_) glFinish();
 }
 
-void MeshView::DrawSky(const MeshFrame& frame) {
-  skyProgram_->bind();
-  frame.look.Apply(*this, *skyProgram_);
+void MeshView::DrawPicture(const MeshFrame& frame) {
+  QOpenGLShaderProgram& program = *pictureProgram_;
+  program.bind();
+  frame.look.Apply(*this, program);
+  program.setUniformValue("surfaces", frame.surfaces);
+  program.setUniformValue("surfaceNormals", 2);
+  program.setUniformValue("surfaceDepth", 3);
+  program.setUniformValue("finishes", 4);
+  if (frame.surfaces) {
+    const ViewMatrices matrices = camera_.Matrices(shown_);
+    float toScene[16];
+    ToFloats(Inverse(Times(matrices.projection, matrices.view)), toScene);
+    glUniformMatrix4fv(program.uniformLocation("pictureToScene"), 1, GL_FALSE, toScene);
+    const unsigned textures[3] = {surfaceNormals_, surfaceDepth_, finishTexture_};
+    for (int i = 0; i < 3; ++i) {
+      glActiveTexture(static_cast<GLenum>(GL_TEXTURE2 + i));
+      glBindTexture(GL_TEXTURE_2D, textures[i]);
+    }
+    glActiveTexture(GL_TEXTURE0);
+  }
   const Vector3 forward = Between(camera_.location(), camera_.lookAt());
   const double length = std::sqrt(Dot(forward, forward));
   const auto vector = [](const Vector3& v, double factor) {
@@ -637,10 +801,12 @@ void MeshView::DrawSky(const MeshFrame& frame) {
   // POV-Ray's direction, as long as its angle makes it: the projection's y scale is
   // twice that length, up having length 1.
   const double direction = camera_.Matrices(shown_).projection[5] / 2;
-  skyProgram_->setUniformValue("forward", vector(forward, direction / length));
-  skyProgram_->setUniformValue("right", vector(camera_.PictureRight(), camera_.aspect()));
-  skyProgram_->setUniformValue("up", vector(camera_.PictureUp(), 1));
-  glDepthMask(GL_FALSE);
+  program.setUniformValue("forward", vector(forward, direction / length));
+  program.setUniformValue("right", vector(camera_.PictureRight(), camera_.aspect()));
+  program.setUniformValue("up", vector(camera_.PictureUp(), 1));
+  // Drawn after the surfaces, the pass leaves their depth for what lets light through;
+  // before the meshes, none.
+  glDepthMask(frame.surfaces ? GL_TRUE : GL_FALSE);
   glBindBuffer(GL_ARRAY_BUFFER, skyBuffer_);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
@@ -650,34 +816,39 @@ void MeshView::DrawSky(const MeshFrame& frame) {
 
 void MeshView::DrawMeshes(const MeshFrame& frame) {
   threadsUsed_ = 1;
-  if (frame.items.empty()) return;
-  // What lets light through is drawn over the rest, each of its faces laid over what
-  // lies behind.
   MeshFrame opaque = frame;
-  MeshFrame clear = frame;
   opaque.items.clear();
-  clear.items.clear();
   for (const MeshFrame::Item& item : frame.items) {
-    (item.finish->filter > 0 ? clear : opaque).items.push_back(item);
+    if (!(item.finish->filter > 0)) opaque.items.push_back(item);
   }
+  if (opaque.items.empty()) return;
+  QOpenGLShaderProgram& program = frame.surfaces ? *surfaceProgram_ : *meshProgram_;
   const std::size_t count = opaque.Triangles();
   if (threads_ && count >= kSharedTriangles && threads_->Ready()) {
     threads_->Start(opaque);
-    opaque.Draw(*this, *meshProgram_, 0, threads_->ShareBegins(opaque, 1));
+    opaque.Draw(*this, program, 0, threads_->ShareBegins(opaque, 1));
     threads_->Wait();
     threadsUsed_ = threads_->shares();
     LayShares();
   } else {
-    opaque.Draw(*this, *meshProgram_, 0, count);
+    opaque.Draw(*this, program, 0, count);
   }
-  if (!clear.items.empty()) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    clear.Draw(*this, *meshProgram_, 0, clear.Triangles());
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+}
+
+void MeshView::DrawClear(const MeshFrame& frame) {
+  // Each face of what lets light through is laid over what lies behind it.
+  MeshFrame clear = frame;
+  clear.items.clear();
+  for (const MeshFrame::Item& item : frame.items) {
+    if (item.finish->filter > 0) clear.items.push_back(item);
   }
+  if (clear.items.empty()) return;
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  clear.Draw(*this, *meshProgram_, 0, clear.Triangles());
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
 }
 
 void MeshView::LayShares() {

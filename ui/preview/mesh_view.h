@@ -74,6 +74,11 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   // How many triangles a moving picture draws at most, about, when it is drawn coarser:
   // from a coarse copy (see CoarseTriangles). Takes effect with the next ShowTriangles.
   void SetMovingBudget(std::size_t triangles) { movingBudget_ = triangles; }
+  // How many triangles cast the shadows at most, about: a larger assembly casts them from
+  // a coarse copy, and is lit in full until that is made. Takes effect with the next
+  // ShowTriangles.
+  void SetShadowBudget(std::size_t triangles) { shadowBudget_ = triangles; }
+  static constexpr std::size_t kShadowTriangles = 40000;
   // A moving picture is drawn coarser only where the last full picture took longer than
   // this, in ms: one quicker than that follows the mouse in full.
   void SetCoarseAbove(double milliseconds) { coarseAboveMs_ = milliseconds; }
@@ -96,6 +101,14 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
     if (shared_.valid()) shared_.wait();
     if (normals_.valid()) normals_.wait();
     if (shadowCopy_.valid()) shadowCopy_.wait();
+  }
+  // Whether the meshes' surfaces are drawn first and each pixel is shaded once after
+  // them (the default), or each mesh is shaded as it is drawn: the same picture, the
+  // first much quicker for many small triangles on a software renderer, which shades a
+  // block of pixels for each.
+  void SetSurfacePass(bool surfacePass) {
+    surfacePass_ = surfacePass;
+    update();
   }
   // Draws coarser as while the mouse moves it, or in full again.
   void SetMoving(bool moving);
@@ -132,6 +145,7 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
     int shadowTriangles = 0;
     float color[3] = {0, 0, 0};
     SurfaceFinish finish;
+    float finishNumber = 0;  // its colour's and finish's row in the finishes' texture
     bool loose = false;
   };
   // The depth of the meshes seen from one light.
@@ -160,8 +174,15 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   bool BuildFrame(MeshFrame& frame);
   // Draws the shadow maps of frame's lights (it uses their textures then).
   void DrawShadows(MeshFrame& frame);
-  void DrawSky(const MeshFrame& frame);
+  // The surfaces' framebuffer of this size; false where it cannot be drawn into.
+  bool SurfaceBuffers(int width, int height);
+  // The colours and finishes of the meshes as the picture pass reads them.
+  void UploadFinishes();
+  // The picture pass: the surfaces shaded where frame draws them, the surroundings else.
+  void DrawPicture(const MeshFrame& frame);
+  // The meshes that hide what lies behind them; then those that let light through.
   void DrawMeshes(const MeshFrame& frame);
+  void DrawClear(const MeshFrame& frame);
   // Lays the shares that the drawing threads drew over the sky, the nearest in front.
   void LayShares();
 
@@ -178,7 +199,18 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   std::vector<SharedCorners> sharedCorners_;        // once made, for a new context
   bool sharedUploaded_ = false;
   std::unique_ptr<QOpenGLShaderProgram> meshProgram_;
-  std::unique_ptr<QOpenGLShaderProgram> skyProgram_;
+  std::unique_ptr<QOpenGLShaderProgram> pictureProgram_;
+  std::unique_ptr<QOpenGLShaderProgram> surfaceProgram_;
+  bool surfacePass_ = true;
+  unsigned surfaceFramebuffer_ = 0;
+  unsigned surfaceNormals_ = 0;  // and the finishes' numbers
+  unsigned surfaceDepth_ = 0;
+  int surfaceWidth_ = 0;
+  int surfaceHeight_ = 0;
+  bool surfaceComplete_ = false;
+  unsigned finishTexture_ = 0;
+  std::vector<float> finishRows_;  // four rows of RGBA, a column for each finish
+  bool finishesChanged_ = true;
   std::unique_ptr<QOpenGLShaderProgram> shareProgram_;
   std::unique_ptr<QOpenGLShaderProgram> shadowProgram_;
   ShadowMap shadowMaps_[2];
@@ -200,6 +232,7 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   unsigned skyBuffer_ = 0;
   bool vertexArrays_ = false;  // the context has vertex array objects
   std::size_t movingBudget_ = 200000;
+  std::size_t shadowBudget_ = kShadowTriangles;
   double coarseAboveMs_ = kSmoothPictureMs;
   double fullPictureMs_ = 0;
   int threadsWanted_ = 0;

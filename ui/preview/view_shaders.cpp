@@ -132,9 +132,66 @@ vec4 Picture(vec3 color, float alpha) {
 
 // The surface's finish as POV-Ray computes it for each light: ambient, diffuse with its
 // brilliance, the specular highlight of its roughness, metallic or not, and the
-// reflection of the surroundings. Without normals in the buffers the triangle's plane
-// comes from the change of its position across the pixels; either face is lit, turned
-// towards the camera.
+// reflection of the surroundings. Both ways of drawing the meshes shade with it.
+const char* const kShading = R"(
+struct Finish {
+  vec3 color;
+  float transmit;
+  float ambient;
+  float diffuse;
+  float brilliance;
+  float specular;
+  float roughness;
+  bool metallic;
+  vec2 reflection;
+  bool reflectionMetallic;
+  bool fresnel;
+  float ior;
+};
+
+// The point's colour, and in alpha how much of what lies behind it hides.
+vec4 Shade(vec3 at, vec3 normal, Finish finish, vec4 places[2], vec2 slopes[2]) {
+  vec3 view = normalize(cameraPosition - at);
+  vec3 lit = finish.ambient * finish.color;
+  vec3 shine = vec3(0.0);
+  for (int i = 0; i < 2; ++i) {
+    if (i >= lightCount) break;
+    vec3 light = normalize(lightPosition[i] - at);
+    float across = dot(normal, light);
+    if (across <= 0.0) continue;
+    float reached = lightIntensity[i] * Lit(i, places[i], slopes[i]);
+    lit += reached * finish.diffuse * pow(across, finish.brilliance) * finish.color;
+    float halfway = max(dot(normal, normalize(light + view)), 0.0);
+    shine += reached * finish.specular * pow(halfway, 1.0 / finish.roughness) *
+             (finish.metallic ? finish.color : vec3(1.0));
+  }
+  float facing = clamp(dot(normal, view), 0.0, 1.0);
+  float share = 1.0 - facing;
+  if (finish.fresnel) {
+    float straight = pow((finish.ior - 1.0) / (finish.ior + 1.0), 2.0);
+    share = straight + (1.0 - straight) * pow(1.0 - facing, 5.0);
+  }
+  float reflected = mix(finish.reflection.x, finish.reflection.y, share);
+  if (reflected > 0.0) {
+    shine += reflected * Surroundings(at, reflect(-view, normal)) *
+             (finish.reflectionMetallic ? finish.color : vec3(1.0));
+  }
+  // What lets light through keeps only the rest of its own colour; the blending lays
+  // the rest of what lies behind under it.
+  float through = finish.transmit * (finish.color.r + finish.color.g + finish.color.b) / 3.0;
+  return vec4((1.0 - finish.transmit) * lit + shine, 1.0 - through);
+}
+
+// The normal of the point: the corners' smooth one, or the triangle's plane from the
+// change of its position across the pixels; either face turned towards the camera.
+vec3 Facing(vec3 at, vec3 smoothNormal, bool smoothed) {
+  vec3 face = cross(dFdx(at), dFdy(at));
+  vec3 normal = normalize(smoothed ? smoothNormal : face);
+  return dot(normal, cameraPosition - at) < 0.0 ? -normal : normal;
+}
+)";
+
+// A mesh shaded as it is drawn, in the finish of its uniforms.
 const char* const kMeshFragment = R"(
 in vec3 scenePosition;
 in vec3 sceneNormal;
@@ -153,43 +210,30 @@ uniform bool fresnel;
 uniform float ior;
 out vec4 fragColor;
 void main() {
-  vec3 face = cross(dFdx(scenePosition), dFdy(scenePosition));
-  vec3 normal = normalize(smoothNormals ? sceneNormal : face);
-  vec3 view = normalize(cameraPosition - scenePosition);
-  if (dot(normal, view) < 0.0) normal = -normal;
+  vec3 normal = Facing(scenePosition, sceneNormal, smoothNormals);
   vec4 places[2];
   vec2 slopes[2];
   for (int i = 0; i < 2; ++i) {
     places[i] = InMap(i, scenePosition, normal);
     slopes[i] = Slope(places[i]);
   }
-  vec3 lit = ambient * color;
-  vec3 shine = vec3(0.0);
-  for (int i = 0; i < 2; ++i) {
-    if (i >= lightCount) break;
-    vec3 light = normalize(lightPosition[i] - scenePosition);
-    float across = dot(normal, light);
-    if (across <= 0.0) continue;
-    float reached = lightIntensity[i] * Lit(i, places[i], slopes[i]);
-    lit += reached * diffuse * pow(across, brilliance) * color;
-    float halfway = max(dot(normal, normalize(light + view)), 0.0);
-    shine += reached * specular * pow(halfway, 1.0 / roughness) * (metallic ? color : vec3(1.0));
-  }
-  float facing = clamp(dot(normal, view), 0.0, 1.0);
-  float share = 1.0 - facing;
-  if (fresnel) {
-    float straight = pow((ior - 1.0) / (ior + 1.0), 2.0);
-    share = straight + (1.0 - straight) * pow(1.0 - facing, 5.0);
-  }
-  float reflected = mix(reflection.x, reflection.y, share);
-  if (reflected > 0.0) {
-    shine += reflected * Surroundings(scenePosition, reflect(-view, normal)) *
-             (reflectionMetallic ? color : vec3(1.0));
-  }
-  // What lets light through keeps only the rest of its own colour; the blending lays
-  // the rest of what lies behind under it.
-  float through = transmit * (color.r + color.g + color.b) / 3.0;
-  fragColor = Picture((1.0 - transmit) * lit + shine, 1.0 - through);
+  Finish finish = Finish(color, transmit, ambient, diffuse, brilliance, specular, roughness,
+                         metallic, reflection, reflectionMetallic, fresnel, ior);
+  vec4 shaded = Shade(scenePosition, normal, finish, places, slopes);
+  fragColor = Picture(shaded.rgb, shaded.a);
+}
+)";
+
+// A mesh's surface for the picture pass to shade: its normal and the number of its
+// finish, the colour that the drawing threads' shares carry like any other.
+const char* const kSurfaceFragment = R"(
+in vec3 scenePosition;
+in vec3 sceneNormal;
+uniform bool smoothNormals;
+uniform float finishNumber;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(Facing(scenePosition, sceneNormal, smoothNormals) * 0.5 + 0.5, finishNumber);
 }
 )";
 
@@ -216,11 +260,11 @@ void main() {
 }
 )";
 
-// The surroundings behind the assembly: each pixel's ray, as the camera casts it, meets
-// the classic look's sky (a sky_sphere of a head of our own, its gradient stretched and
-// moved down: kSeamlessSkyLines) or the studio's floor with the shadows on it and its
-// background.
-const char* const kSkyVertex = R"(
+// Each pixel of the picture: the surface that the meshes left there, shaded in its
+// finish, or what the camera's ray meets behind them, the classic look's sky (a
+// sky_sphere of a head of our own, its gradient stretched and moved down:
+// kSeamlessSkyLines) or the studio's floor with the shadows on it and its background.
+const char* const kPictureVertex = R"(
 in vec2 corner;
 out vec2 picture;
 void main() {
@@ -228,23 +272,54 @@ void main() {
   gl_Position = vec4(corner, 0.999999, 1.0);
 }
 )";
-const char* const kSkyFragment = R"(
+const char* const kPictureFragment = R"(
 in vec2 picture;
 uniform vec3 forward;
 uniform vec3 right;
 uniform vec3 up;
+uniform bool surfaces;
+uniform highp sampler2D surfaceNormals;
+uniform highp sampler2D surfaceDepth;
+uniform highp sampler2D finishes;
+uniform mat4 pictureToScene;
 out vec4 fragColor;
+
+Finish FinishNumbered(int number) {
+  vec4 a = texelFetch(finishes, ivec2(number, 0), 0);
+  vec4 b = texelFetch(finishes, ivec2(number, 1), 0);
+  vec4 c = texelFetch(finishes, ivec2(number, 2), 0);
+  vec4 d = texelFetch(finishes, ivec2(number, 3), 0);
+  return Finish(a.rgb, a.a, b.x, b.y, b.z, b.w, c.x, c.y > 0.5, c.zw, d.x > 0.5, d.y > 0.5, d.z);
+}
+
 void main() {
+  ivec2 pixel = ivec2(gl_FragCoord.xy);
+  float depth = surfaces ? texelFetch(surfaceDepth, pixel, 0).r : 1.0;
+  vec4 surface = surfaces ? texelFetch(surfaceNormals, pixel, 0) : vec4(0.0);
   vec3 ray = normalize(forward + 0.5 * picture.x * right + 0.5 * picture.y * up);
-  bool onFloor = studio && floorSeen && ray.y < 0.0;
-  vec3 at = cameraPosition + ray * ((floorHeight - cameraPosition.y) / min(ray.y, -1e-9));
+  bool onSurface = depth < 1.0;
+  bool onFloor = !onSurface && studio && floorSeen && ray.y < 0.0;
+  vec4 inScene = pictureToScene * vec4(picture, 2.0 * depth - 1.0, 1.0);
+  vec3 at = onSurface ? inScene.xyz / inScene.w
+                      : cameraPosition +
+                            ray * ((floorHeight - cameraPosition.y) / min(ray.y, -1e-9));
+  vec3 normal = onSurface ? normalize(surface.xyz * 2.0 - 1.0) : vec3(0.0, 1.0, 0.0);
+  vec4 places[2];
+  vec2 slopes[2];
   float reached[2];
   for (int i = 0; i < 2; ++i) {
-    vec4 place = InMap(i, at, vec3(0.0, 1.0, 0.0));
-    vec2 slope = Slope(place);
-    reached[i] = onFloor ? Lit(i, place, slope) : 1.0;
+    places[i] = InMap(i, at, normal);
+    slopes[i] = Slope(places[i]);
+    reached[i] = onFloor ? Lit(i, places[i], slopes[i]) : 1.0;
   }
-  fragColor = Picture(onFloor ? Floor(at, reached) : Surroundings(cameraPosition, ray), 1.0);
+  vec3 color;
+  if (onSurface) {
+    color = Shade(at, normal, FinishNumbered(int(surface.a * 255.0 + 0.5)), places, slopes).rgb;
+  } else {
+    color = onFloor ? Floor(at, reached) : Surroundings(cameraPosition, ray);
+  }
+  fragColor = Picture(color, 1.0);
+  gl_FragDepth = onSurface ? depth : 0.999999;
 }
 )";
 
@@ -298,7 +373,7 @@ std::unique_ptr<QOpenGLShaderProgram> BuildProgram(const char* vertex, const cha
   program->addShaderFromSourceCode(QOpenGLShader::Vertex, Versioned(vertex, es));
   program->addShaderFromSourceCode(
       QOpenGLShader::Fragment,
-      Versioned(look ? (QByteArray(kLookCommon) + fragment).constData() : fragment, es));
+      Versioned(look ? (QByteArray(kLookCommon) + kShading + fragment).constData() : fragment, es));
   program->bindAttributeLocation(attribute, 0);
   program->bindAttributeLocation("normal", 1);
   if (!program->link()) qWarning("MeshView: %s", qPrintable(program->log()));

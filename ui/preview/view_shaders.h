@@ -11,12 +11,16 @@ class QOpenGLShaderProgram;
 namespace tesslar::ui {
 
 // Sources after their version line, which BuildProgram puts in front.
+// The meshes shaded as they are drawn (kMeshFragment), or their surfaces drawn for the
+// picture pass to shade each pixel once (kSurfaceFragment): a small triangle costs a
+// software renderer a block of pixels' shading, a heavy shader many times the pixel's.
 extern const char* const kMeshVertex;
-extern const char* const kMeshFragment;  // with the look's part
+extern const char* const kMeshFragment;     // with the look's part
+extern const char* const kSurfaceFragment;  // with the look's part
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
-extern const char* const kSkyVertex;
-extern const char* const kSkyFragment;  // with the look's part
+extern const char* const kPictureVertex;
+extern const char* const kPictureFragment;  // with the look's part
 extern const char* const kShareVertex;
 // The program that lays the drawing threads' shares (this many) over the view's own.
 QByteArray ShareFragment(int shares);
