@@ -237,19 +237,9 @@ void MeshView::ShowTriangles(std::shared_ptr<const TriangleStore> triangles,
   coarseCorners_.clear();
   shared_ = {};
   sharedCorners_.clear();
-  normals_ = {};
-  cornerNormals_.clear();
   shadowCopy_ = {};
   shadowCorners_.clear();
-  if (triangles_ && crease_) {
-    normals_ = std::async(std::launch::async, [store = triangles_, crease = *crease_] {
-      std::vector<std::vector<float>> normals;
-      for (const StoredMesh& mesh : store->meshes) {
-        normals.push_back(SmoothCornerNormals(mesh.corners, crease));
-      }
-      return normals;
-    });
-  }
+  StartNormals();
   if (triangles_) {
     coarse_ = std::async(std::launch::async, [store = triangles_, budget = movingBudget_] {
       return CoarseTriangles(*store, budget);
@@ -293,8 +283,23 @@ void MeshView::SetLook(const SceneOptions& options, const SceneRecord& record) {
 void MeshView::SetSmoothNormals(std::optional<double> creaseDegrees) {
   if (crease_ == creaseDegrees) return;
   crease_ = creaseDegrees;
-  // The normals are made anew for the triangles shown, as with new triangles.
-  if (triangles_) ShowTriangles(triangles_, placement_);
+  // The triangles go to the GPU's memory anew, with their normals once made, seen as now.
+  StartNormals();
+  uploadPending_ = true;
+  update();
+}
+
+void MeshView::StartNormals() {
+  normals_ = {};
+  cornerNormals_.clear();
+  if (!triangles_ || !crease_) return;
+  normals_ = std::async(std::launch::async, [store = triangles_, crease = *crease_] {
+    std::vector<std::vector<float>> normals;
+    for (const StoredMesh& mesh : store->meshes) {
+      normals.push_back(SmoothCornerNormals(mesh.corners, crease));
+    }
+    return normals;
+  });
 }
 
 void MeshView::ApplyLook() {

@@ -165,6 +165,8 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   void UploadSharedCorners();
   // Gives each mesh in the GPU's memory its colour and finish by the look.
   void ApplyLook();
+  // Makes the smooth normals of the triangles shown in the background, where wanted.
+  void StartNormals();
   // Draws from the smooth normals once they are made.
   void UploadNormals();
   void ReleaseBuffers();
