@@ -172,17 +172,21 @@ void MeshViewLook::ViewLooksAsPovRayRenders_data() {
   QTest::addColumn<QString>("file");
   QTest::addColumn<double>("scale");
   QTest::addColumn<bool>("zUp");
+  QTest::addColumn<bool>("smooth");  // mesh2 with smooth normals
   QTest::newRow("ADIS16480, a metre export")
-      << "swstyle_adis16480_spaces_in_name_crlf.STL" << 1000.0 << false;
+      << "swstyle_adis16480_spaces_in_name_crlf.STL" << 1000.0 << false << false;
   // Stood on its edge by the turn, so that it throws a long shadow.
-  QTest::newRow("tray, turned") << "swstyle_tray_bottom_crlf.STL" << 1.0 << true;
-  QTest::newRow("two bodies") << "multibody_two_solids_crlf.stl" << 1.0 << false;
+  QTest::newRow("tray, turned") << "swstyle_tray_bottom_crlf.STL" << 1.0 << true << false;
+  QTest::newRow("two bodies") << "multibody_two_solids_crlf.stl" << 1.0 << false << false;
+  QTest::newRow("half donut, smooth")
+      << "numpystl_halfdonut_uppercase_endsolid_lf.stl" << 1.0 << false << true;
 }
 
 void MeshViewLook::ViewLooksAsPovRayRenders() {
   QFETCH(QString, file);
   QFETCH(double, scale);
   QFETCH(bool, zUp);
+  QFETCH(bool, smooth);
   const QString povray = QStandardPaths::findExecutable(QStringLiteral("povray"));
   if (povray.isEmpty()) QSKIP("POV-Ray is not installed");
 
@@ -196,6 +200,8 @@ void MeshViewLook::ViewLooksAsPovRayRenders() {
   settings.output.colors = true;
   settings.scene.scale = scale;
   settings.scene.zUp = zUp;
+  settings.output.mesh2 = smooth;
+  settings.output.smooth = smooth;
   // A run with a material writes the materials include that every scene here reads.
   settings.scene.fitCamera = true;
   settings.scene.material = Material::Steel;
@@ -215,6 +221,7 @@ void MeshViewLook::ViewLooksAsPovRayRenders() {
     QSKIP("no OpenGL context: the test needs a display with OpenGL (xvfb-run)");
   }
   view.ShowTriangles(outcome.triangles, settings.scene);
+  if (smooth) view.SetSmoothNormals(settings.output.creaseDegrees);
   view.WaitForCopies();
 
   QImage masks[2];

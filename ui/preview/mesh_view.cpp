@@ -109,8 +109,8 @@ constexpr int kShadowCopyPollMs = 50;
 // The shadow maps' side in texels.
 constexpr int kShadowMapSide = 1024;
 // How far the studio's soft shadows blur at their edges, in shares of the map: what an
-// area light's side blurs over behind an occluder about half the assembly's size deep.
-constexpr double kSoftShadowDepth = 0.5;
+// area light's side blurs over behind an occluder a third of the assembly's size deep.
+constexpr double kSoftShadowDepth = 0.3;
 // A point light's shadow edge, in texels: as sharp as the map allows without stairs.
 constexpr double kHardShadowTexels = 0.75;
 
