@@ -46,6 +46,7 @@ void FrameLook::Apply(QOpenGLExtraFunctions& gl, QOpenGLShaderProgram& program) 
     program.setUniformValue(("lightRange" + n).constData(),
                             QVector2D(light.range[0], light.range[1]));
     program.setUniformValue(("lightSoftness" + n).constData(), light.softness);
+    program.setUniformValue(("lightGrid" + n).constData(), light.grid);
     program.setUniformValue(("shadowOffset" + n).constData(), light.offset);
     gl.glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + i));
     gl.glBindTexture(GL_TEXTURE_2D, light.shadowMap);

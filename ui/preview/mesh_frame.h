@@ -22,6 +22,7 @@ struct FrameLook {
     float axis[3] = {0, 0, -1};
     float range[2] = {0, 1};  // near and far along the axis
     float softness = 0;       // the half width of its shadow's edge, in the map's shares
+    int grid = 2;             // the side of the grid of points its shadow map is read at
     float offset = 0;         // how far a point is moved off its surface before the map is read
     unsigned shadowMap = 0;   // a depth texture, 0 where there is none
   };

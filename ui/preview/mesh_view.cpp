@@ -713,6 +713,9 @@ bool MeshView::BuildFrame(MeshFrame& frame) {
                                 Between(given.position, shown_.Center())))
             : kHardShadowTexels * texel;
     light.softness = static_cast<float>(blur / seen.width);
+    // A soft edge is read at a finer grid; a hard one, or the fainter fill light's, shows
+    // no more for it.
+    light.grid = given.side > 0 && i == 0 ? 4 : 2;
     light.offset = static_cast<float>(2 * texel + 0.5 * blur);
   }
 

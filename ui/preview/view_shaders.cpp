@@ -34,6 +34,7 @@ uniform mat4 lightMatrix[2];
 uniform vec3 lightAxis[2];
 uniform vec2 lightRange[2];
 uniform float lightSoftness[2];
+uniform int lightGrid[2];
 uniform float shadowOffset[2];
 uniform bool shadows;
 uniform highp sampler2D shadowMap0;
@@ -88,17 +89,19 @@ float Lit(int i, vec4 place, vec2 slope) {
   // The grid turned by an angle of the pixel's own, so that its steps blur into grain.
   float angle = 6.2832 * fract(52.9829 * fract(dot(gl_FragCoord.xy, vec2(0.0671, 0.00584))));
   mat2 turn = mat2(cos(angle), sin(angle), -sin(angle), cos(angle));
+  int side = lightGrid[i];
+  float middle = 0.5 * float(side - 1);
   float lit = 0.0;
-  for (int x = 0; x < 4; ++x) {
-    for (int y = 0; y < 4; ++y) {
-      vec2 offset = turn * (vec2(float(x), float(y)) - 1.5) / 1.5 * lightSoftness[i];
+  for (int x = 0; x < side; ++x) {
+    for (int y = 0; y < side; ++y) {
+      vec2 offset = turn * (vec2(float(x), float(y)) - middle) / max(middle, 0.5) * lightSoftness[i];
       vec2 point = place.xy + offset;
       bool outside = any(lessThan(point, vec2(0.0))) || any(greaterThan(point, vec2(1.0)));
       float depth = min(place.z + dot(slope, offset), 1.0);
       lit += outside || Stored(i, point) >= depth ? 1.0 : 0.0;
     }
   }
-  return lit / 16.0;
+  return lit / float(side * side);
 }
 
 // The floor at a point, each light's share of it given.
