@@ -283,7 +283,7 @@ void MeshView::SetLook(const SceneOptions& options, const SceneRecord& record) {
 void MeshView::SetSmoothNormals(std::optional<double> creaseDegrees) {
   if (crease_ == creaseDegrees) return;
   crease_ = creaseDegrees;
-  // The triangles go to the GPU's memory anew, with their normals once made, seen as now.
+  // The triangles go to the GPU's memory anew, with their normals once made; the camera stays.
   StartNormals();
   uploadPending_ = true;
   update();
