@@ -40,6 +40,7 @@ int Run(const cli::RunRequest& request, const cli::SummaryOf& summaryOf) {
                             !request.thumbnailDirectory.empty() || !request.sheetPath.empty();
   // The views sheet draws the edges, which are measured from the triangles.
   settings.keepTriangles = !request.sheetPath.empty();
+  settings.pictureIncludes = settings.collectExtents || !request.renderPath.empty();
   settings.output = request.options;
   settings.removeLeftovers = true;
   const RunOutcome outcome = ConversionRun(RunEnvironment::System(), settings)

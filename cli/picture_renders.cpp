@@ -89,10 +89,10 @@ bool WritePreview(const RunRequest& request, const SceneRecord& scene) {
 }
 
 // The run's scene as written.
-bool WriteRender(const RunRequest& request, const std::string& scenePath) {
+bool WriteRender(const RunRequest& request, const RunOutcome& outcome) {
   Announce(request, "Bild wird gerendert …");
   return Guarded("Bild", [&] {
-    const SceneRender render(scenePath, request.picture);
+    const SceneRender render(outcome.scenePath, request.picture, outcome.scene.pictureIncludes);
     if (!Succeeded(RunJob(render.job(), ProgressStream(request)), "Bild", kPovRayProgram)) {
       return false;
     }
@@ -213,7 +213,7 @@ bool RenderPictures(const RunRequest& request, const RunOutcome& outcome) {
   if (!request.previewPath.empty() && !WritePreview(request, outcome.scene)) return false;
   // Without a converted file the scene was left as it was, and there is no part to show.
   if (outcome.converted == 0) return true;
-  if (!request.renderPath.empty() && !WriteRender(request, outcome.scenePath)) return false;
+  if (!request.renderPath.empty() && !WriteRender(request, outcome)) return false;
   if (!request.turntablePath.empty() && !WriteTurntable(request, outcome.scene)) return false;
   if (!request.sheetPath.empty() && !WriteSheet(request, outcome.scene)) return false;
   if (!request.thumbnailDirectory.empty() && !WriteThumbnails(request, outcome.scene)) {

@@ -243,10 +243,12 @@ void frmHaupt::Convert(const std::string& directory, const std::vector<std::stri
                        bool forPreview) {
   // A new run stops the preview's render and clears its last picture; the run collects
   // the extents that the preview's camera needs and the triangles its view draws, and
-  // the preview shows the completed run.
+  // the preview shows the completed run, its pictures rendered from faster copies of
+  // the large includes.
   if (vorschau_ != nullptr) vorschau_->ClearForNewRun();
   options.collectExtents = true;
   options.keepTriangles = true;
+  options.pictureIncludes = true;
 
   RunInputFilter::Run dropInput(*inputFilter_);
   rows_ = triangles_ = progress_ = {};

@@ -74,6 +74,10 @@ struct RunSettings {
   // Keep every triangle read, for a front end that draws the assembly itself: about
   // 36 bytes a triangle, and reading the numbers costs time.
   bool keepTriangles = false;
+  // Write a mesh2 copy of each large include that the options write as a plain mesh,
+  // for the pictures to be rendered from the outcome's record (tesslar/picture_includes.h).
+  // A copy that cannot be written is left out: the pictures read the include instead.
+  bool pictureIncludes = false;
   // What the run writes beyond the plain form; the window leaves it as it is.
   ConversionOptions output;
   // Remove, and tell once, what runs and renders killed outright left: their hidden

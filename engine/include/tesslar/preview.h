@@ -4,6 +4,7 @@
 // stay as the run's options made them. The front ends start POV-Ray themselves, each in its own
 // way, with the arguments given here, and read its output with the helpers below.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,15 +53,22 @@ class PreviewScene {
 
   std::string directory_;
   std::vector<cleanup::RegisteredName> removedByInterrupt_;  // the directory and its files
+  std::shared_ptr<const PictureIncludes> copies_;            // read before the includes, if any
   int width_;
   int height_;
 };
 
 // POV-Ray's arguments for one picture, all names relative to its working directory:
-// scene in, PNG out, the library directory for the includes, no window, no pause, the
-// progress lines.
+// scene in, PNG out, the library directory for the includes (copies, when given, a
+// library searched before it: the faster copies of tesslar/picture_includes.h), no
+// window, no pause, the progress lines.
 std::vector<std::string> PovRayRenderArguments(std::string_view scene, std::string_view image,
-                                               std::string_view library, int width, int height);
+                                               std::string_view library, int width, int height,
+                                               std::string_view copies = {});
+
+// The name of the link in a render's directory to the record's faster copies of its
+// includes (tesslar/picture_includes.h), searched before the includes.
+inline constexpr std::string_view kPictureCopiesLink = "copies";
 
 // Puts the materials that the scene of record renders with at target, in a render's
 // own directory, when placement uses any: those beside the record's scene, as a user

@@ -5,6 +5,7 @@
 // ends start the programs themselves, with the jobs given here, and every name a job
 // leaves in its directory is removed at the end and by an interrupt.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,20 +83,28 @@ class RenderFolder {
 // The run's scene rendered as written. POV-Ray gets plain names only (it splits its
 // command line at blanks): it renders a copy of the scene in the folder, and the
 // scene's directory is reached through a link given as a library path, so that the
-// scene's include lines resolve as beside it.
+// scene's include lines resolve as beside it. With copies (the record's faster copies
+// of its includes), the copy's include line of an include that has one names it alone,
+// and the copies are found first.
 class SceneRender {
  public:
   // Throws FileError.
   SceneRender(const std::string& scenePath, const PictureSettings& settings,
+              std::shared_ptr<const PictureIncludes> copies = nullptr,
               FileSystem& files = DiskFileSystem::Instance());
 
   const ProcessJob& job() const { return job_; }
   const std::string& ImagePath() const { return job_.outputs.front(); }
 
  private:
+  std::shared_ptr<const PictureIncludes> copies_;
   RenderFolder folder_;
   ProcessJob job_;
 };
+
+// The scene text with each include line that names an include copies holds (by its
+// name, whatever way to it the line gives) naming it alone.
+std::string NamingPictureCopies(std::string_view scene, const PictureIncludes& copies);
 
 // POV-Ray holds its whole picture, some 16 bytes a pixel: the turntable's processes
 // together hold about a gigabyte.
@@ -127,6 +136,7 @@ class TurntableRender {
   const ProcessJob& assembly() const { return assembly_; }
 
  private:
+  std::shared_ptr<const PictureIncludes> copies_;
   RenderFolder folder_;
   int frames_;
   std::vector<ProcessJob> renders_;

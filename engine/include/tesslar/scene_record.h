@@ -14,6 +14,8 @@
 
 namespace tesslar {
 
+class PictureIncludes;
+
 struct SceneMesh {
   std::string identifier;   // the declared name, SW_Mesh_<n> or SW_Mesh_<n>_<k>
   std::string includePath;  // the include file that declares it
@@ -38,6 +40,9 @@ struct SceneRecord {
   // The triangles of the meshes, when the run kept them: the edges drawn in a scene
   // are measured from them.
   std::shared_ptr<const TriangleStore> triangles;
+  // Faster copies of its large includes for the pictures rendered from it, when the run
+  // was asked for them (RunSettings::pictureIncludes); the scene itself never names them.
+  std::shared_ptr<const PictureIncludes> pictureIncludes;
 
   // All meshes together, in the coordinates of the include files.
   Extents AssemblyExtents() const {

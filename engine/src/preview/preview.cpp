@@ -8,6 +8,7 @@
 #include "files/temporary_names.h"
 #include "tesslar/mod_std.h"
 #include "tesslar/native_path.h"
+#include "tesslar/picture_includes.h"
 #include "write/scene_materials.h"
 
 namespace fs = std::filesystem;
@@ -28,9 +29,9 @@ constexpr std::string_view kStateName = "preview.pov-state";
 // link as a link, never what it names, and then the directory.
 std::vector<cleanup::RegisteredName> RemovedByInterrupt(const std::string& directory) {
   std::vector<cleanup::RegisteredName> names;
-  names.reserve(7);
-  for (const std::string_view name :
-       {kSceneName, kImageName, kIncludeLink, kLogName, kStateName, kMaterialsFileName}) {
+  names.reserve(8);
+  for (const std::string_view name : {kSceneName, kImageName, kIncludeLink, kPictureCopiesLink,
+                                      kLogName, kStateName, kMaterialsFileName}) {
     names.emplace_back(JoinPath(directory, name));
   }
   names.emplace_back(directory, cleanup::RegisteredName::Kind::Directory);
@@ -41,7 +42,7 @@ std::vector<cleanup::RegisteredName> RemovedByInterrupt(const std::string& direc
 
 PreviewScene::PreviewScene(const SceneRecord& record, const SceneOptions& placement, int width,
                            int height, const RunEnvironment& environment)
-    : width_(width), height_(height) {
+    : copies_(record.pictureIncludes), width_(width), height_(height) {
   {
     // The directory is known to the cleanup before an interrupt takes effect.
     const cleanup::DeferInterrupts untilRegistered;
@@ -61,6 +62,14 @@ PreviewScene::PreviewScene(const SceneRecord& record, const SceneOptions& placem
     if (error) {
       throw FileError(FileError::Access::Write, JoinPath(directory_, kIncludeLink),
                       SystemReason(error));
+    }
+    if (copies_) {
+      fs::create_directory_symlink(copies_->directory(), fs::path(directory_) / kPictureCopiesLink,
+                                   error);
+      if (error) {
+        throw FileError(FileError::Access::Write, JoinPath(directory_, kPictureCopiesLink),
+                        SystemReason(error));
+      }
     }
     SceneOptions fitted = placement;
     fitted.fitCamera = true;
@@ -86,20 +95,25 @@ void PreviewScene::RemoveDirectory() noexcept {
 }
 
 std::vector<std::string> PreviewScene::PovRayArguments() const {
-  return PovRayRenderArguments(kSceneName, kImageName, kIncludeLink, width_, height_);
+  return PovRayRenderArguments(kSceneName, kImageName, kIncludeLink, width_, height_,
+                               copies_ ? kPictureCopiesLink : std::string_view());
 }
 
 std::vector<std::string> PovRayRenderArguments(std::string_view scene, std::string_view image,
-                                               std::string_view library, int width, int height) {
-  return {"+I" + std::string(scene),
-          "+O" + std::string(image),
-          "+FN",  // PNG
-          "+W" + std::to_string(width),
-          "+H" + std::to_string(height),
-          "+L" + std::string(library),
-          "-D",   // no window of POV-Ray's own
-          "-P",   // no pause at the end
-          "+V"};  // progress lines
+                                               std::string_view library, int width, int height,
+                                               std::string_view copies) {
+  std::vector<std::string> arguments = {"+I" + std::string(scene), "+O" + std::string(image),
+                                        "+FN",  // PNG
+                                        "+W" + std::to_string(width),
+                                        "+H" + std::to_string(height)};
+  // POV-Ray looks for an include in its working directory, then in its libraries in
+  // the order they are given.
+  if (!copies.empty()) arguments.push_back("+L" + std::string(copies));
+  arguments.insert(arguments.end(), {"+L" + std::string(library),
+                                     "-D",    // no window of POV-Ray's own
+                                     "-P",    // no pause at the end
+                                     "+V"});  // progress lines
+  return arguments;
 }
 
 std::string PreviewScene::ScenePath() const { return JoinPath(directory_, kSceneName); }

@@ -9,6 +9,7 @@
 #include "preview/turning_scene.h"
 #include "tesslar/mod_std.h"
 #include "tesslar/native_path.h"
+#include "tesslar/picture_includes.h"
 #include "write/camera_fit.h"
 #include "write/explosion.h"
 
@@ -146,16 +147,48 @@ std::string RenderFolder::Link(std::string_view name, const std::string& target)
   return path;
 }
 
+std::string NamingPictureCopies(std::string_view scene, const PictureIncludes& copies) {
+  constexpr std::string_view kOpen = "#include \"";
+  std::string named;
+  named.reserve(scene.size());
+  while (!scene.empty()) {
+    const std::size_t end = scene.find('\n');
+    std::string_view line = scene.substr(0, end == std::string_view::npos ? scene.size() : end + 1);
+    scene.remove_prefix(line.size());
+    const std::size_t close = line.find('"', kOpen.size());
+    if (line.starts_with(kOpen) && close != std::string_view::npos) {
+      // The include lines give the way to an include with '/' alone.
+      const std::string_view path = line.substr(kOpen.size(), close - kOpen.size());
+      const std::string_view name = path.substr(path.find_last_of('/') + 1);
+      if (name.size() < path.size() && copies.Holds(name)) {
+        named.append(kOpen).append(name).append(line.substr(close));
+        continue;
+      }
+    }
+    named.append(line);
+  }
+  return named;
+}
+
 SceneRender::SceneRender(const std::string& scenePath, const PictureSettings& settings,
-                         FileSystem& files)
-    : folder_("tesslar-render-") {
+                         std::shared_ptr<const PictureIncludes> copies, FileSystem& files)
+    : copies_(std::move(copies)), folder_("tesslar-render-") {
   folder_.Link(kSceneLink, PathText(NativePath(scenePath).parent_path()));
-  CopyFileReplacing(scenePath, folder_.Claim(kRenderScene), files);
+  if (copies_) {
+    folder_.Link(kPictureCopiesLink, copies_->directory());
+    const std::string scene = NamingPictureCopies(ReadWhole(scenePath, files), *copies_);
+    const auto out = files.CreateReplacing(folder_.Claim(kRenderScene));
+    out->Write(scene.data(), scene.size());
+    out->Commit();
+  } else {
+    CopyFileReplacing(scenePath, folder_.Claim(kRenderScene), files);
+  }
   job_.program = kPovRayProgram;
   job_.directory = folder_.path();
-  job_.arguments = Joined(PovRayRenderArguments(kRenderScene, kRenderImage, kSceneLink,
-                                                settings.width, settings.height),
-                          QualityArguments(settings));
+  job_.arguments = Joined(
+      PovRayRenderArguments(kRenderScene, kRenderImage, kSceneLink, settings.width, settings.height,
+                            copies_ ? kPictureCopiesLink : std::string_view()),
+      QualityArguments(settings));
   job_.logPath = folder_.Claim(kLogName);
   job_.outputs = {folder_.Claim(kRenderImage)};
   folder_.Claim(StateName(kRenderImage));
@@ -164,8 +197,9 @@ SceneRender::SceneRender(const std::string& scenePath, const PictureSettings& se
 TurntableRender::TurntableRender(const SceneRecord& record, const SceneOptions& placement,
                                  const PictureSettings& settings, int frames, int processes,
                                  AnimationFormat format, const RunEnvironment& environment)
-    : folder_("tesslar-turntable-"), frames_(frames) {
+    : copies_(record.pictureIncludes), folder_("tesslar-turntable-"), frames_(frames) {
   folder_.Link(kIncludeLink, record.includeDirectory);
+  if (copies_) folder_.Link(kPictureCopiesLink, copies_->directory());
   // The includes are found through the link, by their names alone; the camera is
   // fitted to the box that every angle of the turn stays in.
   SceneRecord linked = record;
@@ -224,7 +258,8 @@ TurntableRender::TurntableRender(const SceneRecord& record, const SceneOptions& 
     job.directory = folder_.path();
     job.arguments =
         Joined(Joined(PovRayRenderArguments(kTurnScene, frameImage, kIncludeLink, settings.width,
-                                            settings.height),
+                                            settings.height,
+                                            copies_ ? kPictureCopiesLink : std::string_view()),
                       animation),
                Joined({"+SF" + std::to_string(first), "+EF" + std::to_string(last), threads},
                       QualityArguments(settings)));

@@ -392,6 +392,18 @@ std::vector<IncludeName> ConvertEach(const RunRequest& request,
   return spelt;
 }
 
+// The directory of the pictures' faster copies of the includes, when the run is asked
+// for them and writes plain meshes; null without, also when it cannot be made: the
+// pictures read the includes then.
+std::shared_ptr<PictureIncludes> PictureIncludesFor(const RunSettings& settings) {
+  if (!settings.pictureIncludes || settings.output.mesh2) return nullptr;
+  try {
+    return std::make_shared<PictureIncludes>();
+  } catch (const FileError&) {
+    return nullptr;
+  }
+}
+
 // The run itself; every error it meets ends it by an exception, caught by Execute.
 void Convert(const RunEnvironment& environment, const RunSettings& settings,
              const RunRequest& request, RunObserver& observer, RunOutcome& outcome) {
@@ -436,6 +448,9 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
     triangles = std::make_shared<TriangleStore>();
     run.triangles = triangles.get();
   }
+  std::shared_ptr<PictureIncludes> copies = PictureIncludesFor(settings);
+  run.pictureIncludes = copies.get();
+  run.pictureFiles = &environment;
   InputConversion conversion(inputs, ahead, transaction, pipeline, run, outcome,
                              materials && output.OneDirectory());
 
@@ -462,6 +477,7 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
   }
   if (outcome.converted > 0) ShowTechnicalNotes(observer, settings.scene, outcome.scene);
   outcome.scene.includeDirectory = directory;
+  if (copies && !copies->Empty()) outcome.scene.pictureIncludes = std::move(copies);
   if (settings.keepTriangles) outcome.triangles = std::move(triangles);
 }
 

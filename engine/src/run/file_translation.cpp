@@ -14,6 +14,7 @@
 #include "write/mesh_aliases.h"
 #include "write/mesh_include_file.h"
 #include "write/mesh_writer.h"
+#include "write/picture_copy.h"
 #include "write/scene_entries.h"
 
 namespace tesslar {
@@ -40,6 +41,14 @@ FileTranslation TranslateStlFile(const FileJob& job, InputFile& input,
   if (run.options.names) {
     aliases = std::make_unique<MeshAliases>(include, job.meshNumber, run.names, fileName);
     road.Add(*aliases);
+  }
+  std::unique_ptr<PictureCopy> copy;
+  if (run.pictureIncludes != nullptr && !run.options.mesh2 &&
+      input->Size().value_or(0) >= kPictureCopyBytes) {
+    copy = std::make_unique<PictureCopy>(*run.pictureIncludes,
+                                         std::string(FileNameOfPath(job.includePath)),
+                                         job.meshNumber, *run.pictureFiles, run.insideVector);
+    road.Add(*copy);
   }
   road.Add(scene);
   if (run.sink.RecordsExtents()) road.Add(extents);
@@ -73,7 +82,10 @@ FileTranslation TranslateStlFile(const FileJob& job, InputFile& input,
   const InputFaults& faults = facets.Finish();
   FileTranslation result{faults.count() + (sizeFault.empty() ? 0 : 1),
                          run.counters.Triangles > trianglesBefore};
-  if (result.written) include.Commit();
+  if (result.written) {
+    include.Commit();
+    if (copy) copy->Commit();
+  }
   if (!result.written && faults.count() == 0 && !facets.AnySolid()) return notStl();
   if (faults.count() > 0) run.observer.ShowFaults(faults.Report(job.inputPath));
   return result;

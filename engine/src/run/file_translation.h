@@ -9,6 +9,7 @@
 #include "facets/run_counters.h"
 #include "pipeline/text_chunks.h"
 #include "tesslar/conversion_options.h"
+#include "tesslar/picture_includes.h"
 #include "tesslar/run_environment.h"
 #include "tesslar/run_observer.h"
 #include "tesslar/triangle_store.h"
@@ -28,6 +29,10 @@ struct RunContext {
   TriangleStore* triangles = nullptr;  // where every triangle is kept, when asked
   bool insideVector = false;           // every mesh declares its inside, for glass
   TextChunking textChunking{};         // how large text files are read on several cores
+  // Where mesh2 copies of large includes go for the run's pictures, or null; written
+  // past the run's transaction, with pictureFiles, as they are the pictures' own.
+  PictureIncludes* pictureIncludes = nullptr;
+  const RunEnvironment* pictureFiles = nullptr;
 };
 
 // One input file of the run and what it becomes.
