@@ -111,17 +111,24 @@ bool WriteTurntable(const RunRequest& request, const SceneRecord& scene) {
     const TurntableRender turntable(scene, request.scene, request.picture, request.turntableFrames,
                                     cores == 0 ? 1 : static_cast<int>(cores),
                                     request.turntableFormat);
-    const ProcessJob& assembly = turntable.assembly();
     // Known before the frames take their time.
-    if (!FoundOnPath(assembly.program)) {
-      return Succeeded({RenderResult::Status::NotFound, {}}, kWhat, assembly.program);
+    const std::vector<ProcessJob>& assembly =
+        FoundOnPath(turntable.assembly().front().program) || turntable.convertAssembly().empty()
+            ? turntable.assembly()
+            : turntable.convertAssembly();
+    if (!FoundOnPath(assembly.front().program)) {
+      return Succeeded({RenderResult::Status::NotFound, {}}, kWhat,
+                       turntable.assembly().front().program);
     }
     if (!Succeeded(RunSideBySide(turntable.renders(), turntable.frames(), ProgressStream(request)),
-                   kWhat, kPovRayProgram) ||
-        !Succeeded(RunJob(assembly, nullptr), kWhat, assembly.program)) {
+                   kWhat, kPovRayProgram)) {
       return false;
     }
-    CopyFileReplacing(assembly.outputs.front(), request.turntablePath, DiskFileSystem::Instance());
+    for (const ProcessJob& job : assembly) {
+      if (!Succeeded(RunJob(job, nullptr), kWhat, job.program)) return false;
+    }
+    CopyFileReplacing(assembly.back().outputs.front(), request.turntablePath,
+                      DiskFileSystem::Instance());
     return true;
   });
 }

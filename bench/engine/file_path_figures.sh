@@ -32,25 +32,6 @@ fi
 "$make_stl" --files "$root/small" "$files" 10
 (cd "$root/small" && ls >"$root/names")
 
-# compare TITLE -- COMMAND... -- YARDSTICK...: both medians and their ratio.
-compare() {
-  local title="$1" a=() b=() ta=() tb=()
-  shift 2
-  while [[ "$1" != "--" ]]; do a+=("$1"); shift; done
-  shift
-  b=("$@")
-  "${a[@]}" >/dev/null 2>&1 || true  # once, to warm the caches
-  "${b[@]}" >/dev/null 2>&1 || true
-  for _ in $(seq "$rounds"); do
-    ta+=("$(seconds "${a[@]}")")
-    tb+=("$(seconds "${b[@]}")")
-  done
-  local ma mb
-  ma="$(printf '%s\n' "${ta[@]}" | median)"
-  mb="$(printf '%s\n' "${tb[@]}" | median)"
-  print_ratio "$title" "$ma" "$mb"
-}
-
 cd "$root/one"
 if ((megabytes > 0)); then
   compare "${megabytes} MB export / cp" -- "$convert" -q large.stl -- cp large.stl "$root/copy.stl"

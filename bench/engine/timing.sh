@@ -23,3 +23,22 @@ print_ratio() {
   awk -v t="$1" -v a="$2" -v b="$3" \
     'BEGIN { printf "%-48s %8.3f s  against %8.3f s  = %.2fx\n", t, a, b, a / b }'
 }
+
+# compare TITLE -- COMMAND... -- YARDSTICK...: both medians and their ratio.
+compare() {
+  local title="$1" a=() b=() ta=() tb=()
+  shift 2
+  while [[ "$1" != "--" ]]; do a+=("$1"); shift; done
+  shift
+  b=("$@")
+  "${a[@]}" >/dev/null 2>&1 || true  # once, to warm the caches
+  "${b[@]}" >/dev/null 2>&1 || true
+  for _ in $(seq "$rounds"); do
+    ta+=("$(seconds "${a[@]}")")
+    tb+=("$(seconds "${b[@]}")")
+  done
+  local ma mb
+  ma="$(printf '%s\n' "${ta[@]}" | median)"
+  mb="$(printf '%s\n' "${tb[@]}" | median)"
+  print_ratio "$title" "$ma" "$mb"
+}

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -45,9 +46,10 @@ const std::string kRecordingPovRay =
     "  echo 'Render Time:'; k=$((k + 1))\n"
     "done\n";
 
-// A convert or ffmpeg that records its arguments and writes its last one, the output.
+// A convert or ffmpeg that records its arguments, each call's after the last one's and
+// an empty line, and writes its last one, the output.
 const std::string kRecordingJoiner =
-    "printf '%s\\n' \"$@\" >\"$0.args\"\nfor last; do :; done\nprintf 'MOVIE' >\"$last\"\n";
+    "printf '%s\\n' \"$@\" '' >>\"$0.args\"\nfor last; do :; done\nprintf 'MOVIE' >\"$last\"\n";
 
 class Pictures : public tesslar::cli_testing::StandInTest {
  protected:
@@ -70,13 +72,27 @@ class Pictures : public tesslar::cli_testing::StandInTest {
     return calls;
   }
 
-  std::vector<std::string> JoinerArguments(const std::string& program) const {
+  // The arguments of each call of the joiner, in turn.
+  std::vector<std::vector<std::string>> JoinerCalls(const std::string& program) const {
     std::istringstream lines(ReadFile(bin + "/" + program + ".args"));
-    std::vector<std::string> arguments;
-    for (std::string line; std::getline(lines, line);) arguments.push_back(line);
-    return arguments;
+    std::vector<std::vector<std::string>> calls(1);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.empty()) {
+        calls.emplace_back();
+      } else {
+        calls.back().push_back(line);
+      }
+    }
+    calls.pop_back();
+    return calls;
   }
 };
+
+std::vector<std::string> Joined(std::vector<std::string> first,
+                                const std::vector<std::string>& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
 
 std::vector<std::string> After(const std::vector<std::string>& call, std::size_t count) {
   return {call.end() - static_cast<std::ptrdiff_t>(count), call.end()};
@@ -121,11 +137,11 @@ TEST_F(Pictures, RenderGetsTheSceneSizeQualityAndAlpha) {
   EXPECT_EQ(PartsEntries(), (std::vector<std::string>{"a b.inc", "a b.stl", "r.png", "scene.pov"}));
 }
 
-// One POV-Ray a core, each a run of the frames that follows the last; convert joins
-// them all in order.
+// One POV-Ray a core, each a run of the frames that follows the last; ffmpeg joins
+// them all in order, after a palette of them all.
 TEST_F(Pictures, TurntableSharesTheFramesOutOverAPovRayPerCore) {
   StandIn(kRecordingPovRay);
-  StandIn(kRecordingJoiner, "convert");
+  StandIn(kRecordingJoiner, "ffmpeg");
   const int frames = 40;
   const Result result =
       Run("--turntable " + Quoted(parts + "/t.gif") + " --frames 40 --size 64x48");
@@ -160,12 +176,33 @@ TEST_F(Pictures, TurntableSharesTheFramesOutOverAPovRayPerCore) {
   }
   EXPECT_EQ(next, frames + 1);
 
+  const std::vector<std::string> read = {"-nostdin",   "-y",           "-loglevel",     "error",
+                                         "-framerate", "12",           "-start_number", "1",
+                                         "-i",         "frame%02d.png"};
+  const auto joins = JoinerCalls("ffmpeg");
+  ASSERT_EQ(joins.size(), 2u);
+  EXPECT_EQ(joins[0], Joined(read, {"-vf", "palettegen=stats_mode=full", "palette.png"}));
+  EXPECT_EQ(joins[1], Joined(read, {"-i", "palette.png", "-lavfi", "paletteuse=dither=none",
+                                    "-loop", "0", "turntable.gif"}));
+  EXPECT_EQ(ReadFile(parts + "/t.gif"), "MOVIE");
+  EXPECT_TRUE(TmpIsEmpty());
+}
+
+// Without ffmpeg, convert joins the frames of a GIF, in order.
+TEST_F(Pictures, TurntableGifWithoutFfmpegIsJoinedByConvert) {
+  StandIn(kRecordingPovRay);
+  StandIn(kRecordingJoiner, "convert");
+  const Result result = Convert(
+      dir,
+      "-q -o " + Quoted(scene) + " --turntable t.gif --frames 12 " + Quoted(parts + "/a b.stl"),
+      "/dev/null", "TMPDIR=" + Quoted(tmp) + " PATH=" + Quoted(bin));
+  ASSERT_EQ(result.status, 0) << result.err;
   std::vector<std::string> joined = {"-delay", "1x12", "-loop", "0"};
-  for (int k = 1; k <= frames; ++k)
+  for (int k = 1; k <= 12; ++k)
     joined.push_back((k < 10 ? "frame0" : "frame") + std::to_string(k) + ".png");
   joined.push_back("turntable.gif");
-  EXPECT_EQ(JoinerArguments("convert"), joined);
-  EXPECT_EQ(ReadFile(parts + "/t.gif"), "MOVIE");
+  EXPECT_EQ(JoinerCalls("convert"), std::vector<std::vector<std::string>>{joined});
+  EXPECT_EQ(ReadFile(dir / "t.gif"), "MOVIE");
   EXPECT_TRUE(TmpIsEmpty());
 }
 
@@ -200,7 +237,9 @@ TEST_F(Pictures, TurntableVideoIsJoinedByFfmpeg) {
   StandIn(kRecordingJoiner, "ffmpeg");
   const Result result = Run("--turntable " + Quoted(parts + "/t.mp4") + " --frames 4 --size 65x49");
   ASSERT_EQ(result.status, 0) << result.err;
-  const std::vector<std::string> arguments = JoinerArguments("ffmpeg");
+  const auto calls = JoinerCalls("ffmpeg");
+  ASSERT_EQ(calls.size(), 1u);
+  const std::vector<std::string>& arguments = calls.front();
   const auto has = [&](const std::vector<std::string>& run) {
     return std::search(arguments.begin(), arguments.end(), run.begin(), run.end()) !=
            arguments.end();
@@ -265,11 +304,10 @@ TEST_F(Pictures, FailureNamesThePictureAndLeavesNothing) {
       {"--render r.png", "", "", "",
        "Bild nicht möglich: POV-Ray (povray) ist nicht installiert oder nicht im PATH"},
       {"--turntable t.gif --frames 6", "case \"$*\" in *+SF1*) exit 9;; esac\n" + kRecordingPovRay,
-       "convert", kRecordingJoiner,
+       "ffmpeg", kRecordingJoiner,
        "Drehanimation misslungen, POV-Ray meldet: POV-Ray endete mit Status 9 ohne Bild"},
       {"--turntable t.gif", kRecordingPovRay, "", "",
-       "Drehanimation nicht möglich: ImageMagick (convert) ist nicht installiert oder nicht im "
-       "PATH"},
+       "Drehanimation nicht möglich: ffmpeg ist nicht installiert oder nicht im PATH"},
       {"--turntable t.mp4", kRecordingPovRay, "", "",
        "Drehanimation nicht möglich: ffmpeg ist nicht installiert oder nicht im PATH"},
       {"--turntable t.gif", kRecordingPovRay, "convert",
@@ -312,7 +350,7 @@ TEST_F(Pictures, FailureNamesThePictureAndLeavesNothing) {
 // Without a converted file the scene is left as it was: there is nothing to render.
 TEST_F(Pictures, NothingConvertedRendersNothing) {
   StandIn(kRecordingPovRay);
-  StandIn(kRecordingJoiner, "convert");
+  StandIn(kRecordingJoiner, "ffmpeg");
   const Result result = Convert(dir, "-q --render r.png --turntable t.gif --thumbnails th gone.stl",
                                 "/dev/null", Environment());
   EXPECT_EQ(result.status, 1);
@@ -324,7 +362,7 @@ TEST_F(Pictures, NothingConvertedRendersNothing) {
 // a line counts the frames done over all the POV-Rays.
 TEST_F(Pictures, TurntableCountsTheFramesOnATerminal) {
   StandIn(kRecordingPovRay);
-  StandIn(kRecordingJoiner, "convert");
+  StandIn(kRecordingJoiner, "ffmpeg");
   const std::string arguments = "-o " + Quoted(scene) + " --turntable t.gif --frames 4 " +
                                 Quoted(parts + "/a b.stl") + " </dev/null";
   const Result plain = Convert(dir, arguments, "/dev/null", Environment());
@@ -356,7 +394,7 @@ TEST_F(Pictures, SignalDuringTheFramesEndsEveryPovRayAndRemovesTheFrames) {
       "for a; do case \"$a\" in +SF*) k=\"${a#+SF}\";; esac; done\n"
       "printf x >\"frame$k.png\"\nprintf x >\"frame$k.pov-state\"\n"
       "echo $$ >\"$0.pid.$$.new\"\nmv \"$0.pid.$$.new\" \"$0.pid.$$\"\nexec sleep 60\n");
-  StandIn(kRecordingJoiner, "convert");
+  StandIn(kRecordingJoiner, "ffmpeg");
   const int frames = 4;
   const std::size_t processes =
       std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), frames);
@@ -428,6 +466,18 @@ bool Have(const std::string& program) {
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// Where the shell finds program.
+std::string Which(const std::string& program) {
+  std::string found;
+  if (FILE* pipe = popen(("command -v " + program).c_str(), "r")) {
+    char line[4096];
+    if (std::fgets(line, sizeof line, pipe) != nullptr) found = line;
+    pclose(pipe);
+  }
+  if (!found.empty() && found.back() == '\n') found.pop_back();
+  return found;
+}
+
 // The width and height of a PNG file, from its IHDR; 0 x 0 when it is none.
 std::pair<int, int> PngSize(const std::string& path) {
   const std::string png = ReadFile(path);
@@ -458,24 +508,42 @@ TEST_F(Pictures, RealPovRayRendersTheSceneAndThumbnails) {
   EXPECT_TRUE(TmpIsEmpty());
 }
 
-TEST_F(Pictures, RealPovRayAndConvertMakeAGifOfAllFrames) {
-  if (!Have("povray") || !Have("convert") || !Have("identify")) {
-    GTEST_SKIP() << "no povray, convert or identify";
+// Both joiners, opaque and transparent: every frame of the picture's size, shown for
+// 1/12 s (8 or 9 hundredths, as they add up).
+TEST_F(Pictures, RealPovRayAndJoinersMakeAGifOfAllFrames) {
+  if (!Have("povray") || !Have("identify")) GTEST_SKIP() << "no povray or identify";
+  for (const std::string joiner : {"ffmpeg", "convert"}) {
+    if (!Have(joiner)) continue;
+    // Without ffmpeg, convert joins them: a PATH without it.
+    const std::string path = dir / ("bin-" + joiner);
+    fs::create_directories(path);
+    for (const std::string& program : {std::string("povray"), joiner}) {
+      fs::create_symlink(Which(program), fs::path(path) / program);
+    }
+    for (const bool transparent : {false, true}) {
+      SCOPED_TRACE(joiner + (transparent ? " transparent" : " opaque"));
+      const std::string gif = parts + "/t.gif";
+      const Result result =
+          Convert(dir,
+                  "-q --turntable " + Quoted(gif) + " --frames 4 --size 32x24 --quality entwurf " +
+                      (transparent ? "--transparent " : "") + Quoted(parts + "/a b.stl"),
+                  "/dev/null", "TMPDIR=" + Quoted(tmp) + " PATH=" + Quoted(path + ":/bin"));
+      ASSERT_EQ(result.status, 0) << result.err;
+      const std::string frames = dir / "frames";
+      ASSERT_EQ(
+          std::system(
+              ("identify -format '%W %H %T\\n' " + Quoted(gif) + " >" + Quoted(frames)).c_str()),
+          0);
+      std::istringstream lines(ReadFile(frames));
+      int count = 0;
+      for (std::string line; std::getline(lines, line); ++count) {
+        SCOPED_TRACE(line);
+        EXPECT_TRUE(line == "32 24 8" || line == "32 24 9");
+      }
+      EXPECT_EQ(count, 4);
+      EXPECT_TRUE(TmpIsEmpty());
+    }
   }
-  const std::string gif = parts + "/t.gif";
-  const Result result =
-      Convert(dir,
-              "-q --turntable " + Quoted(gif) + " --frames 4 --size 32x24 --quality entwurf " +
-                  Quoted(parts + "/a b.stl"),
-              "/dev/null", "TMPDIR=" + Quoted(tmp));
-  ASSERT_EQ(result.status, 0) << result.err;
-  const std::string frames = dir / "frames";
-  ASSERT_EQ(std::system(
-                ("identify -format '%W %H %T\\n' " + Quoted(gif) + " >" + Quoted(frames)).c_str()),
-            0);
-  // Four frames of the picture's size, each shown for 1/12 s (8 hundredths).
-  EXPECT_EQ(ReadFile(frames), "32 24 8\n32 24 8\n32 24 8\n32 24 8\n");
-  EXPECT_TRUE(TmpIsEmpty());
 }
 
 }  // namespace

@@ -23,6 +23,11 @@ using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
+// The last count items of a list.
+std::vector<std::string> After(const std::vector<std::string>& list, std::size_t count) {
+  return {list.end() - static_cast<std::ptrdiff_t>(count), list.end()};
+}
+
 // Every corner of raw, turned about the placed up axis through its centre by any angle,
 // stays inside the turning box, which touches the circle the farthest corner goes round.
 TEST(TurningExtents, HoldEveryAngleOfTheTurn) {
@@ -210,26 +215,47 @@ TEST_F(RenderJob, TurntableSceneTurnsAndItsFolderGoes) {
     EXPECT_EQ(scene.find("-360*clock"), scene.find(turn) + turn.find("-360*clock"));
     const ProcessJob& frame = turntable.renders().front();
     EXPECT_EQ(frame.outputs.front(), JoinPath(folder, "frame01.png"));
-    const ProcessJob& join = turntable.assembly();
-    EXPECT_EQ(join.program, "convert");
-    EXPECT_EQ(join.arguments.front(), "-delay");
-    EXPECT_EQ(join.arguments.at(1), "1x12");
-    // Transparent frames are cleared before the next, which would else show through.
-    EXPECT_EQ(std::vector<std::string>(join.arguments.begin() + 2, join.arguments.begin() + 6),
-              (std::vector<std::string>{"-loop", "0", "-dispose", "background"}));
-    EXPECT_EQ(join.arguments.back(), "turntable.gif");
-    EXPECT_EQ(join.arguments.at(join.arguments.size() - 2), "frame12.png");
+    // ffmpeg: a palette from all frames, then each frame mapped to it undithered.
+    const std::vector<ProcessJob>& join = turntable.assembly();
+    ASSERT_EQ(join.size(), 2u);
+    const std::vector<std::string> frames = {"-framerate", "12", "-start_number",
+                                             "1",          "-i", "frame%02d.png"};
+    for (const ProcessJob& step : join) {
+      EXPECT_EQ(step.program, "ffmpeg");
+      EXPECT_NE(
+          std::search(step.arguments.begin(), step.arguments.end(), frames.begin(), frames.end()),
+          step.arguments.end());
+    }
+    EXPECT_EQ(After(join[0].arguments, 3),
+              (std::vector<std::string>{"-vf", "palettegen=stats_mode=full", "palette.png"}));
+    EXPECT_EQ(join[0].outputs, std::vector<std::string>{JoinPath(folder, "palette.png")});
+    EXPECT_EQ(After(join[1].arguments, 7),
+              (std::vector<std::string>{"-i", "palette.png", "-lavfi", "paletteuse=dither=none",
+                                        "-loop", "0", "turntable.gif"}));
+    EXPECT_EQ(join[1].outputs, std::vector<std::string>{JoinPath(folder, "turntable.gif")});
+    // Without ffmpeg, convert; transparent frames are cleared before the next, which
+    // would else show through.
+    ASSERT_EQ(turntable.convertAssembly().size(), 1u);
+    const ProcessJob& convert = turntable.convertAssembly().front();
+    EXPECT_EQ(convert.program, "convert");
+    EXPECT_EQ(std::vector<std::string>(convert.arguments.begin(), convert.arguments.begin() + 6),
+              (std::vector<std::string>{"-delay", "1x12", "-loop", "0", "-dispose", "background"}));
+    EXPECT_EQ(convert.arguments.back(), "turntable.gif");
+    EXPECT_EQ(convert.arguments.at(convert.arguments.size() - 2), "frame12.png");
+    EXPECT_EQ(convert.outputs, join[1].outputs);
   }
   EXPECT_FALSE(fs::exists(folder));
   EXPECT_TRUE(fs::exists(parts / "a.inc"));  // the link went, not what it named
 
   const TurntableRender video(record, SceneOptions{}, PictureSettings{}, 100, 1,
                               AnimationFormat::Mp4);
-  EXPECT_EQ(video.assembly().program, "ffmpeg");
-  const std::vector<std::string>& arguments = video.assembly().arguments;
-  EXPECT_NE(std::find(arguments.begin(), arguments.end(), "frame%03d.png"), arguments.end());
-  EXPECT_EQ(video.renders().front().outputs.back(),
-            JoinPath(video.assembly().directory, "frame100.png"));
+  ASSERT_EQ(video.assembly().size(), 1u);
+  EXPECT_TRUE(video.convertAssembly().empty());
+  const ProcessJob& encoder = video.assembly().front();
+  EXPECT_EQ(encoder.program, "ffmpeg");
+  EXPECT_NE(std::find(encoder.arguments.begin(), encoder.arguments.end(), "frame%03d.png"),
+            encoder.arguments.end());
+  EXPECT_EQ(video.renders().front().outputs.back(), JoinPath(encoder.directory, "frame100.png"));
 }
 
 TEST_F(RenderJob, SceneRenderRendersACopyThatFindsTheIncludesThroughALink) {

@@ -115,8 +115,10 @@ enum class AnimationFormat { Gif, Mp4 };
 // A whole turn of the assembly about its up axis: the fitted scene of the run's record
 // (from placement's side and in its look), its camera fitted to every angle of the
 // turn, and its camera and lights going round the assembly's centre as POV-Ray's
-// clock runs, one frame after the other; then the frames joined by ImageMagick's
-// convert (GIF, looping) or ffmpeg (MP4, H.264).
+// clock runs, one frame after the other; then the frames joined by ffmpeg: a GIF that
+// loops, its one palette made from all frames and used without dither, so that a
+// shaded face keeps its colour from frame to frame; or an MP4 in H.264. Without
+// ffmpeg, ImageMagick's convert makes the GIF, on one core and a while longer.
 class TurntableRender {
  public:
   // frames within kFewestTurntableFrames and kMostTurntableFrames; processes: how many
@@ -132,15 +134,19 @@ class TurntableRender {
   int frames() const { return frames_; }
   // The POV-Ray processes, to be run side by side.
   const std::vector<ProcessJob>& renders() const { return renders_; }
-  // What joins the frames, once all are rendered; its one output is the animation.
-  const ProcessJob& assembly() const { return assembly_; }
+  // What joins the frames, once all are rendered: jobs to run one after the other, the
+  // last one's one output the animation.
+  const std::vector<ProcessJob>& assembly() const { return assembly_; }
+  // The same by ImageMagick's convert, for a GIF where ffmpeg is missing; empty for MP4.
+  const std::vector<ProcessJob>& convertAssembly() const { return convertAssembly_; }
 
  private:
   std::shared_ptr<const PictureIncludes> copies_;
   RenderFolder folder_;
   int frames_;
   std::vector<ProcessJob> renders_;
-  ProcessJob assembly_;
+  std::vector<ProcessJob> assembly_;
+  std::vector<ProcessJob> convertAssembly_;
 };
 
 // Whether a line of POV-Ray's output ends a frame: the statistics after each frame of

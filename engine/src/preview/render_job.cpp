@@ -275,45 +275,60 @@ TurntableRender::TurntableRender(const SceneRecord& record, const SceneOptions& 
   }
 
   const std::string framesPerSecond = std::to_string(kTurntableFramesPerSecond);
-  assembly_.directory = folder_.path();
+  const auto job = [&](std::string program, std::string_view log,
+                       std::vector<std::string> arguments, std::string_view output) {
+    return ProcessJob{std::move(program),
+                      folder_.path(),
+                      std::move(arguments),
+                      folder_.Claim(log),
+                      {folder_.Claim(output)}};
+  };
+  // ffmpeg reads the frames by their numbered names, in order.
+  const std::vector<std::string> readFrames = {
+      "-nostdin",
+      "-y",
+      "-loglevel",
+      "error",
+      "-framerate",
+      framesPerSecond,
+      "-start_number",
+      "1",
+      "-i",
+      std::string(kFrameStem) + "%0" + std::to_string(FrameDigits(frames)) + "d.png"};
   if (format == AnimationFormat::Gif) {
-    const std::string name = "turntable.gif";
-    assembly_.program = "convert";
+    constexpr std::string_view kName = "turntable.gif";
+    constexpr std::string_view kPalette = "palette.png";
+    // The palette from the colours of every frame, one place for transparency kept;
+    // then each frame mapped to it, undithered, and the GIF looping for ever. A frame
+    // with transparent pixels is cleared before the next (which would else show
+    // through), as ffmpeg marks it.
+    assembly_.push_back(
+        job("ffmpeg", "palette.log",
+            Joined(readFrames, {"-vf", "palettegen=stats_mode=full", std::string(kPalette)}),
+            kPalette));
+    assembly_.push_back(
+        job("ffmpeg", "ffmpeg.log",
+            Joined(readFrames, {"-i", std::string(kPalette), "-lavfi", "paletteuse=dither=none",
+                                "-loop", "0", std::string(kName)}),
+            kName));
     // A delay in 1/12 s, and looping for ever; transparent frames are cleared before
-    // the next, which would else show through.
-    assembly_.arguments = {"-delay", "1x" + framesPerSecond, "-loop", "0"};
-    if (settings.transparent) {
-      assembly_.arguments.insert(assembly_.arguments.end(), {"-dispose", "background"});
-    }
-    assembly_.arguments.insert(assembly_.arguments.end(), frameNames.begin(), frameNames.end());
-    assembly_.arguments.push_back(name);
-    assembly_.outputs = {folder_.Claim(name)};
+    // the next.
+    std::vector<std::string> arguments = {"-delay", "1x" + framesPerSecond, "-loop", "0"};
+    if (settings.transparent) arguments.insert(arguments.end(), {"-dispose", "background"});
+    arguments.insert(arguments.end(), frameNames.begin(), frameNames.end());
+    arguments.push_back(std::string(kName));
+    convertAssembly_.push_back({"convert", folder_.path(), std::move(arguments),
+                                folder_.Claim("convert.log"), assembly_.back().outputs});
   } else {
-    const std::string name = "turntable.mp4";
-    assembly_.program = "ffmpeg";
+    constexpr std::string_view kName = "turntable.mp4";
     // H.264 in 4:2:0, which every player shows, needs an even width and height: an odd
     // one gets a row or column more.
-    assembly_.arguments = {
-        "-nostdin",
-        "-y",
-        "-loglevel",
-        "error",
-        "-framerate",
-        framesPerSecond,
-        "-start_number",
-        "1",
-        "-i",
-        std::string(kFrameStem) + "%0" + std::to_string(FrameDigits(frames)) + "d.png",
-        "-c:v",
-        "libx264",
-        "-pix_fmt",
-        "yuv420p",
-        "-vf",
-        "pad=ceil(iw/2)*2:ceil(ih/2)*2",
-        name};
-    assembly_.outputs = {folder_.Claim(name)};
+    assembly_.push_back(
+        job("ffmpeg", "ffmpeg.log",
+            Joined(readFrames, {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-vf",
+                                "pad=ceil(iw/2)*2:ceil(ih/2)*2", std::string(kName)}),
+            kName));
   }
-  assembly_.logPath = folder_.Claim(assembly_.program + ".log");
 }
 
 bool EndsFrame(std::string_view line) { return line.starts_with("Render Time:"); }
