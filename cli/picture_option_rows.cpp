@@ -95,8 +95,9 @@ constexpr auto kPictureRows = std::to_array<Option>({
      },
      .help = "nach dem Lauf eine Umdrehung der Baugruppe um die\n"
              "Hochachse rendern, Kamera ausgerichtet wie mit --view:\n"
-             "DATEI.gif (mit ImageMagick, convert) oder DATEI.mp4\n"
-             "(H.264, mit ffmpeg); ein POV-Ray je Prozessorkern"},
+             "DATEI.gif (mit ffmpeg, ohne es mit ImageMagick, convert)\n"
+             "oder DATEI.mp4 (H.264, mit ffmpeg); ein POV-Ray je\n"
+             "Prozessorkern"},
     {.longName = "--frames",
      .takes = Takes::Value,
      .valueName = "N",
