@@ -210,6 +210,7 @@ TEST(NamingPictureCopies, NamesTheCopiedIncludesAlone) {
             "object { SW_Mesh_1 }");
 }
 
+#ifndef _WIN32  // links to directories are a POSIX matter here
 // Every render of a record with copies reaches them through a link and searches them
 // before the includes; without copies the arguments are as they were.
 TEST_F(PictureCopies, RendersSearchTheCopiesFirst) {
@@ -253,6 +254,7 @@ TEST_F(PictureCopies, RendersSearchTheCopiesFirst) {
   const PreviewScene plain(without, settings.scene, 64, 48);
   EXPECT_EQ(searchOrder(plain.PovRayArguments()), (std::vector<std::string>{"includes"}));
 }
+#endif
 
 }  // namespace
 }  // namespace tesslar
