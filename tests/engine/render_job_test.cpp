@@ -23,11 +23,6 @@ using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
-// The last count items of a list.
-std::vector<std::string> After(const std::vector<std::string>& list, std::size_t count) {
-  return {list.end() - static_cast<std::ptrdiff_t>(count), list.end()};
-}
-
 // Every corner of raw, turned about the placed up axis through its centre by any angle,
 // stays inside the turning box, which touches the circle the farthest corner goes round.
 TEST(TurningExtents, HoldEveryAngleOfTheTurn) {
@@ -112,6 +107,12 @@ TEST(TurnedWithClock, TurnsTheTopLevelCameraAndLightsOnly) {
 }
 
 #ifndef _WIN32  // TMPDIR and links to directories are a POSIX matter here
+
+// The last count items of a list.
+std::vector<std::string> After(const std::vector<std::string>& list, std::size_t count) {
+  return {list.end() - static_cast<std::ptrdiff_t>(count), list.end()};
+}
+
 // Runs with TMPDIR in a directory of its own, to see the folders come and go.
 class RenderJob : public ::testing::Test {
  protected:
