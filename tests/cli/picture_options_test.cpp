@@ -182,8 +182,9 @@ TEST_F(Pictures, TurntableSharesTheFramesOutOverAPovRayPerCore) {
   const auto joins = JoinerCalls("ffmpeg");
   ASSERT_EQ(joins.size(), 2u);
   EXPECT_EQ(joins[0], Joined(read, {"-vf", "palettegen=stats_mode=full", "palette.png"}));
-  EXPECT_EQ(joins[1], Joined(read, {"-i", "palette.png", "-lavfi", "paletteuse=dither=none",
-                                    "-loop", "0", "turntable.gif"}));
+  EXPECT_EQ(joins[1],
+            Joined(read, {"-i", "palette.png", "-lavfi", "paletteuse=dither=none", "-gifflags",
+                          "-offsetting-transdiff", "-loop", "0", "turntable.gif"}));
   EXPECT_EQ(ReadFile(parts + "/t.gif"), "MOVIE");
   EXPECT_TRUE(TmpIsEmpty());
 }

@@ -230,9 +230,10 @@ TEST_F(RenderJob, TurntableSceneTurnsAndItsFolderGoes) {
     EXPECT_EQ(After(join[0].arguments, 3),
               (std::vector<std::string>{"-vf", "palettegen=stats_mode=full", "palette.png"}));
     EXPECT_EQ(join[0].outputs, std::vector<std::string>{JoinPath(folder, "palette.png")});
-    EXPECT_EQ(After(join[1].arguments, 7),
+    EXPECT_EQ(After(join[1].arguments, 9),
               (std::vector<std::string>{"-i", "palette.png", "-lavfi", "paletteuse=dither=none",
-                                        "-loop", "0", "turntable.gif"}));
+                                        "-gifflags", "-offsetting-transdiff", "-loop", "0",
+                                        "turntable.gif"}));
     EXPECT_EQ(join[1].outputs, std::vector<std::string>{JoinPath(folder, "turntable.gif")});
     // Without ffmpeg, convert; transparent frames are cleared before the next, which
     // would else show through.

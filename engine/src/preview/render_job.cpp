@@ -299,17 +299,19 @@ TurntableRender::TurntableRender(const SceneRecord& record, const SceneOptions& 
     constexpr std::string_view kName = "turntable.gif";
     constexpr std::string_view kPalette = "palette.png";
     // The palette from the colours of every frame, one place for transparency kept;
-    // then each frame mapped to it, undithered, and the GIF looping for ever. A frame
-    // with transparent pixels is cleared before the next (which would else show
-    // through), as ffmpeg marks it.
+    // then each frame mapped to it, undithered, and the GIF looping for ever. Every
+    // frame whole, as a frame read alone shows it (not the part that changed, over
+    // the last); one with transparent pixels is cleared before the next (which would
+    // else show through), as ffmpeg marks it.
     assembly_.push_back(
         job("ffmpeg", "palette.log",
             Joined(readFrames, {"-vf", "palettegen=stats_mode=full", std::string(kPalette)}),
             kPalette));
     assembly_.push_back(
         job("ffmpeg", "ffmpeg.log",
-            Joined(readFrames, {"-i", std::string(kPalette), "-lavfi", "paletteuse=dither=none",
-                                "-loop", "0", std::string(kName)}),
+            Joined(readFrames,
+                   {"-i", std::string(kPalette), "-lavfi", "paletteuse=dither=none", "-gifflags",
+                    "-offsetting-transdiff", "-loop", "0", std::string(kName)}),
             kName));
     // A delay in 1/12 s, and looping for ever; transparent frames are cleared before
     // the next.
