@@ -20,8 +20,8 @@ old="${5:+$(realpath "$5")}"
 convert="$build/cli/tesslar-convert"
 make_stl="$build/bench/generator/tesslar-make-stl"
 
-# shellcheck source=../figures_lib.sh
-source "$(dirname "$(realpath "$0")")/../figures_lib.sh"
+# shellcheck source=../engine/timing.sh
+source "$(dirname "$0")/../engine/timing.sh"
 
 root="$(mktemp -d /dev/shm/tesslar-pictures.XXXXXX)"
 trap 'rm -rf "$root"' EXIT
