@@ -44,7 +44,7 @@ FileTranslation TranslateStlFile(const FileJob& job, InputFile& input,
   }
   std::unique_ptr<PictureCopy> copy;
   if (run.pictureIncludes != nullptr && !run.options.mesh2 &&
-      input->Size().value_or(0) >= kPictureCopyBytes) {
+      input.Size().value_or(0) >= kPictureCopyBytes) {
     copy = std::make_unique<PictureCopy>(*run.pictureIncludes,
                                          std::string(FileNameOfPath(job.includePath)),
                                          job.meshNumber, *run.pictureFiles, run.insideVector);

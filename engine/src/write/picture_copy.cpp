@@ -20,8 +20,9 @@ PictureCopy::PictureCopy(PictureIncludes& copies, std::string includeName, std::
                          const RunEnvironment& environment, bool insideVector)
     : copies_(copies), includeName_(std::move(includeName)), options_(CopyOptions()) {
   Guarded([&] {
-    include_ =
-        std::make_unique<MeshIncludeFile>(copies_.Claim(includeName_), environment, insideVector);
+    const std::string path = copies_.Claim(includeName_);
+    include_ = std::make_unique<MeshIncludeFile>(environment.files.CreateReplacing(path), path,
+                                                 environment.clock, insideVector);
     writer_ = MakeMeshWriter(*include_, meshNumber, options_);
   });
 }
