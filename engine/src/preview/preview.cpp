@@ -64,6 +64,7 @@ PreviewScene::PreviewScene(const SceneRecord& record, const SceneOptions& placem
     }
     SceneOptions fitted = placement;
     fitted.fitCamera = true;
+    if (!fitted.aspect) fitted.aspect = static_cast<double>(width) / height;
     // The includes are found through the link, by their names alone.
     SceneRecord linked = record;
     linked.includeRoute.clear();

@@ -173,6 +173,7 @@ TurntableRender::TurntableRender(const SceneRecord& record, const SceneOptions& 
   const Extents raw = record.AssemblyExtents();
   SceneOptions fitted = placement;
   fitted.fitCamera = true;
+  fitted.aspect = static_cast<double>(settings.width) / settings.height;
   // An explosion by the clock keeps the camera still, framing the assembly pulled
   // fully apart; a turn frames the box the exploded assembly turns in.
   TechnicalViews& technical = fitted.technical;

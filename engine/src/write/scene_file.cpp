@@ -107,7 +107,8 @@ HeadCamera CameraOfHead(const Extents& placed, const SceneOptions& options) {
     const OrthographicFit fit = FitOrthographic(placed, options.view.value_or(kThreeQuarterView));
     return {fit.location, fit.lookAt, {0, 1, 0}, 0, fit.light, fit.height};
   }
-  const CameraFit fit = FitCamera(placed, options.view.value_or(kThreeQuarterView));
+  const CameraFit fit = FitCamera(placed, options.view.value_or(kThreeQuarterView),
+                                  options.aspect.value_or(kWidthPerHeight));
   return {fit.location, fit.lookAt, {0, 1, 0}, fit.angle, fit.light};
 }
 
