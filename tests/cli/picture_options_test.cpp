@@ -160,10 +160,10 @@ TEST_F(Pictures, TurntableSharesTheFramesOutOverAPovRayPerCore) {
   }
   EXPECT_EQ(next, frames + 1);
 
-  std::vector<std::string> joined = {"-delay", "1x12", "-loop", "0"};
+  std::vector<std::string> joined = {"-delay", "1x12", "-loop", "0", "+dither"};
   for (int k = 1; k <= frames; ++k)
     joined.push_back((k < 10 ? "frame0" : "frame") + std::to_string(k) + ".png");
-  joined.push_back("turntable.gif");
+  joined.insert(joined.end(), {"+remap", "turntable.gif"});
   EXPECT_EQ(JoinerArguments("convert"), joined);
   EXPECT_EQ(ReadFile(parts + "/t.gif"), "MOVIE");
   EXPECT_TRUE(TmpIsEmpty());

@@ -218,7 +218,10 @@ TEST_F(RenderJob, TurntableSceneTurnsAndItsFolderGoes) {
     EXPECT_EQ(std::vector<std::string>(join.arguments.begin() + 2, join.arguments.begin() + 6),
               (std::vector<std::string>{"-loop", "0", "-dispose", "background"}));
     EXPECT_EQ(join.arguments.back(), "turntable.gif");
-    EXPECT_EQ(join.arguments.at(join.arguments.size() - 2), "frame12.png");
+    // One palette from all frames, undithered.
+    EXPECT_EQ(join.arguments.at(6), "+dither");
+    EXPECT_EQ(join.arguments.at(join.arguments.size() - 2), "+remap");
+    EXPECT_EQ(join.arguments.at(join.arguments.size() - 3), "frame12.png");
   }
   EXPECT_FALSE(fs::exists(folder));
   EXPECT_TRUE(fs::exists(parts / "a.inc"));  // the link went, not what it named
@@ -237,10 +240,10 @@ TEST_F(RenderJob, SceneRenderRendersACopyThatFindsTheIncludesThroughALink) {
   std::string folder;
   {
     const SceneRender render(parts / "my scene.pov", PictureSettings{});
-    folder = render.job().directory;
+    folder = render.jobs().front().directory;
     EXPECT_EQ(ReadFile(JoinPath(folder, "render.pov")), "#include \"a.inc\"\r\n");
     EXPECT_EQ(fs::read_symlink(fs::path(folder) / "scene"), fs::path(parts.path()));
-    const std::vector<std::string>& arguments = render.job().arguments;
+    const std::vector<std::string>& arguments = render.jobs().front().arguments;
     EXPECT_EQ(std::vector<std::string>(arguments.begin(), arguments.begin() + 6),
               (std::vector<std::string>{"+Irender.pov", "+Orender.png", "+FN", "+W1280", "+H960",
                                         "+Lscene"}));

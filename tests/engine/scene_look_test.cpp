@@ -102,8 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
                              "#ifndef (Tesslar_Transparent) #declare Tesslar_Transparent = 0; "
                              "#end\nbackground { color rgbt <0.9, 0.9, 0.9, Tesslar_Transparent> "
                              "}\n",
-                             "plane {\n  y, -0.001\n  texture { pigment { color rgb 0.85 } finish "
-                             "{ diffuse 0.75 specular 0 } }\n}\n",
+                             "#ifndef (Tesslar_Layer) #declare Tesslar_Layer = (Tesslar_Transparent ? "
+                             "1 : 0); #end\n",
+                             "sphere {\n  0, 1 hollow no_image no_shadow\n",
+                             "plane {\n  y, 0.001\n  texture { pigment { color rgb 0.8 } finish "
+                             "{ diffuse 0.75 specular 0 } }\n  #if (Tesslar_Layer = 1) no_image "
+                             "#end\n}\n",
+                             "  #if (Tesslar_Layer >= 2) no_image #end\n  #if (Tesslar_Layer = 3) "
+                             "no_shadow #end\n",
                              Entry("SW_Mesh_1", kRedTexture), Entry("SW_Mesh_1_2", kRedTexture)},
                  .absent = {"sky_sphere", "light_source\n{\n", kMaterialsLine}},
         // A material without the studio keeps the sky and the light of the fitted scene.
@@ -217,7 +223,8 @@ double FloorOf(const std::string& scene) {
   return std::strtod(scene.c_str() + plane + 14, nullptr);
 }
 
-TEST_F(SceneLookRun, FloorLiesJustBelowThePlacedLowestPointUnlessTheCameraIsBelowIt) {
+// A hair above, so that no light shows between the part and the floor.
+TEST_F(SceneLookRun, FloorLiesJustAboveThePlacedLowestPointUnlessTheCameraIsBelowIt) {
   // 40 x 20 x 30, lowest at y = 5, or, turned from Z-up, at z = -7.
   WriteFile(dir / "box.stl", testing::BoxStl({-10, 5, -7}, {30, 25, 23}));
   SceneOptions options = Fitted();
@@ -226,8 +233,8 @@ TEST_F(SceneLookRun, FloorLiesJustBelowThePlacedLowestPointUnlessTheCameraIsBelo
     options.zUp = zUp;
     const double lowest = zUp ? -7 : 5;
     const double floor = FloorOf(Scene(options, {"box.stl"}));
-    EXPECT_LT(floor, lowest) << zUp;
-    EXPECT_GT(floor, lowest - 40 * 1e-3) << zUp;  // a thousandth of the largest side
+    EXPECT_GT(floor, lowest) << zUp;
+    EXPECT_LT(floor, lowest + 40 * 1e-3) << zUp;  // a thousandth of the largest side
   }
   options.zUp = false;
   options.view = ViewAngles{30, -30};

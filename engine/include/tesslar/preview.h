@@ -46,6 +46,8 @@ class PreviewScene {
   std::string ImagePath() const;
   // Where a front end keeps POV-Ray's output, in the directory.
   std::string LogPath() const;
+  // Whether the scene has the studio look.
+  bool studio() const { return studio_; }
 
  private:
   void RemoveDirectory() noexcept;
@@ -54,6 +56,7 @@ class PreviewScene {
   std::vector<cleanup::RegisteredName> removedByInterrupt_;  // the directory and its files
   int width_;
   int height_;
+  bool studio_;
 };
 
 // POV-Ray's arguments for one picture, all names relative to its working directory:

@@ -8,6 +8,8 @@
 #include "files/temporary_names.h"
 #include "tesslar/mod_std.h"
 #include "tesslar/native_path.h"
+#include "preview/still_jobs.h"
+#include "tesslar/render_job.h"
 #include "write/scene_materials.h"
 
 namespace fs = std::filesystem;
@@ -28,11 +30,12 @@ constexpr std::string_view kStateName = "preview.pov-state";
 // link as a link, never what it names, and then the directory.
 std::vector<cleanup::RegisteredName> RemovedByInterrupt(const std::string& directory) {
   std::vector<cleanup::RegisteredName> names;
-  names.reserve(7);
-  for (const std::string_view name :
-       {kSceneName, kImageName, kIncludeLink, kLogName, kStateName, kMaterialsFileName}) {
-    names.emplace_back(JoinPath(directory, name));
-  }
+  std::vector<std::string> leftBehind = {std::string(kSceneName),   std::string(kImageName),
+                                         std::string(kIncludeLink), std::string(kLogName),
+                                         std::string(kStateName),   std::string(kMaterialsFileName)};
+  for (std::string& layer : LayerNames(kImageName)) leftBehind.push_back(std::move(layer));
+  names.reserve(leftBehind.size() + 1);
+  for (const std::string& name : leftBehind) names.emplace_back(JoinPath(directory, name));
   names.emplace_back(directory, cleanup::RegisteredName::Kind::Directory);
   return names;
 }
@@ -41,7 +44,7 @@ std::vector<cleanup::RegisteredName> RemovedByInterrupt(const std::string& direc
 
 PreviewScene::PreviewScene(const SceneRecord& record, const SceneOptions& placement, int width,
                            int height, const RunEnvironment& environment)
-    : width_(width), height_(height) {
+    : width_(width), height_(height), studio_(placement.look == SceneLook::Studio) {
   {
     // The directory is known to the cleanup before an interrupt takes effect.
     const cleanup::DeferInterrupts untilRegistered;
@@ -101,6 +104,21 @@ std::vector<std::string> PovRayRenderArguments(std::string_view scene, std::stri
           "-D",   // no window of POV-Ray's own
           "-P",   // no pause at the end
           "+V"};  // progress lines
+}
+
+std::vector<ProcessJob> PictureJobs(const PreviewScene& preview, const PictureSettings& settings) {
+  if (!settings.transparent || !preview.studio()) return {PictureJob(preview, settings)};
+  StillNames names;
+  names.directory = preview.directory();
+  names.scene = kSceneName;
+  names.image = kImageName;
+  names.library = kIncludeLink;
+  names.logPath = preview.LogPath();
+  names.width = settings.width;
+  names.height = settings.height;
+  // The directory knows every name the layers leave from the start.
+  return StillJobs(names, settings, true,
+                   [&](std::string_view name) { return JoinPath(preview.directory(), name); });
 }
 
 std::string PreviewScene::ScenePath() const { return JoinPath(directory_, kSceneName); }

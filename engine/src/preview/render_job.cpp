@@ -6,6 +6,7 @@
 
 #include "files/temporary_directory.h"
 #include "files/temporary_names.h"
+#include "preview/still_jobs.h"
 #include "preview/turning_scene.h"
 #include "tesslar/mod_std.h"
 #include "tesslar/native_path.h"
@@ -147,18 +148,22 @@ std::string RenderFolder::Link(std::string_view name, const std::string& target)
 }
 
 SceneRender::SceneRender(const std::string& scenePath, const PictureSettings& settings,
-                         FileSystem& files)
+                         SceneLook look, FileSystem& files)
     : folder_("tesslar-render-") {
   folder_.Link(kSceneLink, PathText(NativePath(scenePath).parent_path()));
   CopyFileReplacing(scenePath, folder_.Claim(kRenderScene), files);
-  job_.program = kPovRayProgram;
-  job_.directory = folder_.path();
-  job_.arguments = Joined(PovRayRenderArguments(kRenderScene, kRenderImage, kSceneLink,
-                                                settings.width, settings.height),
-                          QualityArguments(settings));
-  job_.logPath = folder_.Claim(kLogName);
-  job_.outputs = {folder_.Claim(kRenderImage)};
+  StillNames names;
+  names.directory = folder_.path();
+  names.scene = kRenderScene;
+  names.image = kRenderImage;
+  names.library = kSceneLink;
+  names.logPath = folder_.Claim(kLogName);
+  names.width = settings.width;
+  names.height = settings.height;
+  folder_.Claim(kRenderImage);
   folder_.Claim(StateName(kRenderImage));
+  jobs_ = StillJobs(names, settings, look == SceneLook::Studio,
+                    [&](std::string_view name) { return folder_.Claim(name); });
 }
 
 TurntableRender::TurntableRender(const SceneRecord& record, const SceneOptions& placement,
@@ -251,8 +256,11 @@ TurntableRender::TurntableRender(const SceneRecord& record, const SceneOptions& 
     if (settings.transparent) {
       assembly_.arguments.insert(assembly_.arguments.end(), {"-dispose", "background"});
     }
+    // One palette for all frames, made from all of them, and no dither: a shaded face
+    // keeps its colour from frame to frame instead of speckling.
+    assembly_.arguments.push_back("+dither");
     assembly_.arguments.insert(assembly_.arguments.end(), frameNames.begin(), frameNames.end());
-    assembly_.arguments.push_back(name);
+    assembly_.arguments.insert(assembly_.arguments.end(), {"+remap", name});
     assembly_.outputs = {folder_.Claim(name)};
   } else {
     const std::string name = "turntable.mp4";

@@ -77,6 +77,51 @@ void WriteLight(TextWriter& out, const StudioLight& light, const Vector3& locati
   out.AppendLine("}");
 }
 
+// The surround that metal and glass reflect and the camera does not see: a sphere
+// around the assembly, light at the horizon and dimmer towards the top, and two soft
+// boxes, one above and one behind the key light's side, that chrome shows as bright
+// bands.
+void WriteSurround(TextWriter& out, const Extents& placed, const Vector3& location,
+                   const Vector3& lookAt, double within) {
+  const Vector3 center = placed.Center();
+  const double size = std::max(HalfLargestSide(placed), 1e-300);
+  const Vector3 halfBack = Minus(Half(location), Half(lookAt));
+  const double azimuth = std::atan2(halfBack[0], halfBack[2]) * kDegreesPerRadian;
+  const double radius = 40 * size;
+  const std::string at = PovVector(center[0], center[1], center[2], within);
+  out.AppendLine("// what metal and glass reflect and the camera does not see: a surround, light");
+  out.AppendLine("// at the horizon and dim above, and two soft boxes");
+  out.AppendLine("sphere {");
+  out.AppendLine("  0, 1 hollow no_image no_shadow");
+  out.AppendLine("  texture {");
+  out.AppendLine("    pigment {");
+  out.AppendLine("      gradient y");
+  out.AppendLine("      color_map { [0 rgb 0.5] [0.5 rgb 0.6] [0.58 rgb 0.25] [1 rgb 0.05] }");
+  out.AppendLine("      scale 2 translate -y");
+  out.AppendLine("    }");
+  out.AppendLine("    finish { emission 1 diffuse 0 }");
+  out.AppendLine("  }");
+  out.AppendLine("  scale " + PovNumber(radius, within) + " translate " + at);
+  out.AppendLine("}");
+  // The boxes: thin slabs facing the assembly, lit on their own.
+  const std::string boxSize = PovNumber(1.6 * size, within);
+  const std::string thin = PovNumber(0.02 * size, within);
+  const auto softBox = [&](double turn, double elevation, double distance, double width) {
+    const std::string half = PovNumber(width * size, within);
+    out.AppendLine("box {");
+    out.AppendLine("  <-" + half + ", -" + boxSize + ", 0>, <" + half + ", " + boxSize + ", " +
+                   thin + "> no_image no_shadow");
+    out.AppendLine("  texture { pigment { color rgb 1 } finish { emission 1.15 diffuse 0 } }");
+    out.AppendLine("  translate " + PovNumber(distance * size, within) + "*z rotate <" +
+                   PovNumber(-elevation) + ", " + PovNumber(azimuth + turn) + ", 0>");
+    out.AppendLine("  translate " + at);
+    out.AppendLine("}");
+  };
+  // Behind the assembly, where the faces that look up mirror it, and on the key's side.
+  softBox(180.0, 32.0, 6.0, 2.6);
+  softBox(kKeyLight.turn, 20.0, 7.0, 0.9);
+}
+
 }  // namespace
 
 double HalfLargestSide(const Extents& extents) {
@@ -88,7 +133,7 @@ double HalfLargestSide(const Extents& extents) {
 }
 
 double FloorHeight(const Extents& placed) {
-  const double floor = placed.min[1] - 2e-4 * HalfLargestSide(placed);
+  const double floor = placed.min[1] + 2e-4 * HalfLargestSide(placed);
   return std::isfinite(floor) ? floor : placed.min[1];
 }
 
@@ -101,18 +146,27 @@ void WriteStudioLook(TextWriter& out, const Extents& placed, const Vector3& loca
   WriteLight(out, kFillLight, location, lookAt, within);
   out.AppendLine("");
   const std::string transparent(kTransparentName);
+  const std::string layer(kLayerName);
   out.AppendLine("// a light, neutral background, which lets the alpha channel of +UA through");
   out.AppendLine("// when the command line declares " + transparent + "=1");
   out.AppendLine("#ifndef (" + transparent + ") #declare " + transparent + " = 0; #end");
   out.AppendLine("background { color rgbt <0.9, 0.9, 0.9, " + transparent + "> }");
+  out.AppendLine("// what is rendered, for a transparent picture made of three: 0 all, 1 the parts");
+  out.AppendLine("// alone (as the transparent picture shows them by default), 2 the floor with");
+  out.AppendLine("// their shadow, 3 the floor alone");
+  out.AppendLine("#ifndef (" + layer + ") #declare " + layer + " = (" + transparent +
+                 " ? 1 : 0); #end");
+  out.AppendLine("");
+  WriteSurround(out, placed, location, lookAt, within);
   out.AppendLine("");
   const double floor = FloorHeight(placed);
   if (location[1] > floor) {
-    out.AppendLine(
-        "// a light, matte floor just under the assembly's lowest point, for its shadow");
+    out.AppendLine("// a light, matte floor a hair above the assembly's lowest point, so that no");
+    out.AppendLine("// light shows between them, for its shadow");
     out.AppendLine("plane {");
     out.AppendLine("  y, " + PovNumber(floor, within));
-    out.AppendLine("  texture { pigment { color rgb 0.85 } finish { diffuse 0.75 specular 0 } }");
+    out.AppendLine("  texture { pigment { color rgb 0.8 } finish { diffuse 0.75 specular 0 } }");
+    out.AppendLine("  #if (" + layer + " = 1) no_image #end");
     out.AppendLine("}");
   } else {
     out.AppendLine("// no floor: the camera looks from below the assembly's lowest point");
