@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "#ifndef (Tesslar_Layer) #declare Tesslar_Layer = (Tesslar_Transparent ? "
                              "1 : 0); #end\n",
                              "sphere {\n  0, 1 hollow no_image no_shadow\n",
-                             "plane {\n  y, 0.001\n  texture { pigment { color rgb 0.8 } finish "
+                             "plane {\n  y, -0.001\n  texture { pigment { color rgb 0.8 } finish "
                              "{ diffuse 0.75 specular 0 } }\n  #if (Tesslar_Layer = 1) no_image "
                              "#end\n}\n",
                              "  #if (Tesslar_Layer >= 2) no_image #end\n  #if (Tesslar_Layer = 3) "
@@ -223,8 +223,7 @@ double FloorOf(const std::string& scene) {
   return std::strtod(scene.c_str() + plane + 14, nullptr);
 }
 
-// A hair above, so that no light shows between the part and the floor.
-TEST_F(SceneLookRun, FloorLiesJustAboveThePlacedLowestPointUnlessTheCameraIsBelowIt) {
+TEST_F(SceneLookRun, FloorLiesJustBelowThePlacedLowestPointUnlessTheCameraIsBelowIt) {
   // 40 x 20 x 30, lowest at y = 5, or, turned from Z-up, at z = -7.
   WriteFile(dir / "box.stl", testing::BoxStl({-10, 5, -7}, {30, 25, 23}));
   SceneOptions options = Fitted();
@@ -233,8 +232,8 @@ TEST_F(SceneLookRun, FloorLiesJustAboveThePlacedLowestPointUnlessTheCameraIsBelo
     options.zUp = zUp;
     const double lowest = zUp ? -7 : 5;
     const double floor = FloorOf(Scene(options, {"box.stl"}));
-    EXPECT_GT(floor, lowest) << zUp;
-    EXPECT_LT(floor, lowest + 40 * 1e-3) << zUp;  // a thousandth of the largest side
+    EXPECT_LT(floor, lowest) << zUp;
+    EXPECT_GT(floor, lowest - 40 * 1e-3) << zUp;  // a thousandth of the largest side
   }
   options.zUp = false;
   options.view = ViewAngles{30, -30};

@@ -104,22 +104,24 @@ void WriteSurround(TextWriter& out, const Extents& placed, const Vector3& locati
   out.AppendLine("  scale " + PovNumber(radius, within) + " translate " + at);
   out.AppendLine("}");
   // The boxes: thin slabs facing the assembly, lit on their own.
-  const std::string boxSize = PovNumber(1.6 * size, within);
   const std::string thin = PovNumber(0.02 * size, within);
-  const auto softBox = [&](double turn, double elevation, double distance, double width) {
-    const std::string half = PovNumber(width * size, within);
+  const auto softBox = [&](double turn, double elevation, double distance, double width,
+                           double height) {
+    const std::string across = PovNumber(width * size, within);
+    const std::string up = PovNumber(height * size, within);
     out.AppendLine("box {");
-    out.AppendLine("  <-" + half + ", -" + boxSize + ", 0>, <" + half + ", " + boxSize + ", " +
-                   thin + "> no_image no_shadow");
+    out.AppendLine("  <-" + across + ", -" + up + ", 0>, <" + across + ", " + up + ", " + thin +
+                   "> no_image no_shadow");
     out.AppendLine("  texture { pigment { color rgb 1 } finish { emission 1.15 diffuse 0 } }");
     out.AppendLine("  translate " + PovNumber(distance * size, within) + "*z rotate <" +
                    PovNumber(-elevation) + ", " + PovNumber(azimuth + turn) + ", 0>");
     out.AppendLine("  translate " + at);
     out.AppendLine("}");
   };
-  // Behind the assembly, where the faces that look up mirror it, and on the key's side.
-  softBox(180.0, 32.0, 6.0, 2.6);
-  softBox(kKeyLight.turn, 20.0, 7.0, 0.9);
+  // A wide, low strip behind the assembly, which the faces that look up mirror as a band
+  // across them, and a tall one on the key's side.
+  softBox(180.0, 30.0, 6.0, 3.0, 0.5);
+  softBox(kKeyLight.turn, 20.0, 7.0, 0.9, 1.6);
 }
 
 }  // namespace
@@ -133,7 +135,14 @@ double HalfLargestSide(const Extents& extents) {
 }
 
 double FloorHeight(const Extents& placed) {
-  const double floor = placed.min[1] + 2e-4 * HalfLargestSide(placed);
+  // POV-Ray overlooks what a shadow ray meets within about a ten-thousandth of a unit of
+  // where it starts: the floor just beside a wall would be lit through the wall, a
+  // bright line along the contact. Below that by more, every shadow ray from the floor
+  // reaches the wall further off; a part in metres then hovers by a few pixels at most,
+  // which its own shadow beneath hides.
+  const double side = 2 * HalfLargestSide(placed);
+  const double gap = std::min(std::max(1e-4 * side, kShadowTolerance), 0.01 * side);
+  const double floor = placed.min[1] - gap;
   return std::isfinite(floor) ? floor : placed.min[1];
 }
 
@@ -161,8 +170,7 @@ void WriteStudioLook(TextWriter& out, const Extents& placed, const Vector3& loca
   out.AppendLine("");
   const double floor = FloorHeight(placed);
   if (location[1] > floor) {
-    out.AppendLine("// a light, matte floor a hair above the assembly's lowest point, so that no");
-    out.AppendLine("// light shows between them, for its shadow");
+    out.AppendLine("// a light, matte floor just under the assembly's lowest point, for its shadow");
     out.AppendLine("plane {");
     out.AppendLine("  y, " + PovNumber(floor, within));
     out.AppendLine("  texture { pigment { color rgb 0.8 } finish { diffuse 0.75 specular 0 } }");

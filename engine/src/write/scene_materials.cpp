@@ -45,12 +45,12 @@ constexpr std::array<MaterialBody, kMaterialNames.size()> kBodies = {{
     }
   }
 })"},
-    {Material::Aluminium, "a light, satin metal", R"(material {
+    {Material::Aluminium, "a light, satin metal with a soft sheen", R"(material {
   texture {
     pigment { color rgb <0.78, 0.79, 0.81> }
     finish {
-      ambient 0.03 diffuse 0.5 brilliance 1.5 specular 0.5 roughness 0.04 metallic
-      reflection { 0.25, 0.4 metallic }
+      ambient 0.03 diffuse 0.7 brilliance 1.5 specular 0.45 roughness 0.05 metallic
+      reflection { 0.1, 0.18 metallic }
     }
   }
 })"},
