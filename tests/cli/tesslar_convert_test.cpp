@@ -56,14 +56,13 @@ TEST(TesslarConvert, ConvertsTheExampleLikeTheEngine) {
   EXPECT_EQ(WithoutDate(ReadFile(dir / "scene.pov")), expected("scene.pov"));
 }
 
-
 TEST(TesslarConvert, MissingFileGivesStatusOneAndAMessageLine) {
   TempDir dir;
   WriteFile(dir / "a.stl", kOneFacetSolid);
   const Result result = Convert(dir, "a.stl gone.stl");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "tesslar-convert: Datei " + (dir / "gone.stl") +
-                            " existiert nicht\n" + kUnseen +
+  EXPECT_EQ(result.err, "tesslar-convert: Datei " + (dir / "gone.stl") + " existiert nicht\n" +
+                            kUnseen +
                             "tesslar-convert: 1 von 2 Dateien konvertiert, 1 Dreieck, Szene " +
                             (dir / "tesslar_main.pov") + "\n");
   EXPECT_NE(ReadFile(dir / "tesslar_main.pov").find("#include \"a.inc\"\r\n"), std::string::npos);
@@ -215,12 +214,10 @@ TEST(TesslarConvert, ControlCharactersInNamesAreNotPrintedRaw) {
   WriteFile(dir / "a.stl", kOneFacetSolid);
   const Result result = Convert(dir, "a.stl \"$(printf 'gone\\033[2J\\r.stl')\"");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(
-      result.err,
-      "tesslar-convert: Datei " + (dir / "gone\\x1B[2J\\x0D.stl") +
-          " existiert nicht\n" + kUnseen +
-          "tesslar-convert: 1 von 2 Dateien konvertiert, 1 Dreieck, Szene " +
-          (dir / "tesslar_main.pov") + "\n");
+  EXPECT_EQ(result.err, "tesslar-convert: Datei " + (dir / "gone\\x1B[2J\\x0D.stl") +
+                            " existiert nicht\n" + kUnseen +
+                            "tesslar-convert: 1 von 2 Dateien konvertiert, 1 Dreieck, Szene " +
+                            (dir / "tesslar_main.pov") + "\n");
 }
 
 // A message is one line, whatever the values it names hold; only the faults of a file

@@ -46,18 +46,17 @@ INSTANTIATE_TEST_SUITE_P(
                         false,
                         kTold + "0,047 Einheiten groß): --fit-camera oder --scale 1000"},
         // The same in millimetres, and by --scale 1000 from metres, is seen.
-        FixedCameraCase{"PartInMillimetres",
-                        {{-235, 0, -220}, {235, 150, 220}}, std::nullopt, false, ""},
-        FixedCameraCase{"ScaledIntoView",
-                        {{-0.235, 0, -0.22}, {0.235, 0.15, 0.22}}, 1000.0, false, ""},
+        FixedCameraCase{
+            "PartInMillimetres", {{-235, 0, -220}, {235, 150, 220}}, std::nullopt, false, ""},
+        FixedCameraCase{
+            "ScaledIntoView", {{-0.235, 0, -0.22}, {0.235, 0.15, 0.22}}, 1000.0, false, ""},
         // Turned from Z-up, the box is placed before it is looked at.
         FixedCameraCase{"ZUpInMicrometres",
                         {{-235e3, -220e3, 0}, {235e3, 220e3, 150e3}},
                         1e-6,
                         true,
                         kTold + "0,47 Einheiten groß): --fit-camera oder --scale 0.001"},
-        FixedCameraCase{"ZUpLargeInView",
-                        {{-2350, -2200, 0}, {2350, 2200, 1500}}, 0.1, true, ""},
+        FixedCameraCase{"ZUpLargeInView", {{-2350, -2200, 0}, {2350, 2200, 1500}}, 0.1, true, ""},
         // Far off the origin no scale about it helps.
         FixedCameraCase{"FarOffToTheSide",
                         {{5e4, 0, 0}, {5e4 + 300, 300, 300}},

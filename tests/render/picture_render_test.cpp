@@ -98,15 +98,16 @@ TEST_F(PictureRender, ThumbnailsAndTurntablesAreFittedToTheirSize) {
   const RgbaPicture thumbnail = ReadPng(dir / "thumbs/housing.png");
   ExpectFitted(thumbnail, OutlineOf(thumbnail, Red));
 
-  ASSERT_EQ(Convert(dir, "--quality entwurf --size 120x50 --frames 6 --turntable turn.gif "
-                         "housing.stl"),
+  ASSERT_EQ(Convert(dir,
+                    "--quality entwurf --size 120x50 --frames 6 --turntable turn.gif "
+                    "housing.stl"),
             0)
       << ReadFile(dir / "convert.log");
   for (int frame = 0; frame < 6; ++frame) {
     SCOPED_TRACE(frame);
     const std::string name = "frame" + std::to_string(frame) + ".png";
-    ASSERT_EQ(std::system(("convert '" + (dir / "turn.gif") + "[" + std::to_string(frame) +
-                           "]' '" + (dir / name) + "'")
+    ASSERT_EQ(std::system(("convert '" + (dir / "turn.gif") + "[" + std::to_string(frame) + "]' '" +
+                           (dir / name) + "'")
                               .c_str()),
               0);
     const RgbaPicture picture = ReadPng(dir / name);
@@ -121,15 +122,17 @@ TEST_F(PictureRender, ThumbnailsAndTurntablesAreFittedToTheirSize) {
 
 // The GIF's frames share one palette: a colour of one frame is one of every other's.
 TEST_F(PictureRender, TurntableFramesShareOnePalette) {
-  ASSERT_EQ(Convert(dir, "--look studio --quality entwurf --size 64x48 --frames 4 --turntable "
-                         "turn.gif housing.stl"),
+  ASSERT_EQ(Convert(dir,
+                    "--look studio --quality entwurf --size 64x48 --frames 4 --turntable "
+                    "turn.gif housing.stl"),
             0)
       << ReadFile(dir / "convert.log");
   std::vector<std::string> palettes;
   for (int frame = 0; frame < 4; ++frame) {
     const std::string command = "convert '" + (dir / "turn.gif") + "[" + std::to_string(frame) +
                                 "]' -format %c histogram:info:- | sed 's/^ *[0-9]*: //' | sort "
-                                ">'" + (dir / "colours") + "'";
+                                ">'" +
+                                (dir / "colours") + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     palettes.push_back(ReadFile(dir / "colours"));
   }
@@ -227,8 +230,8 @@ TEST_F(PictureRender, MaterialsDifferAndChromeSpreadsMost) {
       EXPECT_GE(largest, 6) << seen[i].name << " and " << seen[j].name;
     }
   }
-  const auto chrome = std::find_if(seen.begin(), seen.end(),
-                                   [](const Seen& s) { return s.name == "chrom"; });
+  const auto chrome =
+      std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.name == "chrom"; });
   ASSERT_NE(chrome, seen.end());
   for (const Seen& other : seen) {
     if (other.name != "chrom") {

@@ -94,8 +94,7 @@ class SceneRender {
   // look: the scene's, which says how a transparent picture is made (PictureJobs).
   // Throws FileError.
   SceneRender(const std::string& scenePath, const PictureSettings& settings,
-              SceneLook look = SceneLook::Classic,
-              FileSystem& files = DiskFileSystem::Instance());
+              SceneLook look = SceneLook::Classic, FileSystem& files = DiskFileSystem::Instance());
 
   // To be run one after the other.
   const std::vector<ProcessJob>& jobs() const { return jobs_; }

@@ -6,9 +6,9 @@
 
 #include "files/temporary_directory.h"
 #include "files/temporary_names.h"
+#include "preview/still_jobs.h"
 #include "tesslar/mod_std.h"
 #include "tesslar/native_path.h"
-#include "preview/still_jobs.h"
 #include "tesslar/render_job.h"
 #include "write/scene_materials.h"
 
@@ -30,9 +30,9 @@ constexpr std::string_view kStateName = "preview.pov-state";
 // link as a link, never what it names, and then the directory.
 std::vector<cleanup::RegisteredName> RemovedByInterrupt(const std::string& directory) {
   std::vector<cleanup::RegisteredName> names;
-  std::vector<std::string> leftBehind = {std::string(kSceneName),   std::string(kImageName),
-                                         std::string(kIncludeLink), std::string(kLogName),
-                                         std::string(kStateName),   std::string(kMaterialsFileName)};
+  std::vector<std::string> leftBehind = {
+      std::string(kSceneName), std::string(kImageName), std::string(kIncludeLink),
+      std::string(kLogName),   std::string(kStateName), std::string(kMaterialsFileName)};
   for (std::string& layer : LayerNames(kImageName)) leftBehind.push_back(std::move(layer));
   names.reserve(leftBehind.size() + 1);
   for (const std::string& name : leftBehind) names.emplace_back(JoinPath(directory, name));

@@ -39,11 +39,12 @@ std::vector<std::string> LayerNames(std::string_view image) {
 std::vector<ProcessJob> StillJobs(const StillNames& names, const PictureSettings& settings,
                                   bool studio, const ClaimName& claim) {
   const auto render = [&](std::string_view image, std::vector<std::string> more) {
-    ProcessJob job{std::string(kPovRayProgram), names.directory,
-                   PovRayRenderArguments(names.scene, image, names.library, names.width,
-                                         names.height),
-                   names.logPath,
-                   {JoinPath(names.directory, image)}};
+    ProcessJob job{
+        std::string(kPovRayProgram),
+        names.directory,
+        PovRayRenderArguments(names.scene, image, names.library, names.width, names.height),
+        names.logPath,
+        {JoinPath(names.directory, image)}};
     const std::vector<std::string> quality = QualityArguments(settings);
     job.arguments.insert(job.arguments.end(), quality.begin(), quality.end());
     job.arguments.insert(job.arguments.end(), more.begin(), more.end());
@@ -54,9 +55,8 @@ std::vector<ProcessJob> StillJobs(const StillNames& names, const PictureSettings
   std::vector<ProcessJob> jobs;
   for (const std::string& name : LayerNames(names.image)) claim(name);
   for (const Layer& layer : kLayers) {
-    jobs.push_back(render(LayerImage(names.image, layer),
-                          {"Declare=" + std::string(kLayerName) + "=" +
-                           std::to_string(layer.number)}));
+    jobs.push_back(render(LayerImage(names.image, layer), {"Declare=" + std::string(kLayerName) +
+                                                           "=" + std::to_string(layer.number)}));
   }
   // The floor's light with the shadow over that without, per pixel (the floor is
   // grey: its green channel stands for all); one less that is the shadow's alpha, in

@@ -232,7 +232,7 @@ void AppendAssemblyEnd(std::string& assembly, const SceneOptions& options, bool 
   if (asUnion) AppendLine(assembly, "  } // close union");
   if (studio) {
     const std::string layer(kLayerName);
-    AppendLine(assembly, "  // unseen in the studio's floor layers, and without a shadow in the last");
+    AppendLine(assembly, "  // unseen in the studio's floor layers, without shadow in the last");
     AppendLine(assembly, "  #if (" + layer + " >= 2) no_image #end");
     AppendLine(assembly, "  #if (" + layer + " = 3) no_shadow #end");
   }

@@ -19,15 +19,24 @@ void WriteQuality(TextWriter& out) {
   out.AppendLine("// the render quality: 0 draft, 1 normal, 2 high with radiosity; POV-Ray's");
   out.AppendLine("// command line sets it with Declare=" + quality + "=2");
   out.AppendLine("#ifndef (" + quality + ") #declare " + quality + " = 1; #end");
-  out.AppendLine("// the soft lights' samples along each side, and how finely they adapt");
-  out.AppendLine("#declare Tesslar_Light_Samples = select(" + quality + " - 1, 3, 9, 17);");
-  out.AppendLine("#declare Tesslar_Light_Adaptive = select(" + quality + " - 1, 0, 1, 2);");
+  out.AppendLine("// the soft lights' samples along each side, how finely they adapt, and how");
+  out.AppendLine("// many rays and how close an estimate the light thrown back takes; each may");
+  out.AppendLine("// be declared on the command line too");
+  const auto orDeclared = [&](std::string_view name, const std::string& value) {
+    out.AppendLine("#ifndef (" + std::string(name) + ") #declare " + std::string(name) + " = " +
+                   value + "; #end");
+  };
+  orDeclared("Tesslar_Light_Samples", "select(" + quality + " - 1, 3, 9, 17)");
+  orDeclared("Tesslar_Light_Adaptive", "select(" + quality + " - 1, 0, 1, 2)");
+  orDeclared("Tesslar_Radiosity_Count", "200");
+  orDeclared("Tesslar_Radiosity_Error", "0.5");
   out.AppendLine("#if (" + quality + " >= 2)");
   out.AppendLine("  // light thrown back by the floor and the background, instead of the ambient");
   out.AppendLine("  global_settings {");
   out.AppendLine("    radiosity {");
-  out.AppendLine("      pretrace_start 0.08 pretrace_end 0.01 count 200 nearest_count 8");
-  out.AppendLine("      error_bound 0.5 recursion_limit 1 brightness 0.3");
+  out.AppendLine("      pretrace_start 0.08 pretrace_end 0.01 count Tesslar_Radiosity_Count");
+  out.AppendLine("      nearest_count 8 error_bound Tesslar_Radiosity_Error recursion_limit 1");
+  out.AppendLine("      brightness 0.3");
   out.AppendLine("    }");
   out.AppendLine("  }");
   out.AppendLine("  #default { finish { ambient 0 } }");
@@ -160,9 +169,9 @@ void WriteStudioLook(TextWriter& out, const Extents& placed, const Vector3& loca
   out.AppendLine("// when the command line declares " + transparent + "=1");
   out.AppendLine("#ifndef (" + transparent + ") #declare " + transparent + " = 0; #end");
   out.AppendLine("background { color rgbt <0.9, 0.9, 0.9, " + transparent + "> }");
-  out.AppendLine("// what is rendered, for a transparent picture made of three: 0 all, 1 the parts");
-  out.AppendLine("// alone (as the transparent picture shows them by default), 2 the floor with");
-  out.AppendLine("// their shadow, 3 the floor alone");
+  out.AppendLine("// what is rendered, for a transparent picture made of three: 0 all, 1 the");
+  out.AppendLine("// parts alone (what a transparent render shows unless told), 2 the floor");
+  out.AppendLine("// with their shadow, 3 the floor alone");
   out.AppendLine("#ifndef (" + layer + ") #declare " + layer + " = (" + transparent +
                  " ? 1 : 0); #end");
   out.AppendLine("");
@@ -170,7 +179,8 @@ void WriteStudioLook(TextWriter& out, const Extents& placed, const Vector3& loca
   out.AppendLine("");
   const double floor = FloorHeight(placed);
   if (location[1] > floor) {
-    out.AppendLine("// a light, matte floor just under the assembly's lowest point, for its shadow");
+    out.AppendLine(
+        "// a light, matte floor just under the assembly's lowest point, for its shadow");
     out.AppendLine("plane {");
     out.AppendLine("  y, " + PovNumber(floor, within));
     out.AppendLine("  texture { pigment { color rgb 0.8 } finish { diffuse 0.75 specular 0 } }");
