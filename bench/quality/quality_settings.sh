@@ -27,9 +27,22 @@ candidates=(
   "h2|+A0.03 +AM2 +R5|Tesslar_Quality=2 Tesslar_Light_Samples=17 Tesslar_Light_Adaptive=2"
 )
 
+# The mean absolute difference of two pictures, in per cent of full scale.
+difference() {
+  compare -metric MAE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\)).*/\1/' |
+    awk '{ printf "%.3f", $1 * 100 }'
+}
+# The share of pixels, in per cent, that differ by more than 3 % of full scale: the
+# noise and the edges one sees, which the mean hides on a picture mostly floor.
+visibly_different() {
+  local pixels
+  pixels=$(compare -metric AE -fuzz 3% "$1" "$2" null: 2>&1 | awk '{ print $1 }')
+  identify -format "%w %h" "$1" | awk -v p="$pixels" '{ printf "%.2f", 100 * p / ($1 * $2) }'
+}
+
 table="$out/table.md"
-printf '| part | material | setting | anti-aliasing | declares | seconds | difference %% |\n' >"$table"
-printf '|---|---|---|---|---|---|---|\n' >>"$table"
+printf '| part | material | setting | anti-aliasing | declares | seconds | mean difference %% | pixels off by > 3 %% |\n' >"$table"
+printf '|---|---|---|---|---|---|---|---|\n' >>"$table"
 # One part in one material, all settings one after the other.
 measure() {
   local stl="$1" part="$2" material="$3"
@@ -48,11 +61,9 @@ measure() {
     seconds=$(echo "$(date +%s.%N) - $start" | bc)
     reference="ref-direct"
     case "$name" in h*|ref-radiosity) reference="ref-radiosity" ;; esac
-    difference=$(compare -metric MAE "$work/$reference.png" "$work/$name.png" null: 2>&1 |
-      sed 's/.*(\(.*\)).*/\1/' || true)
-    percent=$(echo "$difference * 100" | bc -l | xargs printf '%.2f')
-    printf '| %s | %s | %s | %s | %s | %.1f | %s |\n' "$part" "$material" "$name" "$aa" \
-      "$declares" "$seconds" "$percent" >>"$work/rows.md"
+    printf '| %s | %s | %s | %s | %s | %.1f | %s | %s |\n' "$part" "$material" "$name" "$aa" \
+      "$declares" "$seconds" "$(difference "$work/$reference.png" "$work/$name.png")" \
+      "$(visibly_different "$work/$reference.png" "$work/$name.png")" >>"$work/rows.md"
   done
 }
 
