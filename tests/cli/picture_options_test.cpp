@@ -92,7 +92,7 @@ TEST_F(Pictures, RenderGetsTheSceneSizeQualityAndAlpha) {
       {"--quality entwurf", {"+A0.3", "+AM1", "+R2", "Declare=Tesslar_Quality=0"}},
       {"", {"+A0.1", "+AM2", "+R3", "Declare=Tesslar_Quality=1"}},
       {"--quality hoch --transparent",
-       {"+A0.03", "+AM2", "+R5", "Declare=Tesslar_Quality=2", "+UA",
+       {"+A0.05", "+AM2", "+R3", "Declare=Tesslar_Quality=2", "+UA",
         "Declare=Tesslar_Transparent=1"}},
   };
   for (const auto& c : cases) {

@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
             .present = {"#ifndef (Tesslar_Quality) #declare Tesslar_Quality = 1; #end\n",
                         "#if (Tesslar_Quality >= 2)\n  // light thrown back",
                         "#ifndef (Tesslar_Light_Samples) #declare Tesslar_Light_Samples = "
-                        "select(Tesslar_Quality - 1, 3, 9, 17); #end\n",
+                        "select(Tesslar_Quality - 1, 3, 9, 9); #end\n",
                         "  adaptive Tesslar_Light_Adaptive jitter circular orient\n}\n"
                         "light_source {\n",
                         "#ifndef (Tesslar_Transparent) #declare Tesslar_Transparent = 0; "

@@ -63,7 +63,9 @@ std::string ReadWhole(const std::string& path, FileSystem& files) {
 
 std::vector<std::string> QualityArguments(const PictureSettings& settings) {
   // Anti-aliasing: the colour difference that makes POV-Ray sample a pixel more finely,
-  // the method (1 a fixed grid, 2 adaptive) and its depth.
+  // the method (1 a fixed grid, 2 adaptive) and its depth. Each stage the fastest that
+  // bench/quality measured within its bound of a far finer render (the studio's light
+  // samples and radiosity with it, in its head).
   std::vector<std::string> arguments;
   switch (settings.quality) {
     case RenderQuality::Draft:
@@ -73,7 +75,7 @@ std::vector<std::string> QualityArguments(const PictureSettings& settings) {
       arguments = {"+A0.1", "+AM2", "+R3"};
       break;
     case RenderQuality::High:
-      arguments = {"+A0.03", "+AM2", "+R5"};
+      arguments = {"+A0.05", "+AM2", "+R3"};
       break;
   }
   arguments.push_back("Declare=Tesslar_Quality=" +

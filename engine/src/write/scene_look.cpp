@@ -26,10 +26,12 @@ void WriteQuality(TextWriter& out) {
     out.AppendLine("#ifndef (" + std::string(name) + ") #declare " + std::string(name) + " = " +
                    value + "; #end");
   };
-  orDeclared("Tesslar_Light_Samples", "select(" + quality + " - 1, 3, 9, 17)");
+  // Measured (bench/quality): more samples or a finer estimate than these change the
+  // picture by less than a tenth of a per cent of full scale on average.
+  orDeclared("Tesslar_Light_Samples", "select(" + quality + " - 1, 3, 9, 9)");
   orDeclared("Tesslar_Light_Adaptive", "select(" + quality + " - 1, 0, 1, 2)");
-  orDeclared("Tesslar_Radiosity_Count", "200");
-  orDeclared("Tesslar_Radiosity_Error", "0.5");
+  orDeclared("Tesslar_Radiosity_Count", "400");
+  orDeclared("Tesslar_Radiosity_Error", "0.25");
   out.AppendLine("#if (" + quality + " >= 2)");
   out.AppendLine("  // light thrown back by the floor and the background, instead of the ambient");
   out.AppendLine("  global_settings {");
