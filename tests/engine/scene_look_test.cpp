@@ -121,6 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
                         Entry("SW_Mesh_1", "material { Tesslar_Stahl }"),
                         Entry("SW_Mesh_1_2", "material { Tesslar_Stahl }")},
             .absent = {"background {", kRedTexture}},
+        // Glass spares its shadow where the studio says so, below "hoch".
+        LookCase{.name = "StudioGlass",
+                 .look = SceneLook::Studio,
+                 .material = Material::Glass,
+                 .present = {"#declare Tesslar_Glass_Shadow = (Tesslar_Quality >= 2);\n",
+                             "      material { Tesslar_Glas }\n      #ifdef "
+                             "(Tesslar_Glass_Shadow) #if (!Tesslar_Glass_Shadow) no_shadow #end "
+                             "#end\n"}},
         LookCase{.name = "Aluminium",
                  .material = Material::Aluminium,
                  .present = {Entry("SW_Mesh_1", "material { Tesslar_Aluminium }")}},

@@ -210,7 +210,15 @@ std::string EntryTexture(std::size_t pigment, const std::optional<Material>& mat
   } else {
     line.append("texture { pigment { ").append(color).append(" } }");
   }
-  return line.append(kLineEnd);
+  line.append(kLineEnd);
+  // A scene that says so (the studio below "hoch") spares glass its shadow, which through
+  // soft lights costs many times the rest of the picture.
+  if (material == Material::Glass) {
+    line.append(
+            "      #ifdef (Tesslar_Glass_Shadow) #if (!Tesslar_Glass_Shadow) no_shadow #end #end")
+        .append(kLineEnd);
+  }
+  return line;
 }
 
 // pigment: the mesh's entry in kScenePalette; material: what it has instead, if any.

@@ -32,6 +32,11 @@ void WriteQuality(TextWriter& out) {
   orDeclared("Tesslar_Light_Adaptive", "select(" + quality + " - 1, 0, 1, 2)");
   orDeclared("Tesslar_Radiosity_Count", "400");
   orDeclared("Tesslar_Radiosity_Error", "0.25");
+  out.AppendLine("// glass casts its shadow at 2 only: through the soft lights its shadow costs");
+  out.AppendLine("// dozens of times the rest of the picture; and a ray that adds less than 2 %");
+  out.AppendLine("// goes no further");
+  out.AppendLine("#declare Tesslar_Glass_Shadow = (" + quality + " >= 2);");
+  out.AppendLine("global_settings { adc_bailout 0.02 }");
   out.AppendLine("#if (" + quality + " >= 2)");
   out.AppendLine("  // light thrown back by the floor and the background, instead of the ambient");
   out.AppendLine("  global_settings {");
