@@ -57,9 +57,12 @@ for material in "${materials[@]}"; do
     --quality hoch --render "$work/$material.png" --size 320x240 &
 done
 wait
+# The names in DejaVu Sans where ImageMagick knows it, else in its default font.
+font=()
+if convert -list font 2>/dev/null | grep -q 'Font: DejaVu-Sans$'; then font=(-font DejaVu-Sans); fi
 labelled=()
 for material in "${materials[@]}"; do
-  convert "$work/$material.png" -background white -fill black -pointsize 20 \
+  convert "$work/$material.png" -background white -fill black "${font[@]}" -pointsize 20 \
     label:"$material" -gravity center -append "$work/$material-labelled.png"
   labelled+=("$work/$material-labelled.png")
 done
