@@ -1,7 +1,9 @@
-// tesslar-bench-view [--size WxH] [--threads N] [--shot PNG] [STL...]: converts a copy
+// tesslar-bench-view [--size WxH] [--threads N] [--look LOOK] [--shot PNG] [STL...]:
+// converts a copy
 // of each STL file (without one, a generated torus of a million facets) in a temporary
 // directory with its triangles kept, shows them in a MeshView of 800 x 600 (or WxH),
-// drawn by N threads (without, as many as the view chooses), and prints the times in
+// drawn by N threads (without, as many as the view chooses) in the look named as the
+// converter names it (klassisch without), and prints the times in
 // ms: the run; from the run's end to the first picture, and to the copies made;
 // the median picture while the view orbits, drawn in full and drawn as while the mouse
 // moves it; the triangles the latter draws and the threads that drew it. --shot saves
@@ -76,11 +78,22 @@ int main(int argc, char** argv) {
   QString shot;
   QSize size(800, 600);
   int threads = 0;
+  tesslar::SceneOptions look;
   while (arguments.size() >= 2 && arguments[0].startsWith(QStringLiteral("--"))) {
     if (arguments[0] == QStringLiteral("--shot")) {
       shot = arguments[1];
     } else if (arguments[0] == QStringLiteral("--threads")) {
       threads = arguments[1].toInt();
+    } else if (arguments[0] == QStringLiteral("--look")) {
+      const auto named = std::find_if(tesslar::kSceneLooks.begin(), tesslar::kSceneLooks.end(),
+                                      [&](const tesslar::SceneLookName& known) {
+                                        return known.name == arguments[1].toStdString();
+                                      });
+      if (named == tesslar::kSceneLooks.end()) {
+        std::fputs("tesslar-bench-view: --look wants klassisch or studio\n", stderr);
+        return 2;
+      }
+      look.look = named->look;
     } else if (arguments[0] == QStringLiteral("--size")) {
       const QStringList sides = arguments[1].split(QLatin1Char('x'));
       if (sides.size() == 2) size = QSize(sides[0].toInt(), sides[1].toInt());
@@ -140,6 +153,7 @@ int main(int argc, char** argv) {
     }
     timer.restart();
     view.ShowTriangles(outcome.triangles, {});
+    view.SetLook(look, outcome.scene);
     FrameMs(view);
     const double firstMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     view.WaitForCopies();

@@ -14,6 +14,7 @@
 
 #include "engine_test_support.h"
 #include "tesslar/conversion_run.h"
+#include "tesslar/look_facts.h"
 #include "tesslar/option_values.h"
 #include "tesslar/preview.h"
 #include "tesslar/render_job.h"
@@ -257,6 +258,67 @@ TEST_F(SceneLookRun, FloorLiesJustBelowThePlacedLowestPointUnlessTheCameraIsBelo
     ASSERT_EQ(std::sscanf(below.c_str() + light + 18, "<%lf, %lf", &x, &y), 2);
     EXPECT_GT(y, 25);
   }
+}
+
+// A front end that draws the scene itself reads its lights from where the scene's are
+// written: each light of the head at the place, in the colour and of the area given.
+TEST_F(SceneLookRun, LightsOfTheLookAreTheScenesLights) {
+  WriteFile(dir / "box.stl", testing::BoxStl({-10, 5, -7}, {30, 25, 23}));
+  for (const SceneLook look : {SceneLook::Classic, SceneLook::Studio}) {
+    SceneOptions options = Fitted();
+    options.look = look;
+    options.camera = SceneCamera{{120, 80, 150}, {10, 15, 8}, {0, 1, 0}, 40};
+    const std::string scene = Scene(options, {"box.stl"});
+    const std::vector<LookLight> lights =
+        LightsOfLook(look, options.camera->location, options.camera->lookAt, options.camera->sky);
+    std::vector<LookLight> written;
+    const std::string start = look == SceneLook::Studio ? "light_source {\r\n  <" : "translate <";
+    // The classic light is the fixed scene's, translated to its place.
+    const std::size_t first = scene.find(start, scene.find("light_source"));
+    for (std::size_t at = first; at != std::string::npos;
+         at = look == SceneLook::Studio ? scene.find(start, at + 1) : std::string::npos) {
+      LookLight light;
+      ASSERT_EQ(std::sscanf(scene.c_str() + at + start.size() - 1, "<%lf, %lf, %lf",
+                            &light.position[0], &light.position[1], &light.position[2]),
+                3);
+      float intensity = 1;
+      double side = 0;
+      const std::size_t color = scene.find("color rgb ", at);
+      if (look == SceneLook::Studio && color != std::string::npos) {
+        std::sscanf(scene.c_str() + color, "color rgb %f", &intensity);
+        std::sscanf(scene.c_str() + scene.find("area_light <", at), "area_light <%lf", &side);
+      }
+      light.intensity = intensity;
+      light.side = side;
+      written.push_back(light);
+    }
+    ASSERT_EQ(written.size(), lights.size()) << static_cast<int>(look);
+    for (std::size_t i = 0; i < lights.size(); ++i) {
+      for (std::size_t axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(written[i].position[axis], lights[i].position[axis], 1e-6);
+      }
+      EXPECT_FLOAT_EQ(written[i].intensity, lights[i].intensity);
+      EXPECT_NEAR(written[i].side, lights[i].side, 1e-6);
+    }
+  }
+}
+
+// The finishes read from the materials include: a pigment of each material's own but
+// kunststoff's (the mesh's colour), the metals' highlights and reflections in their
+// colour, glass that lets the light through and reflects by its ior.
+TEST(LookFacts, FinishesAreTheIncludesMaterials) {
+  for (const auto& [name, material] : kMaterialNames) {
+    const SurfaceFinish finish = FinishOf(material);
+    EXPECT_EQ(finish.pigment.has_value(), material != Material::Plastic) << name;
+    EXPECT_GT(finish.diffuse, 0) << name;
+    EXPECT_LE(finish.reflectionMin, finish.reflectionMax) << name;
+    const bool metal = material == Material::Steel || material == Material::Aluminium ||
+                       material == Material::Chrome || material == Material::Brass;
+    EXPECT_EQ(finish.metallic && finish.reflectionMetallic, metal) << name;
+    EXPECT_EQ(finish.filter > 0.5f && finish.fresnel && finish.ior > 1, material == Material::Glass)
+        << name;
+  }
+  EXPECT_GT(FinishOf(Material::Chrome).reflectionMin, FinishOf(Material::Steel).reflectionMin);
 }
 
 TEST_F(SceneLookRun, MaterialsIncludeIsWrittenWhenMissingAndKeptWhenThere) {

@@ -6,11 +6,14 @@
 #include <QImage>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <numbers>
 
 #include "mesh_view.h"
+#include "tesslar/scene_record.h"
 #include "tesslar/triangle_store.h"
 
 namespace {
@@ -40,6 +43,18 @@ StoredMesh Sphere(float x, float y, float z, float radius, int rings, std::size_
   return mesh;
 }
 
+// The scene of Assembly's meshes, each its own solid.
+tesslar::SceneRecord AssemblyRecord() {
+  tesslar::SceneRecord record;
+  for (const char* identifier : {"SW_Mesh_1", "SW_Mesh_2"}) {
+    tesslar::SceneMesh mesh;
+    mesh.identifier = identifier;
+    mesh.solidName = identifier;
+    record.meshes.push_back(mesh);
+  }
+  return record;
+}
+
 // Two spheres of different colours cutting into each other, and loose facets in front:
 // enough triangles for the drawing threads, with shares that end inside meshes and
 // overlap in depth.
@@ -47,6 +62,8 @@ std::shared_ptr<const TriangleStore> Assembly() {
   auto store = std::make_shared<TriangleStore>();
   store->meshes.push_back(Sphere(0, 0, 0, 10, 160, 0));
   store->meshes.push_back(Sphere(8, 3, 4, 7, 120, 1));
+  store->meshes[0].identifier = "SW_Mesh_1";
+  store->meshes[1].identifier = "SW_Mesh_2";
   StoredMesh loose = Sphere(-6, -6, 12, 3, 40, 0);
   loose.loose = true;
   store->meshes.push_back(std::move(loose));
@@ -74,6 +91,20 @@ int DifferentPixels(const QImage& a, const QImage& b) {
   return different;
 }
 
+// How many pixels differ by more than a few levels in a channel.
+int DifferentBeyond(const QImage& a, const QImage& b, int levels) {
+  int different = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      different += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q))}) > levels;
+    }
+  }
+  return different;
+}
+
 // The share of the picture that is not sky (the sky is never less blue than 201).
 double Covered(const QImage& picture) {
   long covered = 0;
@@ -92,6 +123,8 @@ class MeshViewDrawing : public QObject {
   void SharesDrawWhatOneContextDraws_data();
   void SharesDrawWhatOneContextDraws();
   void MovingDrawsCoarserOnlyWhereTheFullPictureIsSlow();
+  void SurfacePassShadesAsTheMeshesDo_data();
+  void SurfacePassShadesAsTheMeshesDo();
 };
 
 void MeshViewDrawing::SharesDrawWhatOneContextDraws_data() {
@@ -113,6 +146,10 @@ void MeshViewDrawing::SharesDrawWhatOneContextDraws() {
   std::unique_ptr<MeshView> shared = ShownView(3, size);
   if (!alone || !shared) QSKIP("no OpenGL context: the test needs a display with OpenGL");
   for (MeshView* view : {alone.get(), shared.get()}) {
+    // Both cast their shadows from every triangle, at once.
+    view->SetShadowBudget(store->TriangleCount());
+    // Shaded as drawn: the shares' colours are the picture's, bit for bit.
+    view->SetSurfacePass(false);
     view->ShowTriangles(store, {});
     tesslar::ViewCamera camera = view->camera();
     camera.Orbit(orbitRight, 0.3);
@@ -162,6 +199,57 @@ void MeshViewDrawing::MovingDrawsCoarserOnlyWhereTheFullPictureIsSlow() {
   view->SetMoving(true);
   view->grabFramebuffer();
   QCOMPARE(view->trianglesDrawn(), all);
+}
+
+void MeshViewDrawing::SurfacePassShadesAsTheMeshesDo_data() {
+  QTest::addColumn<int>("look");
+  QTest::addColumn<int>("first");   // a material of the first sphere, -1 none
+  QTest::addColumn<int>("second");  // of the second
+  QTest::newRow("classic, scene colours")
+      << static_cast<int>(tesslar::SceneLook::Classic) << -1 << -1;
+  QTest::newRow("studio, chrome and kunststoff")
+      << static_cast<int>(tesslar::SceneLook::Studio) << static_cast<int>(tesslar::Material::Chrome)
+      << static_cast<int>(tesslar::Material::Plastic);
+  QTest::newRow("studio, brass behind glass")
+      << static_cast<int>(tesslar::SceneLook::Studio) << static_cast<int>(tesslar::Material::Brass)
+      << static_cast<int>(tesslar::Material::Glass);
+}
+
+// Each pixel shaded once after the surfaces are drawn, by the drawing threads too, gives
+// the picture of the meshes shaded as they are drawn: but where the surface's normal,
+// kept in bytes, or its depth, passed through a texture, moves a highlight's edge.
+void MeshViewDrawing::SurfacePassShadesAsTheMeshesDo() {
+  QFETCH(int, look);
+  QFETCH(int, first);
+  QFETCH(int, second);
+  const std::shared_ptr<const TriangleStore> store = Assembly();
+  const QSize size(320, 240);
+  std::unique_ptr<MeshView> shaded = ShownView(1, size);
+  std::unique_ptr<MeshView> surfaces = ShownView(3, size);
+  if (!shaded || !surfaces) QSKIP("no OpenGL context: the test needs a display with OpenGL");
+  tesslar::SceneOptions options;
+  options.look = static_cast<tesslar::SceneLook>(look);
+  for (const auto& [solid, material] : {std::pair{"SW_Mesh_1", first}, {"SW_Mesh_2", second}}) {
+    if (material >= 0) {
+      options.solidMaterials.push_back({solid, static_cast<tesslar::Material>(material)});
+    }
+  }
+  shaded->SetSurfacePass(false);
+  for (MeshView* view : {shaded.get(), surfaces.get()}) {
+    view->ShowTriangles(store, {});
+    view->SetLook(options, AssemblyRecord());
+    view->WaitForCopies();
+  }
+  const QImage plain = shaded->grabFramebuffer();
+  QImage passed;
+  QTRY_VERIFY_WITH_TIMEOUT(
+      (passed = surfaces->grabFramebuffer(), surfaces->drawingThreadsUsed() == 3), 20000);
+  QVERIFY2(Covered(plain) > 0.05 || options.look == tesslar::SceneLook::Studio,
+           "the assembly is drawn");
+  QVERIFY(DifferentPixels(plain, shaded->grabFramebuffer()) == 0);
+  const int beyond = DifferentBeyond(plain, passed, 3);
+  qInfo("%d pixels apart by more than 3 levels", beyond);
+  QVERIFY(beyond < size.width() * size.height() / 200);
 }
 
 QTEST_MAIN(MeshViewDrawing)

@@ -298,6 +298,13 @@ void frmVorschau::grpAussehen_SizeChange(int width, int height) {
 
 void frmVorschau::StartRender(const tesslar::SceneOptions& options, bool fromView) {
   StopRender();
+  // The view shows the look that is rendered.
+  if (auto* view = pnlAnsicht->view()) {
+    const tesslar::ConversionOptions output = grpSzene->Output();
+    view->SetSmoothNormals(output.smooth ? std::optional<double>(output.creaseDegrees)
+                                         : std::nullopt);
+    view->SetLook(options, record_);
+  }
   renderOfView_ = fromView;
   proRender->setValue(0);
   const QString program = PovRayProgram();

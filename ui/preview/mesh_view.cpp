@@ -3,150 +3,27 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <numbers>
 #include <thread>
 
 #include <QElapsedTimer>
 #include <QMouseEvent>
-#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLShaderProgram>
 #include <QSurfaceFormat>
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "drawing_threads.h"
+#include "mesh_frame.h"
 #include "tesslar/coarse_triangles.h"
 #include "tesslar/scene_palette.h"
+#include "view_shaders.h"
 
 namespace tesslar::ui {
 
 namespace {
-
-// GLSL that desktop OpenGL from 3.0 and OpenGL ES 3.0 both take, after its version line.
-constexpr const char* kMeshVertex = R"(
-in vec3 position;
-uniform mat4 modelView;
-uniform mat4 projection;
-out vec3 eyePosition;
-void main() {
-  vec4 eye = modelView * vec4(position, 1.0);
-  eyePosition = eye.xyz;
-  gl_Position = projection * eye;
-}
-)";
-
-// Flat shading without normals in the buffers: the triangle's plane from the change of
-// its eye position across the pixels. The headlight lights either face, with the
-// ambient and diffuse shares of POV-Ray's default finish; the colour is written with
-// the gamma of POV-Ray's pictures.
-constexpr const char* kMeshFragment = R"(
-in vec3 eyePosition;
-uniform vec3 color;
-uniform float gamma;
-out vec4 fragColor;
-void main() {
-  vec3 normal = normalize(cross(dFdx(eyePosition), dFdy(eyePosition)));
-  float light = abs(dot(normal, normalize(-eyePosition)));
-  fragColor = vec4(pow(color * (0.1 + 0.6 * light), vec3(1.0 / gamma)), 1.0);
-}
-)";
-
-// The sky as POV-Ray's sky_sphere of a head of our own shows it: each pixel's ray, as
-// the camera casts it, coloured by its height with the gradient stretched and moved
-// down (kSeamlessSkyLines).
-constexpr const char* kSkyVertex = R"(
-in vec2 corner;
-out vec2 picture;
-void main() {
-  picture = corner;
-  gl_Position = vec4(corner, 0.999999, 1.0);
-}
-)";
-constexpr const char* kSkyFragment = R"(
-in vec2 picture;
-uniform vec3 forward;
-uniform vec3 right;
-uniform vec3 up;
-uniform vec3 below;
-uniform vec3 above;
-uniform float spread;
-uniform float gamma;
-out vec4 fragColor;
-void main() {
-  vec3 ray = normalize(forward + 0.5 * picture.x * right + 0.5 * picture.y * up);
-  float height = fract((ray.y + 0.5 * spread) / spread);
-  fragColor = vec4(pow(mix(below, above, height), vec3(1.0 / gamma)), 1.0);
-}
-)";
-
-// The shares that the drawing threads drew, laid over the view's own in one pass: each
-// pixel takes the nearest share's colour at its depth, so that the depth test keeps it
-// only where it is nearer than the view's own share. On a tie the earlier share stays,
-// as the earlier triangle does in one context.
-constexpr const char* kShareVertex = R"(
-in vec2 corner;
-void main() {
-  gl_Position = vec4(corner, 0.0, 1.0);
-}
-)";
-
-QByteArray ShareFragment(int shares) {
-  QByteArray source = "out vec4 fragColor;\n";
-  for (int i = 0; i < shares; ++i) {
-    source += QByteArray("uniform highp sampler2D color") + QByteArray::number(i) +
-              ";\nuniform highp sampler2D depth" + QByteArray::number(i) + ";\n";
-  }
-  source +=
-      "void main() {\n"
-      "  ivec2 pixel = ivec2(gl_FragCoord.xy);\n"
-      "  float nearest = 1.0;\n"
-      "  vec4 color = vec4(0.0);\n"
-      "  float depth;\n";
-  for (int i = 0; i < shares; ++i) {
-    const QByteArray n = QByteArray::number(i);
-    source += "  depth = texelFetch(depth" + n + ", pixel, 0).r;\n  if (depth < nearest) {\n" +
-              "    nearest = depth;\n    color = texelFetch(color" + n + ", pixel, 0);\n  }\n";
-  }
-  source +=
-      "  if (nearest >= 1.0) discard;\n"
-      "  gl_FragDepth = nearest;\n"
-      "  fragColor = color;\n"
-      "}\n";
-  return source;
-}
-
-// Below this many triangles the view's context draws alone: laying the shares over each
-// other would cost more than the threads gain.
-constexpr std::size_t kSharedTriangles = 50000;
-// One drawing thread for every two cores leaves the others to llvmpipe's rasterizer,
-// which serves all contexts; more than this many gained nothing on 15 cores.
-constexpr int kCoresPerDrawingThread = 2;
-constexpr int kMostDrawingThreads = 6;
-
-QByteArray Versioned(const char* source, bool es) {
-  return QByteArray(es ? "#version 300 es\nprecision highp float;\n" : "#version 130\n") + source;
-}
-
-std::unique_ptr<QOpenGLShaderProgram> BuildProgram(const char* vertex, const char* fragment,
-                                                   const char* attribute, bool es) {
-  auto program = std::make_unique<QOpenGLShaderProgram>();
-  program->addShaderFromSourceCode(QOpenGLShader::Vertex, Versioned(vertex, es));
-  program->addShaderFromSourceCode(QOpenGLShader::Fragment, Versioned(fragment, es));
-  program->bindAttributeLocation(attribute, 0);
-  if (!program->link()) qWarning("MeshView: %s", qPrintable(program->log()));
-  return program;
-}
-
-// Whether the renderer draws on the CPU, with one thread of the context setting up
-// every triangle.
-bool SoftwareRenderer(QOpenGLFunctions& gl) {
-  const QByteArray renderer = reinterpret_cast<const char*>(gl.glGetString(GL_RENDERER));
-  return renderer.contains("llvmpipe") || renderer.contains("softpipe") ||
-         renderer.contains("Software Rasterizer");
-}
 
 void ToFloats(const Matrix4& m, float* out) {
   for (std::size_t i = 0; i < m.size(); ++i) out[i] = static_cast<float>(m[i]);
@@ -164,232 +41,132 @@ Matrix4 Times(const Matrix4& a, const Matrix4& b) {
   return product;
 }
 
+Vector3 Between(const Vector3& from, const Vector3& to) {
+  return {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+}
+double Dot(const Vector3& a, const Vector3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vector3 Cross(const Vector3& a, const Vector3& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+Vector3 Unit(const Vector3& v) {
+  const double length = std::sqrt(Dot(v, v));
+  return length > 0 ? Vector3{v[0] / length, v[1] / length, v[2] / length} : Vector3{0, 0, -1};
+}
+
+// The inverse of m, or the identity where it has none.
+Matrix4 Inverse(const Matrix4& m) {
+  // The adjugate over the determinant, by the 2x2 minors of the upper and lower rows.
+  const auto at = [&](int row, int column) {
+    return m[static_cast<std::size_t>(column * 4 + row)];
+  };
+  const double s0 = at(0, 0) * at(1, 1) - at(1, 0) * at(0, 1);
+  const double s1 = at(0, 0) * at(1, 2) - at(1, 0) * at(0, 2);
+  const double s2 = at(0, 0) * at(1, 3) - at(1, 0) * at(0, 3);
+  const double s3 = at(0, 1) * at(1, 2) - at(1, 1) * at(0, 2);
+  const double s4 = at(0, 1) * at(1, 3) - at(1, 1) * at(0, 3);
+  const double s5 = at(0, 2) * at(1, 3) - at(1, 2) * at(0, 3);
+  const double c5 = at(2, 2) * at(3, 3) - at(3, 2) * at(2, 3);
+  const double c4 = at(2, 1) * at(3, 3) - at(3, 1) * at(2, 3);
+  const double c3 = at(2, 1) * at(3, 2) - at(3, 1) * at(2, 2);
+  const double c2 = at(2, 0) * at(3, 3) - at(3, 0) * at(2, 3);
+  const double c1 = at(2, 0) * at(3, 2) - at(3, 0) * at(2, 2);
+  const double c0 = at(2, 0) * at(3, 1) - at(3, 0) * at(2, 1);
+  const double determinant = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+  Matrix4 inverse{};
+  if (!(std::fabs(determinant) > 0)) {
+    inverse[0] = inverse[5] = inverse[10] = inverse[15] = 1;
+    return inverse;
+  }
+  const double d = 1 / determinant;
+  const double rows[4][4] = {{(at(1, 1) * c5 - at(1, 2) * c4 + at(1, 3) * c3) * d,
+                              (-at(0, 1) * c5 + at(0, 2) * c4 - at(0, 3) * c3) * d,
+                              (at(3, 1) * s5 - at(3, 2) * s4 + at(3, 3) * s3) * d,
+                              (-at(2, 1) * s5 + at(2, 2) * s4 - at(2, 3) * s3) * d},
+                             {(-at(1, 0) * c5 + at(1, 2) * c2 - at(1, 3) * c1) * d,
+                              (at(0, 0) * c5 - at(0, 2) * c2 + at(0, 3) * c1) * d,
+                              (-at(3, 0) * s5 + at(3, 2) * s2 - at(3, 3) * s1) * d,
+                              (at(2, 0) * s5 - at(2, 2) * s2 + at(2, 3) * s1) * d},
+                             {(at(1, 0) * c4 - at(1, 1) * c2 + at(1, 3) * c0) * d,
+                              (-at(0, 0) * c4 + at(0, 1) * c2 - at(0, 3) * c0) * d,
+                              (at(3, 0) * s4 - at(3, 1) * s2 + at(3, 3) * s0) * d,
+                              (-at(2, 0) * s4 + at(2, 1) * s2 - at(2, 3) * s0) * d},
+                             {(-at(1, 0) * c3 + at(1, 1) * c1 - at(1, 2) * c0) * d,
+                              (at(0, 0) * c3 - at(0, 1) * c1 + at(0, 2) * c0) * d,
+                              (-at(3, 0) * s3 + at(3, 1) * s1 - at(3, 2) * s0) * d,
+                              (at(2, 0) * s3 - at(2, 1) * s1 + at(2, 2) * s0) * d}};
+  for (std::size_t row = 0; row < 4; ++row) {
+    for (std::size_t column = 0; column < 4; ++column)
+      inverse[column * 4 + row] = rows[row][column];
+  }
+  return inverse;
+}
+
+// A larger assembly casts its shadows from a coarse copy (kShadowTriangles): a software
+// renderer draws each shadow map on one thread, the full triangles would cost several
+// times the picture itself. Until the copy is made the view asks again this often.
+constexpr int kShadowCopyPollMs = 50;
+
+// The shadow maps' side in texels.
+constexpr int kShadowMapSide = 1024;
+// How far the studio's soft shadows blur at their edges, in shares of the map: what an
+// area light's side blurs over behind an occluder a third of the assembly's size deep.
+constexpr double kSoftShadowDepth = 0.3;
+// A point light's shadow edge, in texels: as sharp as the map allows without stairs.
+constexpr double kHardShadowTexels = 0.75;
+
+// A light's view of the assembly's bounding sphere: from position towards its middle,
+// a square picture that holds the sphere, its depth running from the sphere's near to
+// its far side.
+struct LightView {
+  Matrix4 view{};
+  Matrix4 projection{};
+  Vector3 axis{};
+  double near = 0;
+  double far = 1;
+  double width = 1;  // of the picture at the sphere's middle, in scene units
+};
+
+LightView ViewOfLight(const Vector3& position, const Extents& shown) {
+  LightView light;
+  const Vector3 middle = shown.Center();
+  const double radius = std::max(
+      0.5 * std::sqrt(Dot(Between(shown.min, shown.max), Between(shown.min, shown.max))), 1e-9);
+  const Vector3 towards = Between(position, middle);
+  const double distance = std::max(std::sqrt(Dot(towards, towards)), 1.5 * radius);
+  light.axis = Unit(towards);
+  const Vector3 side = Unit(
+      Cross(light.axis, std::fabs(light.axis[1]) < 0.99 ? Vector3{0, 1, 0} : Vector3{1, 0, 0}));
+  const Vector3 up = Cross(side, light.axis);
+  // Rows: side, up, -axis; the light at the origin.
+  const Vector3 rows[3] = {side, up, {-light.axis[0], -light.axis[1], -light.axis[2]}};
+  for (std::size_t row = 0; row < 3; ++row) {
+    for (std::size_t column = 0; column < 3; ++column)
+      light.view[column * 4 + row] = rows[row][column];
+    light.view[12 + row] = -Dot(rows[row], position);
+  }
+  light.view[15] = 1;
+  light.near = std::max(distance - radius, 1e-3 * distance);
+  light.far = distance + radius;
+  // The sphere seen whole, a little margin round it.
+  const double tangent =
+      1.02 * radius /
+      std::sqrt(std::max(distance * distance - radius * radius, 1e-12 * distance * distance));
+  light.width = 2 * tangent * distance;
+  const double focal = 1 / tangent;
+  light.projection[0] = focal;
+  light.projection[5] = focal;
+  light.projection[10] = -(light.far + light.near) / (light.far - light.near);
+  light.projection[11] = -1;
+  light.projection[14] = -2 * light.far * light.near / (light.far - light.near);
+  return light;
+}
+
 // One picture height dragged turns the view half round.
 constexpr double kOrbitPerHeight = std::numbers::pi;
 constexpr double kZoomPerWheelStep = 1.15;
 constexpr int kWheelSettleMs = 200;
 
 }  // namespace
-
-// What one picture draws of the meshes: every mesh's buffer with its transform and
-// colour, the triangles of all counted one after the other.
-struct MeshFrame {
-  struct Item {
-    unsigned buffer = 0;
-    std::size_t triangles = 0;
-    bool loose = false;
-    const float* color = nullptr;
-    unsigned indices = 0;  // the triangles' numbers of positions, or 0: corners as they are
-  };
-  int width = 0;
-  int height = 0;
-  float projection[16];
-  float placed[16];
-  float loose[16];
-  std::vector<Item> items;
-
-  std::size_t Triangles() const {
-    std::size_t count = 0;
-    for (const Item& item : items) count += item.triangles;
-    return count;
-  }
-
-  // Draws the triangles from begin to end (counted over all items) with the mesh program.
-  void Draw(QOpenGLExtraFunctions& gl, QOpenGLShaderProgram& program, std::size_t begin,
-            std::size_t end) const {
-    program.bind();
-    gl.glUniformMatrix4fv(program.uniformLocation("projection"), 1, GL_FALSE, projection);
-    program.setUniformValue("gamma", kPictureGamma);
-    const int modelView = program.uniformLocation("modelView");
-    const int color = program.uniformLocation("color");
-    gl.glEnableVertexAttribArray(0);
-    std::size_t first = 0;
-    for (const Item& item : items) {
-      const std::size_t from = std::max(begin, first);
-      const std::size_t to = std::min(end, first + item.triangles);
-      if (from < to) {
-        gl.glUniformMatrix4fv(modelView, 1, GL_FALSE, item.loose ? loose : placed);
-        gl.glUniform3fv(color, 1, item.color);
-        gl.glBindBuffer(GL_ARRAY_BUFFER, item.buffer);
-        gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-        if (item.indices != 0) {
-          gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, item.indices);
-          gl.glDrawElements(
-              GL_TRIANGLES, static_cast<GLsizei>(3 * (to - from)), GL_UNSIGNED_INT,
-              reinterpret_cast<const void*>(3 * (from - first) * sizeof(std::uint32_t)));
-        } else {
-          gl.glDrawArrays(GL_TRIANGLES, static_cast<GLint>(3 * (from - first)),
-                          static_cast<GLsizei>(3 * (to - from)));
-        }
-      }
-      first += item.triangles;
-    }
-  }
-};
-
-// Threads that draw shares of a picture's triangles beside the view's own context, each
-// in a context of its own that shares the view's buffers, into a colour and a depth
-// texture of its own, for the view to lay over its own share. A software renderer such
-// as Mesa's llvmpipe sets every triangle up on the thread of its context: one context
-// keeps one core busy with a large part while the others wait.
-class DrawingThreads {
- public:
-  DrawingThreads(QOpenGLContext* share, int count, bool vertexArrays) {
-    for (int i = 0; i < count; ++i) {
-      // Offscreen surfaces are made in the GUI thread; a context may use one elsewhere.
-      auto worker = std::make_unique<Thread>();
-      worker->surface.setFormat(share->format());
-      worker->surface.create();
-      threads_.push_back(std::move(worker));
-    }
-    for (int i = 0; i < count; ++i) {
-      threads_[static_cast<std::size_t>(i)]->thread =
-          std::thread([this, share, i, vertexArrays] { Run(share, i, vertexArrays); });
-    }
-  }
-  ~DrawingThreads() {
-    {
-      const std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    for (const auto& worker : threads_) worker->thread.join();
-  }
-
-  int count() const { return static_cast<int>(threads_.size()); }
-  // The shares of a picture: the view's own first, then one for each thread.
-  int shares() const { return count() + 1; }
-  // Whether every thread has its context; until then, and where one has none, the view
-  // draws alone.
-  bool Ready() {
-    const std::lock_guard lock(mutex_);
-    return failed_ == 0 && ready_ == count();
-  }
-  // The triangle that share i of frame (of shares()) begins with; share shares() ends.
-  std::size_t ShareBegins(const MeshFrame& frame, int i) const {
-    return frame.Triangles() * static_cast<std::size_t>(i) / static_cast<std::size_t>(shares());
-  }
-  // Sets the threads drawing their shares of frame, which must live until Wait.
-  void Start(const MeshFrame& frame) {
-    const std::lock_guard lock(mutex_);
-    frame_ = &frame;
-    pending_ = count();
-    ++generation_;
-    wake_.notify_all();
-  }
-  void Wait() {
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [this] { return pending_ == 0; });
-    frame_ = nullptr;
-  }
-  unsigned color(int i) const { return threads_[static_cast<std::size_t>(i)]->color; }
-  unsigned depth(int i) const { return threads_[static_cast<std::size_t>(i)]->depth; }
-
- private:
-  struct Thread {
-    QOffscreenSurface surface;
-    std::thread thread;
-    unsigned color = 0;  // textures, in the shared context group
-    unsigned depth = 0;
-    unsigned framebuffer = 0;
-    int width = 0;
-    int height = 0;
-  };
-
-  void Run(QOpenGLContext* share, int index, bool vertexArrays) {
-    Thread& worker = *threads_[static_cast<std::size_t>(index)];
-    QOpenGLContext context;
-    context.setFormat(share->format());
-    context.setShareContext(share);
-    const bool made = context.create() && context.makeCurrent(&worker.surface);
-    std::unique_ptr<QOpenGLShaderProgram> program;
-    unsigned vertexArray = 0;
-    QOpenGLExtraFunctions* gl = made ? context.extraFunctions() : nullptr;
-    if (gl != nullptr) {
-      program = BuildProgram(kMeshVertex, kMeshFragment, "position", context.isOpenGLES());
-      if (vertexArrays) {
-        gl->glGenVertexArrays(1, &vertexArray);
-        gl->glBindVertexArray(vertexArray);
-      }
-      gl->glGenFramebuffers(1, &worker.framebuffer);
-    }
-    const bool drawing = gl != nullptr && program->isLinked() && Resize(*gl, worker, 1, 1);
-    std::uint64_t seen = 0;
-    {
-      const std::lock_guard lock(mutex_);
-      (drawing ? ready_ : failed_) += 1;
-    }
-    for (;;) {
-      const MeshFrame* frame = nullptr;
-      {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-        if (stop_) break;
-        seen = generation_;
-        frame = frame_;
-      }
-      DrawShare(*gl, *program, worker, *frame, index);
-      {
-        const std::lock_guard lock(mutex_);
-        if (--pending_ == 0) done_.notify_one();
-      }
-    }
-    if (gl != nullptr) {
-      gl->glDeleteFramebuffers(1, &worker.framebuffer);
-      gl->glDeleteTextures(1, &worker.color);
-      gl->glDeleteTextures(1, &worker.depth);
-      if (vertexArray != 0) gl->glDeleteVertexArrays(1, &vertexArray);
-      program.reset();
-      context.doneCurrent();
-    }
-  }
-
-  // Gives the thread's textures this size; false where its framebuffer cannot be drawn into.
-  static bool Resize(QOpenGLExtraFunctions& gl, Thread& worker, int width, int height) {
-    worker.width = width;
-    worker.height = height;
-    const auto texture = [&](unsigned& name, GLint inside, GLenum format, GLenum type) {
-      if (name == 0) gl.glGenTextures(1, &name);
-      gl.glBindTexture(GL_TEXTURE_2D, name);
-      gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-      gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-      gl.glTexImage2D(GL_TEXTURE_2D, 0, inside, width, height, 0, format, type, nullptr);
-    };
-    texture(worker.color, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
-    texture(worker.depth, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
-    gl.glBindTexture(GL_TEXTURE_2D, 0);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, worker.framebuffer);
-    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, worker.color, 0);
-    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, worker.depth, 0);
-    return gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  }
-
-  void DrawShare(QOpenGLExtraFunctions& gl, QOpenGLShaderProgram& program, Thread& worker,
-                 const MeshFrame& frame, int index) const {
-    if (worker.width != frame.width || worker.height != frame.height) {
-      Resize(gl, worker, frame.width, frame.height);
-    }
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, worker.framebuffer);
-    gl.glViewport(0, 0, frame.width, frame.height);
-    gl.glEnable(GL_DEPTH_TEST);
-    gl.glDisable(GL_CULL_FACE);
-    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    frame.Draw(gl, program, ShareBegins(frame, index + 1), ShareBegins(frame, index + 2));
-    // The view samples the textures in its own context: they must be complete first.
-    gl.glFinish();
-  }
-
-  std::vector<std::unique_ptr<Thread>> threads_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable done_;
-  std::uint64_t generation_ = 0;
-  int pending_ = 0;
-  int ready_ = 0;
-  int failed_ = 0;
-  bool stop_ = false;
-  const MeshFrame* frame_ = nullptr;
-};
 
 MeshView::MeshView(QWidget* parent) : QOpenGLWidget(parent) {
   QSurfaceFormat format = QSurfaceFormat::defaultFormat();
@@ -402,6 +179,10 @@ MeshView::MeshView(QWidget* parent) : QOpenGLWidget(parent) {
   connect(wheelSettles_, &QTimer::timeout, this, [this] {
     if (dragging_ == Qt::NoButton) SetMoving(false);
   });
+  shadowCopyWait_ = new QTimer(this);
+  shadowCopyWait_->setSingleShot(true);
+  shadowCopyWait_->setInterval(kShadowCopyPollMs);
+  connect(shadowCopyWait_, &QTimer::timeout, this, qOverload<>(&MeshView::update));
 }
 
 MeshView::~MeshView() {
@@ -419,9 +200,25 @@ void MeshView::ReleaseGl() {
   glDeleteBuffers(1, &skyBuffer_);
   if (vertexArray_ != 0) glDeleteVertexArrays(1, &vertexArray_);
   skyBuffer_ = vertexArray_ = 0;
+  for (ShadowMap& map : shadowMaps_) {
+    glDeleteFramebuffers(1, &map.framebuffer);
+    glDeleteTextures(1, &map.texture);
+    map = {};
+  }
+  shadowsDrawable_ = false;
+  glDeleteFramebuffers(1, &surfaceFramebuffer_);
+  glDeleteTextures(1, &surfaceNormals_);
+  glDeleteTextures(1, &surfaceDepth_);
+  glDeleteTextures(1, &finishTexture_);
+  surfaceFramebuffer_ = surfaceNormals_ = surfaceDepth_ = finishTexture_ = 0;
+  surfaceWidth_ = surfaceHeight_ = 0;
+  surfaceComplete_ = false;
+  finishesChanged_ = true;
   meshProgram_.reset();
-  skyProgram_.reset();
+  pictureProgram_.reset();
+  surfaceProgram_.reset();
   shareProgram_.reset();
+  shadowProgram_.reset();
   doneCurrent();
 }
 
@@ -440,8 +237,14 @@ void MeshView::ShowTriangles(std::shared_ptr<const TriangleStore> triangles,
   coarseCorners_.clear();
   shared_ = {};
   sharedCorners_.clear();
+  shadowCopy_ = {};
+  shadowCorners_.clear();
+  StartNormals();
   if (triangles_) {
     coarse_ = std::async(std::launch::async, [store = triangles_, budget = movingBudget_] {
+      return CoarseTriangles(*store, budget);
+    });
+    shadowCopy_ = std::async(std::launch::async, [store = triangles_, budget = shadowBudget_] {
       return CoarseTriangles(*store, budget);
     });
     shared_ = std::async(std::launch::async, [store = triangles_] {
@@ -461,6 +264,143 @@ void MeshView::SetPlacement(const SceneOptions& placement) {
   camera_ = ViewCamera::OfScene(shown_);
   camera_.SetAspect(aspect);
   update();
+}
+
+void MeshView::SetLook(const SceneOptions& options, const SceneRecord& record) {
+  look_ = options.look;
+  material_.reset();
+  materials_.clear();
+  if (options.UsesMaterials()) {
+    material_ = options.material;
+    for (const SceneMesh& mesh : record.meshes) {
+      materials_.emplace_back(mesh.identifier, MaterialOf(options, mesh));
+    }
+  }
+  if (!buffers_.empty()) ApplyLook();
+  update();
+}
+
+void MeshView::SetSmoothNormals(std::optional<double> creaseDegrees) {
+  if (crease_ == creaseDegrees) return;
+  crease_ = creaseDegrees;
+  // The triangles go to the GPU's memory anew, with their normals once made; the camera stays.
+  StartNormals();
+  uploadPending_ = true;
+  update();
+}
+
+void MeshView::StartNormals() {
+  normals_ = {};
+  cornerNormals_.clear();
+  if (!triangles_ || !crease_) return;
+  normals_ = std::async(std::launch::async, [store = triangles_, crease = *crease_] {
+    std::vector<std::vector<float>> normals;
+    for (const StoredMesh& mesh : store->meshes) {
+      normals.push_back(SmoothCornerNormals(mesh.corners, crease));
+    }
+    return normals;
+  });
+}
+
+void MeshView::ApplyLook() {
+  if (!triangles_ || buffers_.size() != triangles_->meshes.size()) return;
+  for (std::size_t i = 0; i < buffers_.size(); ++i) {
+    const StoredMesh& mesh = triangles_->meshes[i];
+    MeshBuffer& gpu = buffers_[i];
+    SceneColor color =
+        mesh.loose ? kNoPigment : kScenePalette[mesh.pigment % kScenePalette.size()].color;
+    gpu.finish = kDefaultFinish;
+    // Loose facets stand outside the assembly that the materials are given to.
+    const auto named = std::find_if(materials_.begin(), materials_.end(), [&](const auto& entry) {
+      return entry.first == mesh.identifier;
+    });
+    const std::optional<Material> material =
+        mesh.loose ? std::nullopt : (named != materials_.end() ? named->second : std::nullopt);
+    if (material) {
+      gpu.finish = FinishOf(*material);
+      if (gpu.finish.pigment) color = *gpu.finish.pigment;
+    }
+    gpu.color[0] = color.red;
+    gpu.color[1] = color.green;
+    gpu.color[2] = color.blue;
+  }
+  // Each colour with each finish once: the palette's few by the materials' few.
+  std::vector<const MeshBuffer*> distinct;
+  finishRows_.clear();
+  for (MeshBuffer& gpu : buffers_) {
+    const SurfaceFinish& f = gpu.finish;
+    const auto same = std::find_if(distinct.begin(), distinct.end(), [&](const MeshBuffer* other) {
+      const SurfaceFinish& g = other->finish;
+      return std::equal(gpu.color, gpu.color + 3, other->color) && f.filter == g.filter &&
+             f.ambient == g.ambient && f.diffuse == g.diffuse && f.brilliance == g.brilliance &&
+             f.specular == g.specular && f.roughness == g.roughness && f.metallic == g.metallic &&
+             f.reflectionMin == g.reflectionMin && f.reflectionMax == g.reflectionMax &&
+             f.reflectionMetallic == g.reflectionMetallic && f.fresnel == g.fresnel &&
+             f.ior == g.ior;
+    });
+    std::size_t number = static_cast<std::size_t>(same - distinct.begin());
+    if (same == distinct.end()) {
+      // The surfaces' buffer holds a byte for the number: past its last, the last.
+      number = std::min<std::size_t>(distinct.size(), 255);
+      if (number == distinct.size()) distinct.push_back(&gpu);
+    }
+    gpu.finishNumber = static_cast<float>(number) / 255.0f;
+  }
+  const std::size_t columns = std::max<std::size_t>(distinct.size(), 1);
+  finishRows_.assign(16 * columns, 0.0f);
+  for (std::size_t column = 0; column < distinct.size(); ++column) {
+    const MeshBuffer& gpu = *distinct[column];
+    const SurfaceFinish& f = gpu.finish;
+    const float rows[4][4] = {
+        {gpu.color[0], gpu.color[1], gpu.color[2], f.filter},
+        {f.ambient, f.diffuse, f.brilliance, f.specular},
+        {std::max(f.roughness, 1e-4f), f.metallic ? 1.0f : 0.0f, f.reflectionMin, f.reflectionMax},
+        {f.reflectionMetallic ? 1.0f : 0.0f, f.fresnel ? 1.0f : 0.0f, f.ior, 0.0f}};
+    for (std::size_t row = 0; row < 4; ++row) {
+      std::copy(rows[row], rows[row] + 4, &finishRows_[(row * columns + column) * 4]);
+    }
+  }
+  finishesChanged_ = true;
+}
+
+void MeshView::UploadFinishes() {
+  if (!finishesChanged_ || finishRows_.empty()) return;
+  finishesChanged_ = false;
+  if (finishTexture_ == 0) glGenTextures(1, &finishTexture_);
+  glBindTexture(GL_TEXTURE_2D, finishTexture_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, static_cast<GLsizei>(finishRows_.size() / 16), 4, 0,
+               GL_RGBA, GL_FLOAT, finishRows_.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+bool MeshView::SurfaceBuffers(int width, int height) {
+  if (surfaceFramebuffer_ != 0 && width == surfaceWidth_ && height == surfaceHeight_) {
+    return surfaceComplete_;
+  }
+  surfaceWidth_ = width;
+  surfaceHeight_ = height;
+  if (surfaceFramebuffer_ == 0) {
+    glGenFramebuffers(1, &surfaceFramebuffer_);
+    glGenTextures(1, &surfaceNormals_);
+    glGenTextures(1, &surfaceDepth_);
+  }
+  const auto texture = [&](unsigned name, GLint inside, GLenum format, GLenum type) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, inside, width, height, 0, format, type, nullptr);
+  };
+  texture(surfaceNormals_, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
+  texture(surfaceDepth_, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, surfaceFramebuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surfaceNormals_, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, surfaceDepth_, 0);
+  surfaceComplete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+  return surfaceComplete_;
 }
 
 void MeshView::SetCamera(const ViewCamera& camera) {
@@ -495,8 +435,10 @@ void MeshView::initializeGL() {
   connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &MeshView::ReleaseGl,
           Qt::UniqueConnection);
   const bool es = context()->isOpenGLES();
-  meshProgram_ = BuildProgram(kMeshVertex, kMeshFragment, "position", es);
-  skyProgram_ = BuildProgram(kSkyVertex, kSkyFragment, "corner", es);
+  meshProgram_ = BuildProgram(kMeshVertex, kMeshFragment, "position", es, true);
+  pictureProgram_ = BuildProgram(kPictureVertex, kPictureFragment, "corner", es, true);
+  surfaceProgram_ = BuildProgram(kMeshVertex, kSurfaceFragment, "position", es, true);
+  shadowProgram_ = BuildProgram(kShadowVertex, kShadowFragment, "position", es);
 
   // A core profile draws nothing without a vertex array object; one serves every draw.
   const QSurfaceFormat format = context()->format();
@@ -513,6 +455,29 @@ void MeshView::initializeGL() {
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);  // STL facets face either way
   uploadPending_ = true;
+
+  // Depth textures, one for each light, that the mesh and sky programs read.
+  shadowsDrawable_ = shadowProgram_->isLinked();
+  for (ShadowMap& map : shadowMaps_) {
+    glGenTextures(1, &map.texture);
+    glBindTexture(GL_TEXTURE_2D, map.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSide, kShadowMapSide, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glGenFramebuffers(1, &map.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, map.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.texture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    shadowsDrawable_ =
+        shadowsDrawable_ && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
 
   // The threads make their contexts while the view draws its first pictures alone.
   const int threads =
@@ -541,10 +506,14 @@ void MeshView::ReleaseBuffers() {
     glDeleteBuffers(1, &mesh.buffer);
     if (mesh.indices != 0) glDeleteBuffers(1, &mesh.indices);
     if (mesh.coarseBuffer != 0) glDeleteBuffers(1, &mesh.coarseBuffer);
+    if (mesh.normals != 0) glDeleteBuffers(1, &mesh.normals);
+    if (mesh.shadowBuffer != 0) glDeleteBuffers(1, &mesh.shadowBuffer);
   }
   buffers_.clear();
   coarseUploaded_ = false;
   sharedUploaded_ = false;
+  normalsUploaded_ = false;
+  shadowUploaded_ = false;
 }
 
 void MeshView::Upload() {
@@ -555,13 +524,9 @@ void MeshView::Upload() {
     MeshBuffer& gpu = buffers_.emplace_back();
     gpu.triangles = static_cast<int>(mesh.TriangleCount());
     gpu.loose = mesh.loose;
-    const SceneColor color =
-        mesh.loose ? kNoPigment : kScenePalette[mesh.pigment % kScenePalette.size()].color;
-    gpu.color[0] = color.red;
-    gpu.color[1] = color.green;
-    gpu.color[2] = color.blue;
     gpu.buffer = Buffer(mesh.corners);
   }
+  ApplyLook();
   // The drawing threads read the buffers in their own contexts.
   if (threads_) glFinish();
 }
@@ -593,6 +558,32 @@ bool MeshView::CoarseReady() {
   return true;
 }
 
+bool MeshView::ShadowCopyReady() {
+  if (shadowUploaded_ || !triangles_ || triangles_->TriangleCount() <= shadowBudget_) return true;
+  if (shadowCopy_.valid()) {
+    if (shadowCopy_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    shadowCorners_ = shadowCopy_.get();
+  }
+  if (shadowCorners_.size() != buffers_.size()) return false;
+  // The copy's corners stray from the surface by about a cell of its grid: as far as its
+  // triangles' mean side.
+  double sides = 0;
+  std::size_t counted = 0;
+  for (std::size_t i = 0; i < shadowCorners_.size(); ++i) {
+    const std::vector<float>& corners = shadowCorners_[i];
+    buffers_[i].shadowBuffer = Buffer(corners);
+    buffers_[i].shadowTriangles = static_cast<int>(corners.size() / StoredMesh::kFloatsPerTriangle);
+    for (std::size_t at = 0; at + 6 <= corners.size(); at += StoredMesh::kFloatsPerTriangle) {
+      sides += std::hypot(corners[at + 3] - corners[at], corners[at + 4] - corners[at + 1],
+                          corners[at + 5] - corners[at + 2]);
+      ++counted;
+    }
+  }
+  shadowCell_ = counted > 0 ? sides / static_cast<double>(counted) : 0;
+  shadowUploaded_ = true;
+  return true;
+}
+
 void MeshView::UploadSharedCorners() {
   if (sharedUploaded_) return;
   if (shared_.valid()) {
@@ -603,8 +594,11 @@ void MeshView::UploadSharedCorners() {
   sharedUploaded_ = true;
   for (std::size_t i = 0; i < buffers_.size(); ++i) {
     const SharedCorners& shared = sharedCorners_[i];
-    // Empty where a mesh has more corners than the numbers count: drawn as it is.
-    if (shared.triangles.size() != 3 * static_cast<std::size_t>(buffers_[i].triangles)) continue;
+    // Empty where a mesh has more corners than the numbers count: drawn as it is. Smooth
+    // normals are the corners' own: such a mesh is drawn from its corners too.
+    if (shared.triangles.size() != 3 * static_cast<std::size_t>(buffers_[i].triangles) || crease_) {
+      continue;
+    }
     MeshBuffer& mesh = buffers_[i];
     glDeleteBuffers(1, &mesh.buffer);
     mesh.buffer = Buffer(shared.positions);
@@ -613,6 +607,22 @@ void MeshView::UploadSharedCorners() {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(shared.triangles.size() * sizeof(std::uint32_t)),
                  shared.triangles.data(), GL_STATIC_DRAW);
+  }
+  if (threads_) glFinish();
+}
+
+void MeshView::UploadNormals() {
+  if (normalsUploaded_ || !crease_) return;
+  if (normals_.valid()) {
+    if (normals_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    cornerNormals_ = normals_.get();
+  }
+  if (cornerNormals_.size() != buffers_.size()) return;
+  normalsUploaded_ = true;
+  for (std::size_t i = 0; i < buffers_.size(); ++i) {
+    // Empty where the mesh is too large to number its corners: drawn flat.
+    if (cornerNormals_[i].size() != 9 * static_cast<std::size_t>(buffers_[i].triangles)) continue;
+    buffers_[i].normals = Buffer(cornerNormals_[i]);
   }
   if (threads_) glFinish();
 }
@@ -626,22 +636,172 @@ void MeshView::paintGL() {
   QElapsedTimer timer;
   timer.start();
   if (vertexArrays_) glBindVertexArray(vertexArray_);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  DrawSky();
-  if (DrawMeshes()) {
+  MeshFrame frame;
+  const bool coarse = BuildFrame(frame);
+  DrawShadows(frame);
+  UploadFinishes();
+  frame.surfaces = surfacePass_ && !frame.items.empty() && pictureProgram_->isLinked() &&
+                   surfaceProgram_->isLinked() && finishTexture_ != 0 &&
+                   SurfaceBuffers(frame.width, frame.height);
+  if (frame.surfaces) {
+    glBindFramebuffer(GL_FRAMEBUFFER, surfaceFramebuffer_);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawMeshes(frame);
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawPicture(frame);
+  } else {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawPicture(frame);
+    DrawMeshes(frame);
+  }
+  DrawClear(frame);
+  if (!buffers_.empty() && !coarse) {
     // The renderer draws after the calls return: the picture's time is until it is done.
     glFinish();
     fullPictureMs_ = static_cast<double>(timer.nsecsElapsed()) / 1e6;
   }
 }
 
-void MeshView::DrawSky() {
-  skyProgram_->bind();
-  const Vector3 forward = Vector3{camera_.lookAt()[0] - camera_.location()[0],
-                                  camera_.lookAt()[1] - camera_.location()[1],
-                                  camera_.lookAt()[2] - camera_.location()[2]};
-  const double length =
-      std::sqrt(forward[0] * forward[0] + forward[1] * forward[1] + forward[2] * forward[2]);
+bool MeshView::BuildFrame(MeshFrame& frame) {
+  drawn_ = 0;
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  frame.width = viewport[2];
+  frame.height = viewport[3];
+  const ViewMatrices matrices = camera_.Matrices(shown_);
+  const Matrix4 placement = PlacementMatrix(placement_);
+  ToFloats(Times(matrices.view, placement), frame.placed);
+  ToFloats(matrices.view, frame.loose);
+  ToFloats(matrices.projection, frame.projection);
+  ToFloats(placement, frame.placement);
+
+  FrameLook& look = frame.look;
+  const Vector3 location = camera_.location();
+  for (std::size_t axis = 0; axis < 3; ++axis)
+    look.camera[axis] = static_cast<float>(location[axis]);
+  look.studio = look_ == SceneLook::Studio;
+  look.floorHeight = static_cast<float>(FloorHeight(shown_));
+  look.floorSeen = look.studio && !shown_.Empty() && location[1] > FloorHeight(shown_);
+  look.shadows = shadowsDrawable_ && !buffers_.empty();
+  const std::vector<LookLight> lights =
+      LightsOfLook(look_, location, camera_.lookAt(), camera_.sky());
+  look.lightCount = static_cast<int>(std::min<std::size_t>(lights.size(), 2));
+  for (int i = 0; i < look.lightCount; ++i) {
+    const LookLight& given = lights[static_cast<std::size_t>(i)];
+    FrameLook::Light& light = look.lights[i];
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      light.position[axis] = static_cast<float>(given.position[axis]);
+    }
+    light.intensity = given.intensity;
+    light.shadowMap = shadowMaps_[i].texture;
+    if (shown_.Empty()) continue;
+    const LightView seen = ViewOfLight(given.position, shown_);
+    ToFloats(Times(seen.projection, seen.view), light.matrix);
+    for (std::size_t axis = 0; axis < 3; ++axis)
+      light.axis[axis] = static_cast<float>(seen.axis[axis]);
+    light.range[0] = static_cast<float>(seen.near);
+    light.range[1] = static_cast<float>(seen.far);
+    const double texel = seen.width / kShadowMapSide;
+    // An area light blurs the edge by its side's share of the way behind the occluder.
+    const double blur =
+        given.side > 0
+            ? kSoftShadowDepth * 0.5 *
+                  std::sqrt(Dot(Between(shown_.min, shown_.max), Between(shown_.min, shown_.max))) *
+                  given.side /
+                  std::sqrt(Dot(Between(given.position, shown_.Center()),
+                                Between(given.position, shown_.Center())))
+            : kHardShadowTexels * texel;
+    light.softness = static_cast<float>(blur / seen.width);
+    // A soft edge is read at a finer grid; a hard one, or the fainter fill light's, shows
+    // no more for it.
+    light.grid = given.side > 0 && i == 0 ? 4 : 2;
+    light.offset = static_cast<float>(2 * texel + 0.5 * blur);
+  }
+
+  if (buffers_.empty()) return false;
+  UploadSharedCorners();
+  UploadNormals();
+  // The one rule for a coarser picture: only while moving, where the full one is too slow
+  // to follow the mouse, and not before the coarse copy is there.
+  const bool coarse = moving_ && fullPictureMs_ > coarseAboveMs_ && CoarseReady();
+  for (const MeshBuffer& mesh : buffers_) {
+    frame.items.push_back({coarse ? mesh.coarseBuffer : mesh.buffer,
+                           static_cast<std::size_t>(coarse ? mesh.coarseTriangles : mesh.triangles),
+                           mesh.loose, mesh.color, coarse ? 0u : mesh.indices,
+                           coarse ? 0u : mesh.normals, &mesh.finish, mesh.finishNumber});
+  }
+  drawn_ = frame.Triangles();
+  return coarse;
+}
+
+void MeshView::DrawShadows(MeshFrame& frame) {
+  if (!frame.look.shadows) return;
+  if (!ShadowCopyReady()) {
+    // Lit in full until the copy that casts the shadows is made.
+    frame.look.shadows = false;
+    shadowCopyWait_->start();
+    return;
+  }
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glViewport(0, 0, kShadowMapSide, kShadowMapSide);
+  // The shadow of every mesh, drawn as the picture draws it or from its copy for shadows;
+  // only the depth counts.
+  MeshFrame depth = frame;
+  if (shadowUploaded_) {
+    const double cell = shadowCell_ * placement_.scale.value_or(1.0);
+    for (std::size_t i = 0; i < buffers_.size() && i < depth.items.size(); ++i) {
+      depth.items[i].buffer = buffers_[i].shadowBuffer;
+      depth.items[i].indices = 0;
+      depth.items[i].triangles = static_cast<std::size_t>(buffers_[i].shadowTriangles);
+    }
+    for (int i = 0; i < frame.look.lightCount; ++i) {
+      frame.look.lights[i].offset += static_cast<float>(cell);
+    }
+  }
+  const Matrix4 placement = PlacementMatrix(placement_);
+  for (int i = 0; i < frame.look.lightCount; ++i) {
+    const FrameLook::Light& light = frame.look.lights[i];
+    const LightView seen =
+        ViewOfLight({light.position[0], light.position[1], light.position[2]}, shown_);
+    ToFloats(seen.projection, depth.projection);
+    ToFloats(Times(seen.view, placement), depth.placed);
+    ToFloats(seen.view, depth.loose);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMaps_[i].framebuffer);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    shadowProgram_->bind();
+    shadowProgram_->setUniformValue("range", QVector2D(light.range[0], light.range[1]));
+    depth.DrawDepth(*this, *shadowProgram_);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  // The drawing threads read the maps in their own contexts.
+  if (threads_) glFinish();
+}
+
+void MeshView::DrawPicture(const MeshFrame& frame) {
+  QOpenGLShaderProgram& program = *pictureProgram_;
+  program.bind();
+  frame.look.Apply(*this, program);
+  program.setUniformValue("surfaces", frame.surfaces);
+  program.setUniformValue("surfaceNormals", 2);
+  program.setUniformValue("surfaceDepth", 3);
+  program.setUniformValue("finishes", 4);
+  if (frame.surfaces) {
+    const ViewMatrices matrices = camera_.Matrices(shown_);
+    float toScene[16];
+    ToFloats(Inverse(Times(matrices.projection, matrices.view)), toScene);
+    glUniformMatrix4fv(program.uniformLocation("pictureToScene"), 1, GL_FALSE, toScene);
+    const unsigned textures[3] = {surfaceNormals_, surfaceDepth_, finishTexture_};
+    for (int i = 0; i < 3; ++i) {
+      glActiveTexture(static_cast<GLenum>(GL_TEXTURE2 + i));
+      glBindTexture(GL_TEXTURE_2D, textures[i]);
+    }
+    glActiveTexture(GL_TEXTURE0);
+  }
+  const Vector3 forward = Between(camera_.location(), camera_.lookAt());
+  const double length = std::sqrt(Dot(forward, forward));
   const auto vector = [](const Vector3& v, double factor) {
     return QVector3D(static_cast<float>(v[0] * factor), static_cast<float>(v[1] * factor),
                      static_cast<float>(v[2] * factor));
@@ -649,14 +809,12 @@ void MeshView::DrawSky() {
   // POV-Ray's direction, as long as its angle makes it: the projection's y scale is
   // twice that length, up having length 1.
   const double direction = camera_.Matrices(shown_).projection[5] / 2;
-  skyProgram_->setUniformValue("forward", vector(forward, direction / length));
-  skyProgram_->setUniformValue("right", vector(camera_.PictureRight(), camera_.aspect()));
-  skyProgram_->setUniformValue("up", vector(camera_.PictureUp(), 1));
-  skyProgram_->setUniformValue("below", QVector3D(kSkyBelow.red, kSkyBelow.green, kSkyBelow.blue));
-  skyProgram_->setUniformValue("above", QVector3D(kSkyAbove.red, kSkyAbove.green, kSkyAbove.blue));
-  skyProgram_->setUniformValue("spread", kSkySpread);
-  skyProgram_->setUniformValue("gamma", kPictureGamma);
-  glDepthMask(GL_FALSE);
+  program.setUniformValue("forward", vector(forward, direction / length));
+  program.setUniformValue("right", vector(camera_.PictureRight(), camera_.aspect()));
+  program.setUniformValue("up", vector(camera_.PictureUp(), 1));
+  // Drawn after the surfaces, the pass leaves their depth for what lets light through;
+  // before the meshes, none.
+  glDepthMask(frame.surfaces ? GL_TRUE : GL_FALSE);
   glBindBuffer(GL_ARRAY_BUFFER, skyBuffer_);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
@@ -664,39 +822,41 @@ void MeshView::DrawSky() {
   glDepthMask(GL_TRUE);
 }
 
-bool MeshView::DrawMeshes() {
-  drawn_ = 0;
+void MeshView::DrawMeshes(const MeshFrame& frame) {
   threadsUsed_ = 1;
-  if (buffers_.empty()) return false;
-  UploadSharedCorners();
-  const ViewMatrices matrices = camera_.Matrices(shown_);
-  MeshFrame frame;
-  GLint viewport[4] = {0, 0, 0, 0};
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  frame.width = viewport[2];
-  frame.height = viewport[3];
-  ToFloats(Times(matrices.view, PlacementMatrix(placement_)), frame.placed);
-  ToFloats(matrices.view, frame.loose);
-  ToFloats(matrices.projection, frame.projection);
-  // The one rule for a coarser picture: only while moving, where the full one is too slow
-  // to follow the mouse, and not before the coarse copy is there.
-  const bool coarse = moving_ && fullPictureMs_ > coarseAboveMs_ && CoarseReady();
-  for (const MeshBuffer& mesh : buffers_) {
-    frame.items.push_back({coarse ? mesh.coarseBuffer : mesh.buffer,
-                           static_cast<std::size_t>(coarse ? mesh.coarseTriangles : mesh.triangles),
-                           mesh.loose, mesh.color, coarse ? 0u : mesh.indices});
+  MeshFrame opaque = frame;
+  opaque.items.clear();
+  for (const MeshFrame::Item& item : frame.items) {
+    if (!(item.finish->filter > 0)) opaque.items.push_back(item);
   }
-  drawn_ = frame.Triangles();
-  if (threads_ && drawn_ >= kSharedTriangles && threads_->Ready()) {
-    threads_->Start(frame);
-    frame.Draw(*this, *meshProgram_, 0, threads_->ShareBegins(frame, 1));
+  if (opaque.items.empty()) return;
+  QOpenGLShaderProgram& program = frame.surfaces ? *surfaceProgram_ : *meshProgram_;
+  const std::size_t count = opaque.Triangles();
+  if (threads_ && count >= kSharedTriangles && threads_->Ready()) {
+    threads_->Start(opaque);
+    opaque.Draw(*this, program, 0, threads_->ShareBegins(opaque, 1));
     threads_->Wait();
     threadsUsed_ = threads_->shares();
     LayShares();
   } else {
-    frame.Draw(*this, *meshProgram_, 0, drawn_);
+    opaque.Draw(*this, program, 0, count);
   }
-  return !coarse;
+}
+
+void MeshView::DrawClear(const MeshFrame& frame) {
+  // Each face of what lets light through is laid over what lies behind it.
+  MeshFrame clear = frame;
+  clear.items.clear();
+  for (const MeshFrame::Item& item : frame.items) {
+    if (item.finish->filter > 0) clear.items.push_back(item);
+  }
+  if (clear.items.empty()) return;
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  clear.Draw(*this, *meshProgram_, 0, clear.Triangles());
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
 }
 
 void MeshView::LayShares() {

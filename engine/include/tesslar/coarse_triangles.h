@@ -33,4 +33,10 @@ struct SharedCorners {
 // more corners than the numbers can count.
 SharedCorners ShareCorners(const std::vector<float>& corners);
 
+// The smooth normal of each corner of one mesh's triangles (x, y, z, in the corners'
+// order), as the scene's mesh2 computes them with this crease angle in degrees: faces
+// meeting at a corner at less than it share their normals' mean. Empty for a mesh of
+// more corners than the numbers can count.
+std::vector<float> SmoothCornerNormals(const std::vector<float>& corners, double creaseDegrees);
+
 }  // namespace tesslar

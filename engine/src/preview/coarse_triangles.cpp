@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "tesslar/extents.h"
+#include "write/smooth_normals.h"
 
 namespace tesslar {
 
@@ -169,6 +170,28 @@ SharedCorners ShareCorners(const std::vector<float>& corners) {
     shared.triangles.push_back(table.Number(&corners[3 * v], shared.positions));
   }
   return shared;
+}
+
+std::vector<float> SmoothCornerNormals(const std::vector<float>& corners, double creaseDegrees) {
+  const SharedCorners shared = ShareCorners(corners);
+  if (shared.triangles.size() != corners.size() / 3) return {};
+  std::vector<Point> points(shared.positions.size() / 3);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    points[i] = {shared.positions[3 * i], shared.positions[3 * i + 1], shared.positions[3 * i + 2]};
+  }
+  std::vector<Face> faces(shared.triangles.size() / 3);
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    faces[i] = {shared.triangles[3 * i], shared.triangles[3 * i + 1], shared.triangles[3 * i + 2]};
+  }
+  const SmoothNormals smooth = ComputeSmoothNormals(points, faces, creaseDegrees);
+  std::vector<float> normals;
+  normals.reserve(corners.size());
+  for (const Face& face : smooth.indices) {
+    for (const std::uint32_t index : face) {
+      for (const double value : smooth.normals[index]) normals.push_back(static_cast<float>(value));
+    }
+  }
+  return normals;
 }
 
 std::vector<std::vector<float>> CoarseTriangles(const TriangleStore& triangles,

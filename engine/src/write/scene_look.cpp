@@ -55,10 +55,10 @@ void WriteQuality(TextWriter& out) {
 struct StudioLight {
   double turn;       // degrees of azimuth against the camera's
   double elevation;  // degrees above level, whatever the camera's
-  std::string_view color;
+  double intensity;  // of white
 };
-constexpr StudioLight kKeyLight = {-75.0, 40.0, "color rgb 1"};
-constexpr StudioLight kFillLight = {70.0, 20.0, "color rgb 0.35"};
+constexpr StudioLight kKeyLight = {-75.0, 40.0, 1.0};
+constexpr StudioLight kFillLight = {70.0, 20.0, 0.35};
 // Both stand this many camera distances from the target, their area a side of this
 // share of the camera distance: the shadow's edge blurs over some eight degrees.
 constexpr double kLightDistances = 2.5;
@@ -68,8 +68,8 @@ constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
 
 Vector3 Half(const Vector3& v) { return {v[0] / 2, v[1] / 2, v[2] / 2}; }
 
-void WriteLight(TextWriter& out, const StudioLight& light, const Vector3& location,
-                const Vector3& lookAt, double within) {
+// Where light stands for a camera at location looking at lookAt, and its area's side.
+LookLight StudioLightAt(const StudioLight& light, const Vector3& location, const Vector3& lookAt) {
   // Halved before the difference, so that it stays finite however far apart they are.
   const Vector3 halfBack = Minus(Half(location), Half(lookAt));
   const double distance = 2 * Length(halfBack);
@@ -83,15 +83,25 @@ void WriteLight(TextWriter& out, const StudioLight& light, const Vector3& locati
     }
     if (std::isfinite(at[0]) && std::isfinite(at[1]) && std::isfinite(at[2])) break;
   }
-  const std::string side = PovNumber(kLightSide * distance, within);
+  return {at, static_cast<float>(light.intensity), kLightSide * distance};
+}
+
+void WriteLight(TextWriter& out, const StudioLight& light, const Vector3& location,
+                const Vector3& lookAt, double within) {
+  const LookLight placed = StudioLightAt(light, location, lookAt);
+  const std::string side = PovNumber(placed.side, within);
   out.AppendLine("light_source {");
-  out.AppendLine("  " + PovVector(at[0], at[1], at[2], within));
-  out.AppendLine("  " + std::string(light.color));
+  out.AppendLine("  " +
+                 PovVector(placed.position[0], placed.position[1], placed.position[2], within));
+  out.AppendLine("  color rgb " + PovNumber(light.intensity));
   out.AppendLine("  area_light <" + side + ", 0, 0>, <0, 0, " + side + ">,");
   out.AppendLine("    Tesslar_Light_Samples, Tesslar_Light_Samples");
   out.AppendLine("  adaptive Tesslar_Light_Adaptive jitter circular orient");
   out.AppendLine("}");
 }
+
+// The rgb of a grey as the scene writes it.
+std::string Grey(float value) { return PovNumber(static_cast<double>(value), 1e-6); }
 
 // The surround that metal and glass reflect and the camera does not see: a sphere
 // around the assembly, light at the horizon and dimmer towards the top, and two soft
@@ -112,7 +122,11 @@ void WriteSurround(TextWriter& out, const Extents& placed, const Vector3& locati
   out.AppendLine("  texture {");
   out.AppendLine("    pigment {");
   out.AppendLine("      gradient y");
-  out.AppendLine("      color_map { [0 rgb 0.5] [0.5 rgb 0.6] [0.58 rgb 0.25] [1 rgb 0.05] }");
+  std::string stops;
+  for (const SurroundStop& stop : kStudioSurround) {
+    stops.append("[").append(Grey(stop.at)).append(" rgb ").append(Grey(stop.grey)).append("] ");
+  }
+  out.AppendLine("      color_map { " + stops + "}");
   out.AppendLine("      scale 2 translate -y");
   out.AppendLine("    }");
   out.AppendLine("    finish { emission 1 diffuse 0 }");
@@ -162,6 +176,16 @@ double FloorHeight(const Extents& placed) {
   return std::isfinite(floor) ? floor : placed.min[1];
 }
 
+std::vector<LookLight> LightsOfLook(SceneLook look, const Vector3& location, const Vector3& lookAt,
+                                    const Vector3& sky) {
+  if (look == SceneLook::Studio) {
+    return {StudioLightAt(kKeyLight, location, lookAt),
+            StudioLightAt(kFillLight, location, lookAt)};
+  }
+  // The fixed scene's "color White".
+  return {{LightOfCamera(location, lookAt, sky), 1.0f, 0.0}};
+}
+
 void WriteStudioLook(TextWriter& out, const Extents& placed, const Vector3& location,
                      const Vector3& lookAt, double within) {
   WriteQuality(out);
@@ -175,7 +199,9 @@ void WriteStudioLook(TextWriter& out, const Extents& placed, const Vector3& loca
   out.AppendLine("// a light, neutral background, which lets the alpha channel of +UA through");
   out.AppendLine("// when the command line declares " + transparent + "=1");
   out.AppendLine("#ifndef (" + transparent + ") #declare " + transparent + " = 0; #end");
-  out.AppendLine("background { color rgbt <0.9, 0.9, 0.9, " + transparent + "> }");
+  out.AppendLine("background { color rgbt <" + Grey(kStudioBackground.red) + ", " +
+                 Grey(kStudioBackground.green) + ", " + Grey(kStudioBackground.blue) + ", " +
+                 transparent + "> }");
   out.AppendLine("// what is rendered, for a transparent picture made of three: 0 all, 1 the");
   out.AppendLine("// parts alone (what a transparent render shows unless told), 2 the floor");
   out.AppendLine("// with their shadow, 3 the floor alone");
@@ -190,7 +216,8 @@ void WriteStudioLook(TextWriter& out, const Extents& placed, const Vector3& loca
         "// a light, matte floor just under the assembly's lowest point, for its shadow");
     out.AppendLine("plane {");
     out.AppendLine("  y, " + PovNumber(floor, within));
-    out.AppendLine("  texture { pigment { color rgb 0.8 } finish { diffuse 0.75 specular 0 } }");
+    out.AppendLine("  texture { pigment { color rgb " + Grey(kStudioFloorPigment) +
+                   " } finish { diffuse " + Grey(kStudioFloorDiffuse) + " specular 0 } }");
     out.AppendLine("  #if (" + layer + " = 1) no_image #end");
     out.AppendLine("}");
   } else {

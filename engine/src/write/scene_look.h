@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "tesslar/extents.h"
+#include "tesslar/look_facts.h"
 #include "tesslar/scene_look.h"
 #include "write/text_writer.h"
 
@@ -18,11 +19,6 @@ double HalfLargestSide(const Extents& extents);
 // How far a shadow ray goes before POV-Ray sees what it meets, in scene units, with a
 // margin: measured, a floor closer under a wall shows light through the wall.
 inline constexpr double kShadowTolerance = 2e-4;
-
-// The floor's height: below placed's lowest point by a ten-thousandth of its largest
-// side, so that a face lying on it is neither cut nor fights with it, and at least by
-// kShadowTolerance, but never by more than a hundredth of that side.
-double FloorHeight(const Extents& placed);
 
 // The studio's lines for placed (CanFit holds) seen from location towards lookAt, the
 // numbers written within the head's resolution. A camera that does not stand above the

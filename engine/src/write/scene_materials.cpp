@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "write/pov_text.h"
 #include "write/scene_look.h"
@@ -115,7 +118,106 @@ void AppendLines(TextWriter& out, std::string_view text) {
 // pixel of a picture that shows it whole.
 constexpr double kGrainsPerSide = 300;
 
+// The words of a body, with braces, commas and angle brackets words of their own.
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+      ++i;
+    } else if (c == '{' || c == '}' || c == ',' || c == '<' || c == '>') {
+      words.push_back(text.substr(i++, 1));
+    } else {
+      const std::size_t end = text.find_first_of(" \n\r\t{},<>", i);
+      words.push_back(text.substr(i, end - i));
+      i = end == std::string_view::npos ? text.size() : end;
+    }
+  }
+  return words;
+}
+
+// Reads a body's finish the way POV-Ray does, keyword by keyword; what the view cannot
+// show (a normal's grain, the exact refraction) is passed over.
+class FinishReader {
+ public:
+  explicit FinishReader(std::string_view body) : words_(Words(body)) {}
+
+  SurfaceFinish Read() {
+    SurfaceFinish finish;
+    while (at_ < words_.size()) {
+      const std::string_view word = words_[at_++];
+      if (word == "rgb" || word == "rgbf") {
+        float values[4] = {0, 0, 0, 0};
+        const int count = word == "rgb" ? 3 : 4;
+        if (Next() == "<") {
+          for (int i = 0; i < count; ++i) values[i] = Number(0);
+        }
+        finish.pigment = SceneColor{values[0], values[1], values[2]};
+        finish.filter = values[3];
+      } else if (word == "ambient") {
+        finish.ambient = Number(finish.ambient);
+      } else if (word == "diffuse") {
+        finish.diffuse = Number(finish.diffuse);
+      } else if (word == "brilliance") {
+        finish.brilliance = Number(finish.brilliance);
+      } else if (word == "specular") {
+        finish.specular = Number(finish.specular);
+      } else if (word == "roughness") {
+        finish.roughness = Number(finish.roughness);
+      } else if (word == "metallic") {
+        finish.metallic = true;
+      } else if (word == "ior") {
+        finish.ior = Number(finish.ior);
+      } else if (word == "reflection") {
+        ReadReflection(finish);
+      }
+    }
+    return finish;
+  }
+
+ private:
+  std::string_view Next() { return at_ < words_.size() ? words_[at_++] : std::string_view(); }
+
+  // The number that follows, past a comma; fallback where none does.
+  float Number(float fallback) {
+    if (at_ < words_.size() && words_[at_] == ",") ++at_;
+    if (at_ >= words_.size()) return fallback;
+    const std::string_view word = words_[at_];
+    float value = fallback;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size()) return fallback;
+    ++at_;
+    return value;
+  }
+
+  // "reflection 0.2" or "reflection { 0.2, 0.35 metallic }"; a single value is both.
+  void ReadReflection(SurfaceFinish& finish) {
+    if (at_ < words_.size() && words_[at_] != "{") {
+      finish.reflectionMin = finish.reflectionMax = Number(0);
+      return;
+    }
+    ++at_;
+    finish.reflectionMin = Number(0);
+    finish.reflectionMax = Number(finish.reflectionMin);
+    for (std::string_view word = Next(); !word.empty() && word != "}"; word = Next()) {
+      if (word == "metallic") finish.reflectionMetallic = true;
+      if (word == "fresnel") finish.fresnel = true;
+    }
+  }
+
+  std::vector<std::string_view> words_;
+  std::size_t at_ = 0;
+};
+
 }  // namespace
+
+SurfaceFinish FinishOf(Material material) {
+  for (const MaterialBody& body : kBodies) {
+    if (body.material == material) return FinishReader(body.body).Read();
+  }
+  return kDefaultFinish;
+}
 
 std::optional<Material> MaterialOf(const SceneOptions& options, const SceneMesh& mesh) {
   const auto named =

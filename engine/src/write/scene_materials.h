@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "tesslar/extents.h"
+#include "tesslar/look_facts.h"
 #include "tesslar/run_environment.h"
 #include "tesslar/scene_options.h"
 #include "tesslar/scene_record.h"
@@ -18,10 +19,6 @@ namespace tesslar {
 inline bool NamesMesh(const SolidMaterial& given, const SceneMesh& mesh) {
   return given.solid == mesh.solidName || given.solid == mesh.identifier;
 }
-
-// The material of mesh: that of the last solid material naming its solid or its
-// identifier, else the one for every mesh, if any.
-std::optional<Material> MaterialOf(const SceneOptions& options, const SceneMesh& mesh);
 
 // Whether any mesh may be glass: then every mesh declares its inside.
 bool UsesGlass(const SceneOptions& options);
