@@ -155,6 +155,13 @@ Command ParseCommandLine(const std::vector<std::string>& arguments,
     return UsageError{"--explode-frames geht nur zusammen mit --explode und einem Faktor über 0"};
   }
   if (request.scene.OwnLook()) request.scene.fitCamera = true;
+  // A picture of ours is framed by a head of ours, for the size it is rendered at.
+  const bool pictures = !request.renderPath.empty() || !request.turntablePath.empty() ||
+                        !request.thumbnailDirectory.empty();
+  if (pictures && !request.scene.camera) request.scene.fitCamera = true;
+  if (pictures) {
+    request.scene.aspect = static_cast<double>(request.picture.width) / request.picture.height;
+  }
   if (words.files.empty()) return UsageError{"keine STL-Datei angegeben"};
 
   if (auto refused = ResolveScenePath(request)) return *refused;

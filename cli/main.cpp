@@ -17,6 +17,7 @@
 #include "tesslar/build_info.h"
 #include "tesslar/conversion_run.h"
 #include "tesslar/file_system.h"
+#include "tesslar/fixed_camera_view.h"
 #include "tesslar/interrupt_cleanup.h"
 #include "tesslar/selection.h"
 #include "watch_loop.h"
@@ -36,8 +37,11 @@ int Run(const cli::RunRequest& request, const cli::SummaryOf& summaryOf) {
   RunSettings settings;
   settings.sceneWithoutConvertedFile = false;
   settings.scene = request.scene;
+  // The fixed camera's scene is checked for a part that camera cannot see.
+  const bool fixedCamera = !request.scene.fitCamera && !request.scene.camera;
   settings.collectExtents = !request.previewPath.empty() || !request.turntablePath.empty() ||
-                            !request.thumbnailDirectory.empty() || !request.sheetPath.empty();
+                            !request.thumbnailDirectory.empty() || !request.sheetPath.empty() ||
+                            fixedCamera;
   // The views sheet draws the edges, which are measured from the triangles.
   settings.keepTriangles = !request.sheetPath.empty();
   settings.pictureIncludes = settings.collectExtents || !request.renderPath.empty();
@@ -46,6 +50,12 @@ int Run(const cli::RunRequest& request, const cli::SummaryOf& summaryOf) {
   const RunOutcome outcome = ConversionRun(RunEnvironment::System(), settings)
                                  .Execute(request.directory, request.names, observer);
   observer.EndProgress();
+  // Told before the summary, which ends the run's lines.
+  if (fixedCamera && !request.quiet && outcome.status == RunOutcome::Status::Completed) {
+    if (const auto unseen = UnseenByFixedCamera(outcome.scene.AssemblyExtents(), request.scene)) {
+      cli::PrintMessage(stderr, UnseenText(*unseen));
+    }
+  }
   if (const std::string summary = summaryOf(outcome); !request.quiet && !summary.empty()) {
     cli::PrintMessage(stderr, summary);
   }

@@ -169,10 +169,9 @@ constexpr auto kPictureRows = std::to_array<Option>({
     {.longName = "--transparent",
      .apply = TurnOn<[](RunRequest& r) -> bool& { return r.picture.transparent; }>,
      .onlyWith = kPictureOptions,
-     .help = "PNG und GIF mit Alphakanal, durchsichtig, wo die Szene\n"
-             "nichts zeigt oder einen durchlässigen Hintergrund\n"
-             "(background mit rgbt <…, 1>; sie liest\n"
-             "Tesslar_Transparent); nicht mit .mp4"},
+     .help = "PNG und GIF mit Alphakanal: der Hintergrund durchsichtig,\n"
+             "im Studio ohne Boden, mit weichem Schatten (die Szene\n"
+             "liest Tesslar_Transparent); nicht mit .mp4"},
 });
 
 // The texts spell the limits, the defaults and the names out.

@@ -63,6 +63,14 @@ std::FILE* ProgressStream(const RunRequest& request) {
   return !request.quiet && StderrShowsProgressLine() ? stderr : nullptr;
 }
 
+// Runs the jobs of one picture one after the other, until one fails.
+bool RanInTurn(const std::vector<ProcessJob>& jobs, std::string_view what, std::FILE* terminal) {
+  for (const ProcessJob& job : jobs) {
+    if (!Succeeded(RunJob(job, terminal), what, job.program)) return false;
+  }
+  return true;
+}
+
 // Runs render, a callable that gives false when it failed and said so; a file error is
 // the failure of the picture called what.
 template <class Render>
@@ -92,10 +100,9 @@ bool WritePreview(const RunRequest& request, const SceneRecord& scene) {
 bool WriteRender(const RunRequest& request, const RunOutcome& outcome) {
   Announce(request, "Bild wird gerendert …");
   return Guarded("Bild", [&] {
-    const SceneRender render(outcome.scenePath, request.picture, outcome.scene.pictureIncludes);
-    if (!Succeeded(RunJob(render.job(), ProgressStream(request)), "Bild", kPovRayProgram)) {
-      return false;
-    }
+    const SceneRender render(outcome.scenePath, request.picture, request.scene.look,
+                             outcome.scene.pictureIncludes);
+    if (!RanInTurn(render.jobs(), "Bild", ProgressStream(request))) return false;
     CopyFileReplacing(render.ImagePath(), request.renderPath, DiskFileSystem::Instance());
     return true;
   });
@@ -147,8 +154,7 @@ bool WriteThumbnails(const RunRequest& request, const SceneRecord& scene) {
     const bool written = Guarded(what, [&] {
       const PreviewScene preview(part, request.scene, request.picture.width,
                                  request.picture.height);
-      if (!Succeeded(RunJob(PictureJob(preview, request.picture), ProgressStream(request)), what,
-                     kPovRayProgram)) {
+      if (!RanInTurn(PictureJobs(preview, request.picture), what, ProgressStream(request))) {
         return false;
       }
       if (!directoryMade) {

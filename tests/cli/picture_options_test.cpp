@@ -108,7 +108,7 @@ TEST_F(Pictures, RenderGetsTheSceneSizeQualityAndAlpha) {
       {"--quality entwurf", {"+A0.3", "+AM1", "+R2", "Declare=Tesslar_Quality=0"}},
       {"", {"+A0.1", "+AM2", "+R3", "Declare=Tesslar_Quality=1"}},
       {"--quality hoch --transparent",
-       {"+A0.03", "+AM2", "+R5", "Declare=Tesslar_Quality=2", "+UA",
+       {"+A0.05", "+AM2", "+R3", "Declare=Tesslar_Quality=2", "+UA",
         "Declare=Tesslar_Transparent=1"}},
   };
   for (const auto& c : cases) {
@@ -198,10 +198,10 @@ TEST_F(Pictures, TurntableGifWithoutFfmpegIsJoinedByConvert) {
       "-q -o " + Quoted(scene) + " --turntable t.gif --frames 12 " + Quoted(parts + "/a b.stl"),
       "/dev/null", "TMPDIR=" + Quoted(tmp) + " PATH=" + Quoted(bin));
   ASSERT_EQ(result.status, 0) << result.err;
-  std::vector<std::string> joined = {"-delay", "1x12", "-loop", "0"};
+  std::vector<std::string> joined = {"-delay", "1x12", "-loop", "0", "+dither"};
   for (int k = 1; k <= 12; ++k)
     joined.push_back((k < 10 ? "frame0" : "frame") + std::to_string(k) + ".png");
-  joined.push_back("turntable.gif");
+  joined.insert(joined.end(), {"+remap", "turntable.gif"});
   EXPECT_EQ(JoinerCalls("convert"), std::vector<std::vector<std::string>>{joined});
   EXPECT_EQ(ReadFile(dir / "t.gif"), "MOVIE");
   EXPECT_TRUE(TmpIsEmpty());

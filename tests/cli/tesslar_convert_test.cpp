@@ -30,6 +30,16 @@ using tesslar::cli_testing::Quoted;
 using tesslar::cli_testing::Result;
 using tesslar::cli_testing::StartConverter;
 
+// What a run of the fixed scene says before its summary when the fixed camera cannot see
+// the small parts of these tests, of that size.
+std::string Unseen(const std::string& size) {
+  return "tesslar-convert: Die feste Kamera sieht die Teile nicht (" + size +
+         " Einheiten groß): --fit-camera\n";
+}
+const std::string kUnseen = Unseen("10");
+
+const std::string kOneFacetSolid = tesslar::testing::StlText({"a"}, 1);
+
 TEST(TesslarConvert, ConvertsTheExampleLikeTheEngine) {
   TempDir dir;
   WriteFile(dir / "part.stl", tesslar::testing::GoldenFile("part.stl", ""));
@@ -37,8 +47,8 @@ TEST(TesslarConvert, ConvertsTheExampleLikeTheEngine) {
   const Result result = Convert(dir, "part.stl -o scene");
 
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err,
-            "tesslar-convert: 1 Datei konvertiert, 1 Dreieck, Szene " + (dir / "scene.pov") + "\n");
+  EXPECT_EQ(result.err, kUnseen + "tesslar-convert: 1 Datei konvertiert, 1 Dreieck, Szene " +
+                            (dir / "scene.pov") + "\n");
   auto expected = [&](const std::string& name) {
     return WithoutDate(tesslar::testing::GoldenFile(name, dir.path()));
   };
@@ -46,16 +56,14 @@ TEST(TesslarConvert, ConvertsTheExampleLikeTheEngine) {
   EXPECT_EQ(WithoutDate(ReadFile(dir / "scene.pov")), expected("scene.pov"));
 }
 
-const std::string kOneFacetSolid = tesslar::testing::StlText({"a"}, 1);
-
 TEST(TesslarConvert, MissingFileGivesStatusOneAndAMessageLine) {
   TempDir dir;
   WriteFile(dir / "a.stl", kOneFacetSolid);
   const Result result = Convert(dir, "a.stl gone.stl");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "tesslar-convert: Datei " + (dir / "gone.stl") +
-                            " existiert nicht\ntesslar-convert: 1 von 2 Dateien konvertiert, 1 "
-                            "Dreieck, Szene " +
+  EXPECT_EQ(result.err, "tesslar-convert: Datei " + (dir / "gone.stl") + " existiert nicht\n" +
+                            kUnseen +
+                            "tesslar-convert: 1 von 2 Dateien konvertiert, 1 Dreieck, Szene " +
                             (dir / "tesslar_main.pov") + "\n");
   EXPECT_NE(ReadFile(dir / "tesslar_main.pov").find("#include \"a.inc\"\r\n"), std::string::npos);
 }
@@ -68,7 +76,7 @@ TEST(TesslarConvert, DamagedFileIsConvertedWithAWarningAndStatusOne) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "tesslar-convert: Datei " + (dir / "b.stl") +
                             " ist fehlerhaft:\nZeile 2: Facette mit 1 Eckpunkt ausgelassen\n" +
-                            "Zeile 1: Solid ohne Dreiecke ausgelassen\n" +
+                            "Zeile 1: Solid ohne Dreiecke ausgelassen\n" + kUnseen +
                             "tesslar-convert: 1 von 2 Dateien konvertiert, 1 Dreieck, Szene " +
                             (dir / "tesslar_main.pov") + "\n");
   const std::string scene = ReadFile(dir / "tesslar_main.pov");
@@ -206,11 +214,10 @@ TEST(TesslarConvert, ControlCharactersInNamesAreNotPrintedRaw) {
   WriteFile(dir / "a.stl", kOneFacetSolid);
   const Result result = Convert(dir, "a.stl \"$(printf 'gone\\033[2J\\r.stl')\"");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(
-      result.err,
-      "tesslar-convert: Datei " + (dir / "gone\\x1B[2J\\x0D.stl") +
-          " existiert nicht\ntesslar-convert: 1 von 2 Dateien konvertiert, 1 Dreieck, Szene " +
-          (dir / "tesslar_main.pov") + "\n");
+  EXPECT_EQ(result.err, "tesslar-convert: Datei " + (dir / "gone\\x1B[2J\\x0D.stl") +
+                            " existiert nicht\n" + kUnseen +
+                            "tesslar-convert: 1 von 2 Dateien konvertiert, 1 Dreieck, Szene " +
+                            (dir / "tesslar_main.pov") + "\n");
 }
 
 // A message is one line, whatever the values it names hold; only the faults of a file
@@ -307,7 +314,7 @@ TEST_F(Preview, TellsThatItRendersAndOnATerminalHowFar) {
 
   const Result plain = Convert(dir, arguments, "/dev/null", environment);
   EXPECT_EQ(plain.status, 0);
-  EXPECT_EQ(plain.err, summary + "\n" + announced + "\n");
+  EXPECT_EQ(plain.err, Unseen("40") + summary + "\n" + announced + "\n");
 
   if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
   // The terminal turns every line end into CR LF.

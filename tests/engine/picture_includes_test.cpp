@@ -239,9 +239,24 @@ TEST_F(PictureCopies, RendersSearchTheCopiesFirst) {
             (std::vector<std::string>{"copies", "includes"}));
   EXPECT_TRUE(linksTo(preview.directory()));
 
-  const SceneRender render(outcome.scenePath, {}, outcome.scene.pictureIncludes);
-  EXPECT_EQ(searchOrder(render.job().arguments), (std::vector<std::string>{"copies", "scene"}));
-  EXPECT_TRUE(linksTo(render.job().directory));
+  const SceneRender render(outcome.scenePath, {}, SceneLook::Classic,
+                           outcome.scene.pictureIncludes);
+  ASSERT_EQ(render.jobs().size(), 1u);
+  EXPECT_EQ(searchOrder(render.jobs().front().arguments),
+            (std::vector<std::string>{"copies", "scene"}));
+  EXPECT_TRUE(linksTo(render.jobs().front().directory));
+  // A transparent studio picture is rendered in layers, each of them from the copies.
+  PictureSettings transparent;
+  transparent.transparent = true;
+  const SceneRender layered(outcome.scenePath, transparent, SceneLook::Studio,
+                            outcome.scene.pictureIncludes);
+  int povRays = 0;
+  for (const ProcessJob& job : layered.jobs()) {
+    if (job.program != kPovRayProgram) continue;
+    ++povRays;
+    EXPECT_EQ(searchOrder(job.arguments), (std::vector<std::string>{"copies", "scene"}));
+  }
+  EXPECT_EQ(povRays, 3);
 
   const TurntableRender turntable(outcome.scene, settings.scene, {}, 4, 2, AnimationFormat::Gif);
   for (const ProcessJob& job : turntable.renders()) {

@@ -243,7 +243,10 @@ TEST_F(RenderJob, TurntableSceneTurnsAndItsFolderGoes) {
     EXPECT_EQ(std::vector<std::string>(convert.arguments.begin(), convert.arguments.begin() + 6),
               (std::vector<std::string>{"-delay", "1x12", "-loop", "0", "-dispose", "background"}));
     EXPECT_EQ(convert.arguments.back(), "turntable.gif");
-    EXPECT_EQ(convert.arguments.at(convert.arguments.size() - 2), "frame12.png");
+    // One palette from all frames, undithered.
+    EXPECT_EQ(convert.arguments.at(6), "+dither");
+    EXPECT_EQ(convert.arguments.at(convert.arguments.size() - 2), "+remap");
+    EXPECT_EQ(convert.arguments.at(convert.arguments.size() - 3), "frame12.png");
     EXPECT_EQ(convert.outputs, join[1].outputs);
   }
   EXPECT_FALSE(fs::exists(folder));
@@ -265,10 +268,10 @@ TEST_F(RenderJob, SceneRenderRendersACopyThatFindsTheIncludesThroughALink) {
   std::string folder;
   {
     const SceneRender render(parts / "my scene.pov", PictureSettings{});
-    folder = render.job().directory;
+    folder = render.jobs().front().directory;
     EXPECT_EQ(ReadFile(JoinPath(folder, "render.pov")), "#include \"a.inc\"\r\n");
     EXPECT_EQ(fs::read_symlink(fs::path(folder) / "scene"), fs::path(parts.path()));
-    const std::vector<std::string>& arguments = render.job().arguments;
+    const std::vector<std::string>& arguments = render.jobs().front().arguments;
     EXPECT_EQ(std::vector<std::string>(arguments.begin(), arguments.begin() + 6),
               (std::vector<std::string>{"+Irender.pov", "+Orender.png", "+FN", "+W1280", "+H960",
                                         "+Lscene"}));

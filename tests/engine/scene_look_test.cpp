@@ -92,21 +92,28 @@ INSTANTIATE_TEST_SUITE_P(
             .name = "Classic",
             .present = {"sky_sphere {\n", "light_source\n{\n", Entry("SW_Mesh_1", kRedTexture)},
             .absent = {"background {", "area_light", "plane {", kMaterialsLine}},
-        LookCase{.name = "Studio",
-                 .look = SceneLook::Studio,
-                 .present = {"#ifndef (Tesslar_Quality) #declare Tesslar_Quality = 1; #end\n",
-                             "#if (Tesslar_Quality >= 2)\n  // light thrown back",
-                             "#declare Tesslar_Light_Samples = select(Tesslar_Quality - 1, 3, 9, "
-                             "17);\n",
-                             "  adaptive Tesslar_Light_Adaptive jitter circular orient\n}\n"
-                             "light_source {\n",
-                             "#ifndef (Tesslar_Transparent) #declare Tesslar_Transparent = 0; "
-                             "#end\nbackground { color rgbt <0.9, 0.9, 0.9, Tesslar_Transparent> "
-                             "}\n",
-                             "plane {\n  y, -0.001\n  texture { pigment { color rgb 0.85 } finish "
-                             "{ diffuse 0.75 specular 0 } }\n}\n",
-                             Entry("SW_Mesh_1", kRedTexture), Entry("SW_Mesh_1_2", kRedTexture)},
-                 .absent = {"sky_sphere", "light_source\n{\n", kMaterialsLine}},
+        LookCase{
+            .name = "Studio",
+            .look = SceneLook::Studio,
+            .present = {"#ifndef (Tesslar_Quality) #declare Tesslar_Quality = 1; #end\n",
+                        "#if (Tesslar_Quality >= 2)\n  // light thrown back",
+                        "#ifndef (Tesslar_Light_Samples) #declare Tesslar_Light_Samples = "
+                        "select(Tesslar_Quality - 1, 3, 9, 9); #end\n",
+                        "  adaptive Tesslar_Light_Adaptive jitter circular orient\n}\n"
+                        "light_source {\n",
+                        "#ifndef (Tesslar_Transparent) #declare Tesslar_Transparent = 0; "
+                        "#end\nbackground { color rgbt <0.9, 0.9, 0.9, Tesslar_Transparent> "
+                        "}\n",
+                        "#ifndef (Tesslar_Layer) #declare Tesslar_Layer = (Tesslar_Transparent ? "
+                        "1 : 0); #end\n",
+                        "sphere {\n  0, 1 hollow no_image no_shadow\n",
+                        "plane {\n  y, -0.001\n  texture { pigment { color rgb 0.8 } finish "
+                        "{ diffuse 0.75 specular 0 } }\n  #if (Tesslar_Layer = 1) no_image "
+                        "#end\n}\n",
+                        "  #if (Tesslar_Layer >= 2) no_image #end\n  #if (Tesslar_Layer = 3) "
+                        "no_shadow #end\n",
+                        Entry("SW_Mesh_1", kRedTexture), Entry("SW_Mesh_1_2", kRedTexture)},
+            .absent = {"sky_sphere", "light_source\n{\n", kMaterialsLine}},
         // A material without the studio keeps the sky and the light of the fitted scene.
         LookCase{
             .name = "ClassicSteel",
@@ -115,6 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
                         Entry("SW_Mesh_1", "material { Tesslar_Stahl }"),
                         Entry("SW_Mesh_1_2", "material { Tesslar_Stahl }")},
             .absent = {"background {", kRedTexture}},
+        // Glass spares its shadow where the studio says so, below "hoch".
+        LookCase{.name = "StudioGlass",
+                 .look = SceneLook::Studio,
+                 .material = Material::Glass,
+                 .present = {"#declare Tesslar_Glass_Shadow = (Tesslar_Quality >= 2);\n",
+                             "      material { Tesslar_Glas }\n      #ifdef "
+                             "(Tesslar_Glass_Shadow) #if (!Tesslar_Glass_Shadow) no_shadow #end "
+                             "#end\n"}},
         LookCase{.name = "Aluminium",
                  .material = Material::Aluminium,
                  .present = {Entry("SW_Mesh_1", "material { Tesslar_Aluminium }")}},

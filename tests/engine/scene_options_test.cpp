@@ -91,10 +91,18 @@ TEST_F(SceneOptionsRun, FittedSceneIsTheFixedOneWithAHeadOfItsOwn) {
     ASSERT_NE(at, expected.end()) << unionLine;
     expected.erase(at);
   }
-  // The sky runs once from white below to blue above, without the band at the horizon.
-  ASSERT_EQ(expected[29], "    color_map { [0.0 color blue 0.6] [1.0 color rgb 1] }");
-  expected[29] = "    color_map { [0.0 color rgb 1] [1.0 color blue 0.6] }";
-  expected.insert(expected.begin() + 30, "    scale 2.2 translate -1.1*y");
+  // The sky, which a transparent picture leaves out, runs once from white below to blue
+  // above, without the band at the horizon.
+  ASSERT_EQ(expected[26], "sky_sphere {");
+  expected.insert(expected.begin() + 32, "#end");
+  expected.insert(expected.begin() + 26,
+                  {"// the sky, left out for a transparent background when the command line",
+                   "// declares Tesslar_Transparent=1 beside +UA",
+                   "#ifndef (Tesslar_Transparent) #declare Tesslar_Transparent = 0; #end",
+                   "#if (!Tesslar_Transparent)"});
+  ASSERT_EQ(expected[33], "    color_map { [0.0 color blue 0.6] [1.0 color rgb 1] }");
+  expected[33] = "    color_map { [0.0 color rgb 1] [1.0 color blue 0.6] }";
+  expected.insert(expected.begin() + 34, "    scale 2.2 translate -1.1*y");
   ASSERT_EQ(expected[22].rfind("  translate <-2000, ", 0), 0u) << expected[22];
   expected[22] = light;
   expected[14] = lookAt;

@@ -132,7 +132,8 @@ TEST_F(LookRender, BackgroundLetsTheAlphaChannelThroughWhenTheSceneIsTold) {
         << ReadFile(dir / "povray.log");
     EXPECT_EQ(AlphaAt(dir / "shot.tga", 0, 0), told ? 0 : 255);
     EXPECT_EQ(AlphaAt(dir / "shot.tga", 32, 24), 255);  // the part
-    EXPECT_EQ(AlphaAt(dir / "shot.tga", 32, 47), 255);  // the floor
+    // The floor, which a transparent render leaves out: it shows the parts alone.
+    EXPECT_EQ(AlphaAt(dir / "shot.tga", 32, 47), told ? 0 : 255);
   }
 }
 

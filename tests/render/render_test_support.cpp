@@ -31,6 +31,31 @@ Picture Render(const testing::TempDir& dir, const std::string& scene, int width,
   return ReadPpm(dir / "shot.ppm");
 }
 
+bool HaveConvert() { return std::system("command -v convert >/dev/null 2>&1") == 0; }
+
+RgbaPicture ReadPng(const std::string& path) {
+  RgbaPicture picture;
+  const std::string size = path + ".size";
+  const std::string raw = path + ".rgba";
+  const std::string command = "convert '" + path + "' -format '%w %h' -write info:'" + size +
+                              "' -depth 8 'RGBA:" + raw + "' 2>/dev/null";
+  if (Status(std::system(command.c_str())) != 0) {
+    ADD_FAILURE() << path << ": convert cannot read it";
+    return picture;
+  }
+  if (std::sscanf(ReadFile(size).c_str(), "%d %d", &picture.width, &picture.height) != 2) {
+    ADD_FAILURE() << path << ": no size";
+    return RgbaPicture{};
+  }
+  const std::string bytes = ReadFile(raw);
+  if (bytes.size() != static_cast<std::size_t>(4 * picture.width * picture.height)) {
+    ADD_FAILURE() << path << ": not " << picture.width << " x " << picture.height;
+    return RgbaPicture{};
+  }
+  picture.rgba.assign(bytes.begin(), bytes.end());
+  return picture;
+}
+
 Picture ReadPpm(const std::string& path) {
   const std::string ppm = ReadFile(path);
   // "P6", width, height and the largest value, with "#" comments between them.

@@ -40,6 +40,24 @@ struct Picture {
 Picture Render(const testing::TempDir& dir, const std::string& scene = "scene.pov", int width = 320,
                int height = 240, const std::string& options = "");
 
+// A picture with its alpha channel: red, green, blue and alpha of each pixel.
+struct RgbaPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgba;
+  std::array<int, 4> At(int x, int y) const {
+    const auto at = static_cast<std::size_t>(4 * (y * width + x));
+    return {rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
+  }
+  int Alpha(int x, int y) const { return At(x, y)[3]; }
+};
+
+bool HaveConvert();
+
+// A PNG file read through ImageMagick's convert; an empty picture, with a test failure,
+// when it cannot be read.
+RgbaPicture ReadPng(const std::string& path);
+
 // A binary 8-bit PPM file read; an empty picture, with a test failure, when it is none.
 Picture ReadPpm(const std::string& path);
 

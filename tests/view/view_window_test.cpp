@@ -228,7 +228,7 @@ void ViewWindowTest::renderUsesTheLookQualityAndSize() {
   Find<QPushButton>("cmdRender")->click();
   QVERIFY(ended.wait(10000));
   const QList<QByteArray> arguments = ReadFile(Bin("povray.arguments")).split('\n');
-  for (const char* expected : {"+W800", "+H500", "+A0.03", "+R5", "Declare=Tesslar_Quality=2"}) {
+  for (const char* expected : {"+W800", "+H500", "+A0.05", "+R3", "Declare=Tesslar_Quality=2"}) {
     QVERIFY2(arguments.contains(expected), expected);
   }
   for (const std::string& expected :

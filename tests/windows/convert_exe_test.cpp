@@ -132,7 +132,11 @@ TEST(TesslarConvertExe, MissingFileGivesStatusOneAndAMessageLine) {
   WriteFile(dir / "a.stl", StlText({"a"}, 1));
   const Result result = Convert(dir, "a.stl gone.stl");
   EXPECT_EQ(result.status, 1u);
+  // The one facet is too small for the fixed camera, which the run says before its end.
   EXPECT_EQ(result.err, "tesslar-convert: Datei " + (dir / "gone.stl") + " existiert nicht" +
+                            kLineEnd +
+                            "tesslar-convert: Die feste Kamera sieht die Teile nicht (10 "
+                            "Einheiten groß): --fit-camera" +
                             kLineEnd + "tesslar-convert: 1 von 2 Dateien konvertiert, 1 Dreieck, " +
                             "Szene " + (dir / "tesslar_main.pov") + kLineEnd);
   EXPECT_NE(ReadFile(dir / "tesslar_main.pov").find("#include \"a.inc\"\r\n"), std::string::npos);

@@ -59,6 +59,13 @@ void FrameLook::Apply(QOpenGLExtraFunctions& gl, QOpenGLShaderProgram& program) 
   program.setUniformValue("skyBelow", QVector3D(kSkyBelow.red, kSkyBelow.green, kSkyBelow.blue));
   program.setUniformValue("skyAbove", QVector3D(kSkyAbove.red, kSkyAbove.green, kSkyAbove.blue));
   program.setUniformValue("skySpread", kSkySpread);
+  for (std::size_t i = 0; i < kStudioSurround.size(); ++i) {
+    const int at = static_cast<int>(i);
+    program.setUniformValue(QStringLiteral("surroundAt[%1]").arg(at).toLatin1().constData(),
+                            kStudioSurround[i].at);
+    program.setUniformValue(QStringLiteral("surroundGrey[%1]").arg(at).toLatin1().constData(),
+                            kStudioSurround[i].grey);
+  }
   program.setUniformValue("background", QVector3D(kStudioBackground.red, kStudioBackground.green,
                                                   kStudioBackground.blue));
   program.setUniformValue("floorSeen", floorSeen);

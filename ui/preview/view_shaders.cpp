@@ -44,6 +44,8 @@ uniform vec3 skyBelow;
 uniform vec3 skyAbove;
 uniform float skySpread;
 uniform vec3 background;
+uniform float surroundAt[4];
+uniform float surroundGrey[4];
 uniform bool floorSeen;
 uniform float floorHeight;
 uniform float floorPigment;
@@ -115,14 +117,28 @@ vec3 Floor(vec3 at, float reached[2]) {
   return vec3(floorPigment * light);
 }
 
-// What a ray from the point at meets beyond the assembly, its shadows left out.
-vec3 Surroundings(vec3 at, vec3 ray) {
+// The studio's surround in the direction ray, which only reflections see.
+vec3 Surround(vec3 ray) {
+  float height = 0.5 * (normalize(ray).y + 1.0);
+  float grey = surroundGrey[0];
+  for (int i = 1; i < 4; ++i) {
+    if (height >= surroundAt[i - 1]) {
+      float share = (height - surroundAt[i - 1]) / max(surroundAt[i] - surroundAt[i - 1], 1e-6);
+      grey = mix(surroundGrey[i - 1], surroundGrey[i], clamp(share, 0.0, 1.0));
+    }
+  }
+  return vec3(grey);
+}
+
+// What a ray from the point at meets beyond the assembly, its shadows left out: the
+// camera sees the studio's background, a reflection its surround.
+vec3 Surroundings(vec3 at, vec3 ray, bool reflected) {
   if (studio) {
     if (floorSeen && ray.y < 0.0 && at.y > floorHeight) {
       float full[2] = float[2](1.0, 1.0);
       return Floor(at + ray * ((floorHeight - at.y) / ray.y), full);
     }
-    return background;
+    return reflected ? Surround(ray) : background;
   }
   float height = fract((ray.y + 0.5 * skySpread) / skySpread);
   return mix(skyBelow, skyAbove, height);
@@ -176,7 +192,7 @@ vec4 Shade(vec3 at, vec3 normal, Finish finish, vec4 places[2], vec2 slopes[2]) 
   }
   float reflected = mix(finish.reflection.x, finish.reflection.y, share);
   if (reflected > 0.0) {
-    shine += reflected * Surroundings(at, reflect(-view, normal)) *
+    shine += reflected * Surroundings(at, reflect(-view, normal), true) *
              (finish.reflectionMetallic ? finish.color : vec3(1.0));
   }
   // What lets light through keeps only the rest of its own colour; the blending lays
@@ -319,7 +335,7 @@ void main() {
   if (onSurface) {
     color = Shade(at, normal, FinishNumbered(int(surface.a * 255.0 + 0.5)), places, slopes).rgb;
   } else {
-    color = onFloor ? Floor(at, reached) : Surroundings(cameraPosition, ray);
+    color = onFloor ? Floor(at, reached) : Surroundings(cameraPosition, ray, false);
   }
   fragColor = Picture(color, 1.0);
   gl_FragDepth = onSurface ? depth : 0.999999;

@@ -3,6 +3,7 @@
 // the studio's background and floor, and the finish of each material, all read from
 // the definitions the scene and its materials include are written from.
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -27,10 +28,24 @@ std::vector<LookLight> LightsOfLook(SceneLook look, const Vector3& location, con
                                     const Vector3& sky);
 
 // The studio's background and its matte floor, whose plane lies at FloorHeight of the
-// placed assembly and is there only for a camera above it.
+// placed assembly and is there only for a camera above it. The floor is darker than
+// the background, so that light parts keep their outline against it.
 inline constexpr SceneColor kStudioBackground = {0.9f, 0.9f, 0.9f};
-inline constexpr float kStudioFloorPigment = 0.85f;
+inline constexpr float kStudioFloorPigment = 0.8f;
 inline constexpr float kStudioFloorDiffuse = 0.75f;
+// What metal and glass reflect in the studio, which the camera does not see: a sphere
+// around the assembly whose grey goes with the height of the direction looked in
+// ((y + 1) / 2 of a unit direction: 0 straight down, 1 straight up), light at the
+// horizon and dim above.
+struct SurroundStop {
+  float at;
+  float grey;
+};
+inline constexpr std::array<SurroundStop, 4> kStudioSurround = {
+    {{0.0f, 0.5f}, {0.5f, 0.6f}, {0.58f, 0.25f}, {1.0f, 0.05f}}};
+// Below placed's lowest point by a ten-thousandth of its largest side, so that a face
+// lying on the floor is neither cut nor fights with it, and at least by POV-Ray's shadow
+// tolerance, but never by more than a hundredth of that side.
 double FloorHeight(const Extents& placed);
 
 // A finish as POV-Ray computes it, with POV-Ray's defaults where a material gives none.

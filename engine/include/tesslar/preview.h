@@ -47,6 +47,10 @@ class PreviewScene {
   std::string ImagePath() const;
   // Where a front end keeps POV-Ray's output, in the directory.
   std::string LogPath() const;
+  // Whether the scene has the studio look.
+  bool studio() const { return studio_; }
+  // Whether the directory links the record's faster copies of its includes.
+  bool HasCopies() const { return copies_ != nullptr; }
 
  private:
   void RemoveDirectory() noexcept;
@@ -56,6 +60,7 @@ class PreviewScene {
   std::shared_ptr<const PictureIncludes> copies_;            // read before the includes, if any
   int width_;
   int height_;
+  bool studio_;
 };
 
 // POV-Ray's arguments for one picture, all names relative to its working directory:

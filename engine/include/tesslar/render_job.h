@@ -46,8 +46,14 @@ struct ProcessJob {
   std::vector<std::string> outputs;    // the files it makes; each must be there afterwards
 };
 
-// The preview's render as a job, with the settings' size and quality.
+// The preview's render as a job, with the settings' size and quality. Transparent in
+// the studio, it shows the parts alone, without their shadow.
 ProcessJob PictureJob(const PreviewScene& preview, const PictureSettings& settings);
+// The preview's picture as the jobs to run one after the other, the last leaving it at
+// preview.ImagePath(): PictureJob's, or transparent in the studio, three POV-Ray
+// renders and ImageMagick's convert that lay the parts over their soft shadow, the
+// floor itself transparent.
+std::vector<ProcessJob> PictureJobs(const PreviewScene& preview, const PictureSettings& settings);
 
 // The name of an input's thumbnail: gear.stl gives gear.png.
 std::string ThumbnailName(std::string_view input);
@@ -88,18 +94,21 @@ class RenderFolder {
 // and the copies are found first.
 class SceneRender {
  public:
+  // look: the scene's, which says how a transparent picture is made (PictureJobs).
   // Throws FileError.
   SceneRender(const std::string& scenePath, const PictureSettings& settings,
+              SceneLook look = SceneLook::Classic,
               std::shared_ptr<const PictureIncludes> copies = nullptr,
               FileSystem& files = DiskFileSystem::Instance());
 
-  const ProcessJob& job() const { return job_; }
-  const std::string& ImagePath() const { return job_.outputs.front(); }
+  // To be run one after the other.
+  const std::vector<ProcessJob>& jobs() const { return jobs_; }
+  const std::string& ImagePath() const { return jobs_.back().outputs.front(); }
 
  private:
   std::shared_ptr<const PictureIncludes> copies_;
   RenderFolder folder_;
-  ProcessJob job_;
+  std::vector<ProcessJob> jobs_;
 };
 
 // The scene text with each include line that names an include copies holds (by its

@@ -16,7 +16,14 @@ inline constexpr std::string_view kQualityName = "Tesslar_Quality";
 // Declared 1, it makes a studio scene's background transmit: POV-Ray's alpha channel
 // (+UA) is transparent only where the background transmits, and such a background is
 // black without it. Declare=Tesslar_Transparent=1 beside +UA.
+// A scene of our own leaves out its sky then (the classic look) or its floor (the
+// studio, which shows the parts alone then).
 inline constexpr std::string_view kTransparentName = "Tesslar_Transparent";
+// What a studio scene renders, for a transparent picture with the parts' shadow made
+// of three renders: 1 the parts alone on the transmitting background (what it renders
+// when transparent and not told), 2 the floor with the parts' shadow, the parts unseen,
+// 3 the floor alone; 0, the whole scene, otherwise. Declare=Tesslar_Layer=2.
+inline constexpr std::string_view kLayerName = "Tesslar_Layer";
 
 // The include that declares the materials, beside the scene: written when missing, kept
 // when there, so that what a user changed in it stays.

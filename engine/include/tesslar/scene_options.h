@@ -45,6 +45,11 @@ struct SceneOptions {
   // The side the fitted camera looks from, kThreeQuarterView when none is given; only
   // with fitCamera. Its elevation within ±kSteepestElevation, as the front ends ask.
   std::optional<ViewAngles> view;
+  // The picture's width over its height that the fitted camera frames the assembly for
+  // (positive, finite), POV-Ray's default 4:3 (1.33) when none is given; only with
+  // fitCamera. The scene's right follows the size rendered, so another size is never
+  // stretched, but only this aspect is framed to the margins.
+  std::optional<double> aspect;
   // As fitCamera, with this camera in place of the fitted one and the light placed
   // beside it as beside the fitted camera.
   std::optional<SceneCamera> camera;

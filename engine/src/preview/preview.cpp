@@ -6,9 +6,11 @@
 
 #include "files/temporary_directory.h"
 #include "files/temporary_names.h"
+#include "preview/still_jobs.h"
 #include "tesslar/mod_std.h"
 #include "tesslar/native_path.h"
 #include "tesslar/picture_includes.h"
+#include "tesslar/render_job.h"
 #include "write/scene_materials.h"
 
 namespace fs = std::filesystem;
@@ -29,11 +31,13 @@ constexpr std::string_view kStateName = "preview.pov-state";
 // link as a link, never what it names, and then the directory.
 std::vector<cleanup::RegisteredName> RemovedByInterrupt(const std::string& directory) {
   std::vector<cleanup::RegisteredName> names;
-  names.reserve(8);
-  for (const std::string_view name : {kSceneName, kImageName, kIncludeLink, kPictureCopiesLink,
-                                      kLogName, kStateName, kMaterialsFileName}) {
-    names.emplace_back(JoinPath(directory, name));
-  }
+  std::vector<std::string> leftBehind = {
+      std::string(kSceneName),         std::string(kImageName), std::string(kIncludeLink),
+      std::string(kPictureCopiesLink), std::string(kLogName),   std::string(kStateName),
+      std::string(kMaterialsFileName)};
+  for (std::string& layer : LayerNames(kImageName)) leftBehind.push_back(std::move(layer));
+  names.reserve(leftBehind.size() + 1);
+  for (const std::string& name : leftBehind) names.emplace_back(JoinPath(directory, name));
   names.emplace_back(directory, cleanup::RegisteredName::Kind::Directory);
   return names;
 }
@@ -42,7 +46,10 @@ std::vector<cleanup::RegisteredName> RemovedByInterrupt(const std::string& direc
 
 PreviewScene::PreviewScene(const SceneRecord& record, const SceneOptions& placement, int width,
                            int height, const RunEnvironment& environment)
-    : copies_(record.pictureIncludes), width_(width), height_(height) {
+    : copies_(record.pictureIncludes),
+      width_(width),
+      height_(height),
+      studio_(placement.look == SceneLook::Studio) {
   {
     // The directory is known to the cleanup before an interrupt takes effect.
     const cleanup::DeferInterrupts untilRegistered;
@@ -73,6 +80,7 @@ PreviewScene::PreviewScene(const SceneRecord& record, const SceneOptions& placem
     }
     SceneOptions fitted = placement;
     fitted.fitCamera = true;
+    if (!fitted.aspect) fitted.aspect = static_cast<double>(width) / height;
     // The includes are found through the link, by their names alone.
     SceneRecord linked = record;
     linked.includeRoute.clear();
@@ -114,6 +122,22 @@ std::vector<std::string> PovRayRenderArguments(std::string_view scene, std::stri
                                      "-P",    // no pause at the end
                                      "+V"});  // progress lines
   return arguments;
+}
+
+std::vector<ProcessJob> PictureJobs(const PreviewScene& preview, const PictureSettings& settings) {
+  if (!settings.transparent || !preview.studio()) return {PictureJob(preview, settings)};
+  StillNames names;
+  names.directory = preview.directory();
+  names.scene = kSceneName;
+  names.image = kImageName;
+  names.library = kIncludeLink;
+  if (preview.HasCopies()) names.copies = kPictureCopiesLink;
+  names.logPath = preview.LogPath();
+  names.width = settings.width;
+  names.height = settings.height;
+  // The directory knows every name the layers leave from the start.
+  return StillJobs(names, settings, true,
+                   [&](std::string_view name) { return JoinPath(preview.directory(), name); });
 }
 
 std::string PreviewScene::ScenePath() const { return JoinPath(directory_, kSceneName); }

@@ -6,6 +6,7 @@
 
 #include "files/temporary_directory.h"
 #include "files/temporary_names.h"
+#include "preview/still_jobs.h"
 #include "preview/turning_scene.h"
 #include "tesslar/mod_std.h"
 #include "tesslar/native_path.h"
@@ -63,7 +64,9 @@ std::string ReadWhole(const std::string& path, FileSystem& files) {
 
 std::vector<std::string> QualityArguments(const PictureSettings& settings) {
   // Anti-aliasing: the colour difference that makes POV-Ray sample a pixel more finely,
-  // the method (1 a fixed grid, 2 adaptive) and its depth.
+  // the method (1 a fixed grid, 2 adaptive) and its depth. Each stage the fastest that
+  // bench/quality measured within its bound of a far finer render (the studio's light
+  // samples and radiosity with it, in its head).
   std::vector<std::string> arguments;
   switch (settings.quality) {
     case RenderQuality::Draft:
@@ -73,7 +76,7 @@ std::vector<std::string> QualityArguments(const PictureSettings& settings) {
       arguments = {"+A0.1", "+AM2", "+R3"};
       break;
     case RenderQuality::High:
-      arguments = {"+A0.03", "+AM2", "+R5"};
+      arguments = {"+A0.05", "+AM2", "+R3"};
       break;
   }
   arguments.push_back("Declare=Tesslar_Quality=" +
@@ -171,7 +174,8 @@ std::string NamingPictureCopies(std::string_view scene, const PictureIncludes& c
 }
 
 SceneRender::SceneRender(const std::string& scenePath, const PictureSettings& settings,
-                         std::shared_ptr<const PictureIncludes> copies, FileSystem& files)
+                         SceneLook look, std::shared_ptr<const PictureIncludes> copies,
+                         FileSystem& files)
     : copies_(std::move(copies)), folder_("tesslar-render-") {
   folder_.Link(kSceneLink, PathText(NativePath(scenePath).parent_path()));
   if (copies_) {
@@ -183,15 +187,19 @@ SceneRender::SceneRender(const std::string& scenePath, const PictureSettings& se
   } else {
     CopyFileReplacing(scenePath, folder_.Claim(kRenderScene), files);
   }
-  job_.program = kPovRayProgram;
-  job_.directory = folder_.path();
-  job_.arguments = Joined(
-      PovRayRenderArguments(kRenderScene, kRenderImage, kSceneLink, settings.width, settings.height,
-                            copies_ ? kPictureCopiesLink : std::string_view()),
-      QualityArguments(settings));
-  job_.logPath = folder_.Claim(kLogName);
-  job_.outputs = {folder_.Claim(kRenderImage)};
+  StillNames names;
+  names.directory = folder_.path();
+  names.scene = kRenderScene;
+  names.image = kRenderImage;
+  names.library = kSceneLink;
+  if (copies_) names.copies = kPictureCopiesLink;
+  names.logPath = folder_.Claim(kLogName);
+  names.width = settings.width;
+  names.height = settings.height;
+  folder_.Claim(kRenderImage);
   folder_.Claim(StateName(kRenderImage));
+  jobs_ = StillJobs(names, settings, look == SceneLook::Studio,
+                    [&](std::string_view name) { return folder_.Claim(name); });
 }
 
 TurntableRender::TurntableRender(const SceneRecord& record, const SceneOptions& placement,
@@ -207,6 +215,7 @@ TurntableRender::TurntableRender(const SceneRecord& record, const SceneOptions& 
   const Extents raw = record.AssemblyExtents();
   SceneOptions fitted = placement;
   fitted.fitCamera = true;
+  fitted.aspect = static_cast<double>(settings.width) / settings.height;
   // An explosion by the clock keeps the camera still, framing the assembly pulled
   // fully apart; a turn frames the box the exploded assembly turns in.
   TechnicalViews& technical = fitted.technical;
@@ -314,11 +323,13 @@ TurntableRender::TurntableRender(const SceneRecord& record, const SceneOptions& 
                     "-offsetting-transdiff", "-loop", "0", std::string(kName)}),
             kName));
     // A delay in 1/12 s, and looping for ever; transparent frames are cleared before
-    // the next.
+    // the next. One palette for all frames, made from all of them, and no dither: a
+    // shaded face keeps its colour from frame to frame instead of speckling.
     std::vector<std::string> arguments = {"-delay", "1x" + framesPerSecond, "-loop", "0"};
     if (settings.transparent) arguments.insert(arguments.end(), {"-dispose", "background"});
+    arguments.push_back("+dither");
     arguments.insert(arguments.end(), frameNames.begin(), frameNames.end());
-    arguments.push_back(std::string(kName));
+    arguments.insert(arguments.end(), {"+remap", std::string(kName)});
     convertAssembly_.push_back({"convert", folder_.path(), std::move(arguments),
                                 folder_.Claim("convert.log"), assembly_.back().outputs});
   } else {

@@ -130,7 +130,7 @@ struct Fit {
 // The fit from the side of the unit vector back (from the target to the camera). The
 // camera's axes are those POV-Ray derives from look_at with the sky up y; the fit holds
 // whichever way the picture's right points.
-Fit FitAlong(const Box& box, const Vector3& back, const Vector3& towardsLight) {
+Fit FitAlong(const Box& box, const Vector3& back, const Vector3& towardsLight, double aspect) {
   const Vector3 forward = {-back[0], -back[1], -back[2]};
   const Vector3 right = Unit(Cross({0.0, 1.0, 0.0}, forward));
   const Vector3 up = Cross(forward, right);
@@ -158,9 +158,10 @@ Fit FitAlong(const Box& box, const Vector3& back, const Vector3& towardsLight) {
   // inside the margin on an axis when |a_i - shift| <= k (c_i + D), k = reach per
   // distance / z. Both planes of an axis touch the box when D is the largest of the
   // lines z (a_i - a_j) / 2k_1 - (c_i + c_j) / 2 over corner pairs, k_1 that at z = 1.
-  const double halfWidthPerDistance = std::tan(kViewAngle / 2 * kRadiansPerDegree);
+  const double halfWidthPerDistance =
+      std::tan(kViewAngle / 2 * kRadiansPerDegree) * std::min(1.0, aspect / kWidthPerHeight);
   const double reachAcross = halfWidthPerDistance * kFill;
-  const double reachUp = halfWidthPerDistance / kWidthPerHeight * kFill;
+  const double reachUp = halfWidthPerDistance / aspect * kFill;
   const auto slope = [&](int i, int j) {
     return std::max((a[i] - a[j]) / (2 * reachAcross), (b[i] - b[j]) / (2 * reachUp));
   };
@@ -211,7 +212,9 @@ Fit FitAlong(const Box& box, const Vector3& back, const Vector3& towardsLight) {
   fit.distance = distance = std::min(distance, room);
   fit.camera.location = PlusScaled(fit.camera.lookAt, back, distance);
   fit.camera.light = LightAt(fit.camera.lookAt, towardsLight, distance, bound);
-  if (zoom > 1) fit.camera.angle = 2 * std::atan(halfWidthPerDistance / zoom) / kRadiansPerDegree;
+  if (zoom > 1 || aspect < kWidthPerHeight) {
+    fit.camera.angle = 2 * std::atan(halfWidthPerDistance / zoom) / kRadiansPerDegree;
+  }
   return fit;
 }
 
@@ -250,11 +253,11 @@ bool CanFit(const Extents& placed) {
   return true;
 }
 
-CameraFit FitCamera(const Extents& placed, const ViewAngles& view) {
+CameraFit FitCamera(const Extents& placed, const ViewAngles& view, double aspect) {
   const Box box = ScaledBox(placed);
   Vector3 back = ViewDirection(view);
   Vector3 towardsLight = ViewDirection(LightSide(view));
-  Fit fit = FitAlong(box, back, towardsLight);
+  Fit fit = FitAlong(box, back, towardsLight, aspect);
   if (!fit.roomy) {
     // A box near the largest double: seen from the other side on every axis where the
     // camera would move outwards, it may have room.
@@ -264,7 +267,7 @@ CameraFit FitCamera(const Extents& placed, const ViewAngles& view) {
         towardsLight[axis] = -towardsLight[axis];
       }
     }
-    const Fit mirrored = FitAlong(box, back, towardsLight);
+    const Fit mirrored = FitAlong(box, back, towardsLight, aspect);
     if (mirrored.roomy || mirrored.distance > fit.distance) fit = mirrored;
   }
   CameraFit camera = fit.camera;

@@ -1,7 +1,8 @@
 #pragma once
 // The fitted view of an assembly: where the camera stands, what it looks at, how wide
-// it sees and where the light goes, so that the assembly's box fills most of POV-Ray's
-// default 4:3 picture, seen from a chosen side.
+// it sees and where the light goes, so that the assembly's box fills most of a picture
+// of the given width to height (POV-Ray's default 4:3 unless told), seen from a chosen
+// side.
 
 #include "tesslar/extents.h"
 #include "tesslar/scene_options.h"
@@ -9,8 +10,9 @@
 namespace tesslar {
 
 // The fitted camera's horizontal viewing angle in degrees, narrower than POV-Ray's
-// default 67 so that the perspective does not swell the nearest corner; its picture
-// keeps POV-Ray's default width to height, right 1.33 to up 1.
+// default 67 so that the perspective does not swell the nearest corner, for a picture
+// of POV-Ray's default width to height, right 1.33 to up 1. A picture narrower than that
+// keeps its height's angle and sees narrower across.
 inline constexpr double kViewAngle = 40.0;
 inline constexpr double kWidthPerHeight = 1.33;
 // The share of the half picture that the assembly's box may reach: the rest is margin.
@@ -23,8 +25,8 @@ struct CameraFit {
   Vector3 location;
   Vector3 lookAt;
   Vector3 light;
-  // The horizontal viewing angle in degrees: kViewAngle, narrower for a part too small
-  // to be seen from close by, which is seen from further back.
+  // The horizontal viewing angle in degrees: kViewAngle, narrower for a narrow picture
+  // and for a part too small to be seen from close by, which is seen from further back.
   double angle = kViewAngle;
 };
 
@@ -35,10 +37,12 @@ Extents PlacedExtents(const Extents& raw, const SceneOptions& options);
 // Whether a camera can be fitted to placed: not empty and finite on every axis.
 bool CanFit(const Extents& placed);
 
-// The view of placed (CanFit must hold) from the given side: every corner of its box
-// inside the margin, the box centred on the tighter of the picture's two axes, and
-// every number finite however large or small the box.
-CameraFit FitCamera(const Extents& placed, const ViewAngles& view = kThreeQuarterView);
+// The view of placed (CanFit must hold) from the given side in a picture of aspect
+// width to height (positive, finite): every corner of its box inside the margin on
+// both axes, the box centred on the tighter of the two, and every number finite
+// however large or small the box.
+CameraFit FitCamera(const Extents& placed, const ViewAngles& view = kThreeQuarterView,
+                    double aspect = kWidthPerHeight);
 
 // The light of any camera, placed beside it as FitCamera places its own: from the side
 // the camera looks from (its sky decides the side straight above or below look_at),

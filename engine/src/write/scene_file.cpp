@@ -56,7 +56,9 @@ constexpr std::size_t kRightLinesFirst = 7;  // the comment and the unused right
 constexpr std::size_t kRightLinesLast = 9;
 constexpr std::size_t kLookAtLine = 10;
 constexpr std::size_t kLightLine = 18;
+constexpr std::size_t kSkyFirstLine = 22;
 constexpr std::size_t kSkyColorsLine = 25;
+constexpr std::size_t kSkyLastLine = 27;
 // The light and the sky, which the studio look writes anew.
 constexpr std::size_t kLightAndSkyFirst = 13;
 constexpr std::size_t kLightAndSkyLast = 27;
@@ -107,7 +109,8 @@ HeadCamera CameraOfHead(const Extents& placed, const SceneOptions& options) {
     const OrthographicFit fit = FitOrthographic(placed, options.view.value_or(kThreeQuarterView));
     return {fit.location, fit.lookAt, {0, 1, 0}, 0, fit.light, fit.height};
   }
-  const CameraFit fit = FitCamera(placed, options.view.value_or(kThreeQuarterView));
+  const CameraFit fit = FitCamera(placed, options.view.value_or(kThreeQuarterView),
+                                  options.aspect.value_or(kWidthPerHeight));
   return {fit.location, fit.lookAt, {0, 1, 0}, fit.angle, fit.light};
 }
 
@@ -162,8 +165,18 @@ void WriteSceneHead(TextWriter& out, std::string_view scenePath, const Clock& cl
       if (camera.angle > 0) out.AppendLine("  angle     " + PovNumber(camera.angle));
     } else if (i == kLightLine) {
       out.AppendLine("  translate " + Vector(camera.light, within));
+    } else if (i == kSkyFirstLine) {
+      const std::string transparent(kTransparentName);
+      out.AppendLine("// the sky, left out for a transparent background when the command line");
+      out.AppendLine("// declares " + transparent + "=1 beside +UA");
+      out.AppendLine("#ifndef (" + transparent + ") #declare " + transparent + " = 0; #end");
+      out.AppendLine("#if (!" + transparent + ")");
+      out.AppendLine(kSceneSetup[i]);
     } else if (i == kSkyColorsLine) {
       for (const std::string_view line : kSeamlessSkyLines) out.AppendLine(line);
+    } else if (i == kSkyLastLine) {
+      out.AppendLine(kSceneSetup[i]);
+      out.AppendLine("#end");
     } else {
       out.AppendLine(kSceneSetup[i]);
     }
@@ -197,7 +210,15 @@ std::string EntryTexture(std::size_t pigment, const std::optional<Material>& mat
   } else {
     line.append("texture { pigment { ").append(color).append(" } }");
   }
-  return line.append(kLineEnd);
+  line.append(kLineEnd);
+  // A scene that says so (the studio below "hoch") spares glass its shadow, which through
+  // soft lights costs many times the rest of the picture.
+  if (material == Material::Glass) {
+    line.append(
+            "      #ifdef (Tesslar_Glass_Shadow) #if (!Tesslar_Glass_Shadow) no_shadow #end #end")
+        .append(kLineEnd);
+  }
+  return line;
 }
 
 // pigment: the mesh's entry in kScenePalette; material: what it has instead, if any.
@@ -212,9 +233,17 @@ void AppendAssemblyEntry(std::string& assembly, std::string_view identifier,
   AppendLine(assembly, "    }");
 }
 
-// The closing lines, with the scale and the turn before the translate when asked.
-void AppendAssemblyEnd(std::string& assembly, const SceneOptions& options, bool asUnion = true) {
+// The closing lines, with the scale and the turn before the translate when asked, and
+// in the studio what its layers make of the assembly.
+void AppendAssemblyEnd(std::string& assembly, const SceneOptions& options, bool asUnion = true,
+                       bool studio = false) {
   if (asUnion) AppendLine(assembly, "  } // close union");
+  if (studio) {
+    const std::string layer(kLayerName);
+    AppendLine(assembly, "  // unseen in the studio's floor layers, without shadow in the last");
+    AppendLine(assembly, "  #if (" + layer + " >= 2) no_image #end");
+    AppendLine(assembly, "  #if (" + layer + " = 3) no_shadow #end");
+  }
   AppendLine(assembly, "  // sample transaltion of assembly ");
   if (options.scale) AppendLine(assembly, "  scale " + PovNumber(*options.scale));
   if (options.zUp) AppendLine(assembly, "  rotate -90*x");
@@ -273,7 +302,7 @@ void WriteWholeScene(TextWriter& out, std::string_view scenePath, const Clock& c
       AppendAssemblyEntry(assembly, mesh.identifier, mesh.includePath, mesh.pigment, material);
     }
   }
-  AppendAssemblyEnd(assembly, options, asUnion);
+  AppendAssemblyEnd(assembly, options, asUnion, ownHead && options.look == SceneLook::Studio);
   out.AppendLine(assembly);
 }
 

@@ -16,9 +16,9 @@ namespace tesslar {
 // Half the largest side of extents, halved first so that it stays finite.
 double HalfLargestSide(const Extents& extents);
 
-// The floor's height (tesslar/look_facts.h): below placed's lowest point by a
-// ten-thousandth of its largest side, so that a face lying on it is neither cut nor
-// fights with it.
+// How far a shadow ray goes before POV-Ray sees what it meets, in scene units, with a
+// margin: measured, a floor closer under a wall shows light through the wall.
+inline constexpr double kShadowTolerance = 2e-4;
 
 // The studio's lines for placed (CanFit holds) seen from location towards lookAt, the
 // numbers written within the head's resolution. A camera that does not stand above the

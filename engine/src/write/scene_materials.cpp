@@ -41,37 +41,37 @@ constexpr std::array<MaterialBody, kMaterialNames.size()> kBodies = {{
     {Material::Steel, "a grey metal, its highlights and reflections in its own colour",
      R"(material {
   texture {
-    pigment { color rgb <0.42, 0.43, 0.45> }
+    pigment { color rgb <0.36, 0.37, 0.39> }
     finish {
-      ambient 0.02 diffuse 0.45 brilliance 2 specular 0.6 roughness 0.01 metallic
-      reflection { 0.2, 0.35 metallic }
+      ambient 0.02 diffuse 0.35 brilliance 2 specular 0.6 roughness 0.01 metallic
+      reflection { 0.3, 0.5 metallic }
     }
   }
 })"},
-    {Material::Aluminium, "a light, satin metal", R"(material {
+    {Material::Aluminium, "a light, satin metal with a soft sheen", R"(material {
   texture {
-    pigment { color rgb <0.70, 0.71, 0.73> }
+    pigment { color rgb <0.78, 0.79, 0.81> }
     finish {
-      ambient 0.03 diffuse 0.6 brilliance 1.5 specular 0.4 roughness 0.03 metallic
-      reflection { 0.1, 0.2 metallic }
+      ambient 0.03 diffuse 0.7 brilliance 1.5 specular 0.45 roughness 0.05 metallic
+      reflection { 0.1, 0.18 metallic }
     }
   }
 })"},
     {Material::Chrome, "a mirror that shows the floor and the background", R"(material {
   texture {
-    pigment { color rgb <0.40, 0.41, 0.43> }
+    pigment { color rgb <0.55, 0.56, 0.58> }
     finish {
-      ambient 0 diffuse 0.06 brilliance 6 specular 0.9 roughness 0.001 metallic
-      reflection { 0.75, 0.95 metallic }
+      ambient 0 diffuse 0.03 brilliance 6 specular 0.9 roughness 0.001 metallic
+      reflection { 0.85, 0.98 metallic }
     }
   }
 })"},
     {Material::Brass, "a polished yellow metal", R"(material {
   texture {
-    pigment { color rgb <0.80, 0.58, 0.20> }
+    pigment { color rgb <0.80, 0.58, 0.22> }
     finish {
-      ambient 0.02 diffuse 0.4 brilliance 3 specular 0.8 roughness 0.005 metallic
-      reflection { 0.3, 0.55 metallic }
+      ambient 0.02 diffuse 0.35 brilliance 3 specular 0.8 roughness 0.005 metallic
+      reflection { 0.35, 0.6 metallic }
     }
   }
 })"},
