@@ -9,6 +9,7 @@
 #   materials.png     the seven materials of the housing side by side, named
 #   turntable.gif     a whole turn of the housing in brass, 36 frames, 320x240
 #   thumbnails/       one thumbnail for each sample part, 240x180
+#   thumbnails.png    those side by side
 #   report_render.png, report_turntable.gif  the README's: the scene as written at
 #                     640x480 "hoch", and a whole turn in 36 frames at 320x240
 # Usage: scripts/report_pictures.sh TESSLAR_CONVERT [OUT_DIR [STL_FILE [SCENE_OPTION...]]]
@@ -60,10 +61,13 @@ wait
 # The names in DejaVu Sans where ImageMagick knows it, else in its default font.
 font=()
 if convert -list font 2>/dev/null | grep -q 'Font: DejaVu-Sans$'; then font=(-font DejaVu-Sans); fi
+# Each named as the window lists it.
+declare -A noun=([stahl]=Stahl [aluminium]=Aluminium [chrom]=Chrom [messing]=Messing
+  [kunststoff]=Kunststoff [gummi]=Gummi [glas]=Glas)
 labelled=()
 for material in "${materials[@]}"; do
   convert "$work/$material.png" -background white -fill black "${font[@]}" -pointsize 20 \
-    label:"$material" -gravity center -append "$work/$material-labelled.png"
+    label:"${noun[$material]}" -gravity center -append "$work/$material-labelled.png"
   labelled+=("$work/$material-labelled.png")
 done
 convert "${labelled[@]}" +append "$out/materials.png"
@@ -76,6 +80,7 @@ cp "$root"/samples/*.[sS][tT][lL] "$work/samples/"
 chmod u+w "$work"/samples/*
 (cd "$work/samples" && "$converter" -q --look studio --material kunststoff --fit-camera \
   --thumbnails "$out/thumbnails" --size 240x180 ./*.[sS][tT][lL])
+convert "$out"/thumbnails/*.png +append "$out/thumbnails.png"
 
 convert_part "$part" report "${options[@]}" --render "$out/report_render.png" --size 640x480 \
   --quality hoch

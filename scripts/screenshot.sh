@@ -2,7 +2,9 @@
 # Takes the window's pictures under Xvfb, with the sample STL files in a neutral
 # directory (/tmp/Teile) so that no path of the build machine shows:
 #   screenshot.png  the main window as it starts
-#   preview.png     the preview window over the main window after GO on all samples
+#   preview.png     the preview window over the main window after GO on all samples,
+#                   in the studio look and aluminium, its POV-Ray picture shown
+#   view.png        the same with the tab "Ansicht": the view drawn in that look
 #   scripts/screenshot.sh [BUILD_DIR [OUT_DIR]]
 # BUILD_DIR defaults to build/app, built here when it lacks tesslar; OUT_DIR to a new
 # temporary directory, whose name the script prints (docs renews the documentation's).
@@ -41,7 +43,7 @@ cp -f "${samples[@]}" "$parts"/
 # the preview has its picture.
 cat >"$work/shoot.sh" <<'SHOOT'
 set -euo pipefail
-program="$1" main="$2" preview="$3"
+program="$1" main="$2" preview="$3" view="$4"
 "$program" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
@@ -72,21 +74,39 @@ wait_for "(Speichern|Save)" >/dev/null
 sleep 0.5
 xdotool key Return
 vorschau="$(wait_for "Vorschau")"
-sleep 4  # POV-Ray renders the samples in about a second
+sleep 2
+# The studio look in aluminium, as a report would take it: the look and the material
+# lists (the keyboard follows the pointer), then "Rendern", whose start gives the view
+# the look too.
+xdotool mousemove --window "$vorschau" 828 50 click 1
+sleep 0.5
+xdotool key Down Return
+sleep 0.5
+xdotool mousemove --window "$vorschau" 828 78 click 1
+sleep 0.5
+xdotool key Down Down Return
+sleep 0.5
+xdotool mousemove --window "$vorschau" 50 726 click 1
+sleep 8  # POV-Ray renders the studio picture of the samples in a few seconds
 import -window root "$preview.full.png"
 # Both windows and no more: from the screen's corner to the farther edges of the two.
 extent() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
                                     /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x+w, y+h}'; }
 read -r w1 h1 < <(extent "$window")
 read -r w2 h2 < <(extent "$vorschau")
-convert "$preview.full.png" -crop "$(( w1 > w2 ? w1 : w2 ))x$(( h1 > h2 ? h1 : h2 ))+0+0" +repage \
-  "$preview"
+crop="$(( w1 > w2 ? w1 : w2 ))x$(( h1 > h2 ? h1 : h2 ))+0+0"
+convert "$preview.full.png" -crop "$crop" +repage "$preview"
+xdotool mousemove --window "$vorschau" 45 24 click 1
+sleep 2
+import -window root "$view.full.png"
+convert "$view.full.png" -crop "$crop" +repage "$view"
 SHOOT
 
 (cd "$parts" && HOME="$work" xvfb-run -a -s "-screen 0 1560x800x24" \
-  bash "$work/shoot.sh" "$program" "$work/screenshot.png" "$work/preview.png")
+  bash "$work/shoot.sh" "$program" "$work/screenshot.png" "$work/preview.png" "$work/view.png")
 [ -n "$out" ] || out="$(mktemp -d -t tesslar-pictures.XXXXXX)"
 mkdir -p "$out"
 cp "$work/screenshot.png" "$out/screenshot.png"
 cp "$work/preview.png" "$out/preview.png"
-echo "wrote $out/screenshot.png and $out/preview.png"
+cp "$work/view.png" "$out/view.png"
+echo "wrote $out/screenshot.png, $out/preview.png and $out/view.png"
