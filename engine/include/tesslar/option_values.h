@@ -141,4 +141,12 @@ inline std::string MaterialNoun(Material material) {
   return noun;
 }
 
+// --- Technical views: --explode, --edges ----------------------------------------------
+
+// The largest factor of an explosion: each solid moved by at most ten times its
+// distance from the assembly's centre.
+inline constexpr double kMostExplosion = 10.0;
+// The crease angle of the drawn edges unless another is asked for, in degrees.
+inline constexpr double kDefaultEdgeDegrees = 30.0;
+
 }  // namespace tesslar

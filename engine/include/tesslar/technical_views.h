@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tesslar/extents.h"
+#include "tesslar/option_values.h"
 
 namespace tesslar {
 
@@ -17,12 +18,6 @@ struct SectionPlane {
   std::size_t axis = 0;  // 0 x, 1 y, 2 z
   double value = 0;
 };
-
-// The largest factor of an explosion: each solid moved by at most ten times its
-// distance from the assembly's centre.
-inline constexpr double kMostExplosion = 10.0;
-// The crease angle of the drawn edges unless another is asked for, in degrees.
-inline constexpr double kDefaultEdgeDegrees = 30.0;
 
 struct TechnicalViews {
   // The assembly cut by each plane, the side the camera looks from taken away.
