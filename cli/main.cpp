@@ -13,6 +13,7 @@
 #include "picture_renders.h"
 #include "printable_text.h"
 #include "progress_terminal.h"
+#include "run_settings.h"
 #include "run_summary.h"
 #include "tesslar/build_info.h"
 #include "tesslar/conversion_run.h"
@@ -34,24 +35,12 @@ int Run(const cli::RunRequest& request, const cli::SummaryOf& summaryOf) {
   cli::ConsoleObserver observer(
       stderr, request.scenePath,
       showProgress ? SummarizeSelection(request.directory, request.names).ProgressRange() : 0);
-  RunSettings settings;
-  settings.sceneWithoutConvertedFile = false;
-  settings.scene = request.scene;
-  // The fixed camera's scene is checked for a part that camera cannot see.
-  const bool fixedCamera = !request.scene.fitCamera && !request.scene.camera;
-  settings.collectExtents = !request.previewPath.empty() || !request.turntablePath.empty() ||
-                            !request.thumbnailDirectory.empty() || !request.sheetPath.empty() ||
-                            fixedCamera;
-  // The views sheet draws the edges, which are measured from the triangles.
-  settings.keepTriangles = !request.sheetPath.empty();
-  settings.pictureIncludes = settings.collectExtents || !request.renderPath.empty();
-  settings.output = request.options;
-  settings.removeLeftovers = true;
+  const RunSettings settings = cli::RunSettingsOf(request);
   const RunOutcome outcome = ConversionRun(RunEnvironment::System(), settings)
                                  .Execute(request.directory, request.names, observer);
   observer.EndProgress();
   // Told before the summary, which ends the run's lines.
-  if (fixedCamera && !request.quiet && outcome.status == RunOutcome::Status::Completed) {
+  if (cli::ChecksFixedCamera(request) && outcome.status == RunOutcome::Status::Completed) {
     if (const auto unseen = UnseenByFixedCamera(outcome.scene.AssemblyExtents(), request.scene)) {
       cli::PrintMessage(stderr, UnseenText(*unseen));
     }

@@ -1,4 +1,5 @@
 #include "command_line.h"
+#include "run_settings.h"
 
 #include "engine_test_support.h"
 
@@ -855,6 +856,48 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--render", "r.png", "--transparent", "--turntable", "t.MP4", "a.stl"},
                   kNoVideoAlpha}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+}  // namespace
+}  // namespace tesslar::cli
+
+namespace tesslar::cli {
+namespace {
+
+// What a run keeps for the pictures and notes after it: the extents and the faster
+// copies of large includes cost a plain run dearly, so they are asked for only where
+// something uses them.
+TEST(RunSettingsOf, KeepOnlyWhatThePicturesAndNotesUse) {
+  struct Case {
+    std::vector<std::string> options;
+    bool extents;
+    bool copies;
+    bool triangles;
+  };
+  for (const Case& row : std::vector<Case>{
+           {{"-q"}, false, false, false},
+           {{"-q", "--fit-camera"}, false, false, false},
+           {{}, true, false, false},  // the fixed camera's check
+           {{"--fit-camera"}, false, false, false},
+           {{"-q", "--mesh2"}, false, false, false},
+           {{"-q", "--render", "r.png"}, false, true, false},
+           {{"-q", "--preview", "p.png"}, true, true, false},
+           {{"-q", "--turntable", "t.gif"}, true, true, false},
+           {{"-q", "--thumbnails", "bilder"}, true, true, false},
+           {{"-q", "--sheet", "s.png"}, true, true, true},
+       }) {
+    std::vector<std::string> arguments = row.options;
+    arguments.push_back(kAbsoluteFile);
+    const Command command = ParseCommandLine(arguments);
+    const auto* request = std::get_if<RunRequest>(&command);
+    ASSERT_NE(request, nullptr) << arguments.front();
+    const RunSettings settings = RunSettingsOf(*request);
+    SCOPED_TRACE(arguments.size() > 1 ? arguments[arguments.size() - 2] : "plain");
+    EXPECT_EQ(settings.collectExtents, row.extents);
+    EXPECT_EQ(settings.pictureIncludes, row.copies);
+    EXPECT_EQ(settings.keepTriangles, row.triangles);
+    EXPECT_EQ(ChecksFixedCamera(*request), row.options.empty());
+  }
+}
 
 }  // namespace
 }  // namespace tesslar::cli
