@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chunked_outcome.h"
 #include "engine_test_support.h"
 #include "facets/progress_report.h"
 #include "run/file_translation.h"
@@ -20,92 +21,13 @@ namespace {
 using testing::ReadFile;
 using testing::WriteFile;
 
-// Records every mesh with its name and, when asked, its extents.
-class ExtentsSink : public MeshSink {
- public:
-  explicit ExtentsSink(bool recordsExtents) : extents_(recordsExtents) {}
+using testing::Outcome;
+using testing::Way;
+using testing::WithExtents;
 
-  std::vector<std::string> meshes;  // "<mesh>/<solid> <name>"
-  std::vector<Extents> extents;
-
-  void AddMesh(std::int32_t meshNumber, std::int64_t solidNumber, std::string_view) override {
-    meshes.push_back(std::to_string(meshNumber) + "/" + std::to_string(solidNumber));
-    extents.emplace_back();
-  }
-  void NameMesh(std::string_view name) override { meshes.back().append(" ").append(name); }
-  Extents* MeshExtents() override { return extents_ ? &extents.back() : nullptr; }
-  bool RecordsExtents() const override { return extents_; }
-
- private:
-  const bool extents_;
-};
-
-// Everything a translation leaves that a user or the scene sees.
-struct Outcome {
-  std::string include;  // after its head, which names the directory
-  std::vector<std::string> meshes;
-  std::vector<Extents> extents;
-  std::vector<std::string> messages;  // the directory written as DIR
-  std::string lastReport;             // the counts told last
-  std::int64_t rows = 0;
-  std::int64_t triangles = 0;
-  std::int64_t bytes = 0;
-  std::int64_t faults = 0;
-
-  friend bool operator==(const Outcome&, const Outcome&) = default;
-  friend void PrintTo(const Outcome& o, std::ostream* os) {
-    *os << "rows " << o.rows << ", triangles " << o.triangles << ", bytes " << o.bytes
-        << ", faults " << o.faults << ", " << o.meshes.size() << " meshes, last report "
-        << o.lastReport;
-    for (const std::string& message : o.messages) *os << "\n  " << message;
-  }
-};
-
-struct Way {
-  ConversionOptions options{};
-  bool extents = false;
-};
-Way WithExtents() {
-  Way way;
-  way.extents = true;
-  return way;
-}
-
-// Translates bytes as one file of its own directory, in chunks as chunking says; calls
-// receives what the observer was told, when given.
 Outcome Translate(const std::string& bytes, const Way& way, const TextChunking& chunking,
                   std::vector<std::string>* calls = nullptr) {
-  testing::TempDir dir;
-  testing::TestEnvironment test;
-  testing::RecordingObserver observer;
-  ExtentsSink sink(way.extents);
-  RunContext run{test.environment, way.options, observer, sink};
-  run.textChunking = chunking;
-  const std::string input = dir / "in.stl";
-  const std::string include = dir / "in.inc";
-  WriteFile(input, bytes);
-  const FileTranslation translation = TranslateStlFile({input, include, 2}, run);
-
-  Outcome outcome;
-  if (translation.written) outcome.include = testing::AfterHeadLines(ReadFile(include), 5);
-  outcome.meshes = sink.meshes;
-  outcome.extents = sink.extents;
-  for (std::string message : observer.Messages()) {
-    for (std::size_t at; (at = message.find(dir.path())) != std::string::npos;) {
-      message.replace(at, dir.path().size(), "DIR");
-    }
-    outcome.messages.push_back(message);
-  }
-  const std::vector<std::string> rows = observer.CallsStartingWith("rows ");
-  const std::vector<std::string> progress = observer.CallsStartingWith("progress ");
-  outcome.lastReport =
-      (rows.empty() ? "" : rows.back()) + " " + (progress.empty() ? "" : progress.back());
-  outcome.rows = run.counters.Rows;
-  outcome.triangles = run.counters.Triangles;
-  outcome.bytes = run.counters.BytesRead;
-  outcome.faults = translation.faults;
-  if (calls != nullptr) *calls = observer.calls;
-  return outcome;
+  return testing::TranslateChunked(bytes, way, chunking, BinaryChunking::FacetByFacet(), calls);
 }
 
 TextChunking LineByLine() { return {.fromFileBytes = UINT64_MAX}; }

@@ -23,28 +23,28 @@ std::uint32_t LittleEndian32(const char* bytes) {
 
 float FloatAt(const char* bytes) { return std::bit_cast<float>(LittleEndian32(bytes)); }
 
-// The shortest decimal text that reads back as the same float, whatever the locale.
-class Coordinate {
- public:
-  Coordinate() = default;
-  explicit Coordinate(float value) {
-    length_ =
-        static_cast<std::size_t>(std::to_chars(text_, text_ + sizeof text_, value).ptr - text_);
-  }
-  std::string_view text() const { return {text_, length_}; }
+}  // namespace
 
- private:
-  char text_[32];
-  std::size_t length_ = 0;
-};
+FloatText::FloatText(float value) {
+  length_ = static_cast<std::size_t>(std::to_chars(text_, text_ + sizeof text_, value).ptr - text_);
+}
 
-void FillFrom(InputFile& input, char* buffer, std::size_t size, const std::string& path) {
+std::array<float, 9> BinaryCorners(const char* record) {
+  const char* const vertices = record + 12;  // the normal is dropped
+  std::array<float, 9> values;
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = FloatAt(vertices + 4 * i);
+  return values;
+}
+
+void ReadBinaryRecords(InputFile& input, char* buffer, std::size_t size, const std::string& path) {
   for (std::size_t got = 0; got < size;) {
     const std::size_t n = input.Read(buffer + got, size - got);
     if (n == 0) throw FileError(FileError::Access::Read, path, "Die Datei ist kürzer geworden");
     got += n;
   }
 }
+
+namespace {
 
 // The solid's name that many exporters put in the header, as "solid NAME" padded with
 // blanks or NULs, up to a colour announcement; empty when the header starts otherwise.
@@ -188,49 +188,52 @@ std::size_t PeekedInput::Read(char* buffer, std::size_t size) {
   return n;
 }
 
-void ReadBinaryStl(InputFile& input, std::int64_t facetCount, std::string_view header,
-                   const std::string& path, FacetAssembler& facets) {
+void BeginBinarySolid(std::string_view header, FacetAssembler& facets) {
   facets.ReadingBinary();
   facets.LineRead(kBinaryStlHeaderSize);
-  header = header.substr(0, std::min<std::size_t>(header.size(), 80));
-  facets.SolidBegun(SolidNameInHeader(header));
+  facets.SolidBegun(SolidNameInHeader(header.substr(0, std::min<std::size_t>(header.size(), 80))));
   facets.LineDone();
-  const FacetColors colors(header);
+}
 
+void HandOnBinaryFacets(const char* records, std::size_t count, const FacetColors& colors,
+                        FacetAssembler& facets) {
+  Facet facet;
+  std::array<FloatText, 9> coordinates;
+  for (std::size_t f = 0; f < count; ++f) {
+    const char* const record = records + f * kBinaryStlFacetSize;
+    const std::array<float, 9> values = BinaryCorners(record);
+    bool finite = true;
+    for (const float value : values) finite = finite && std::isfinite(value);
+    facets.LineRead(kBinaryStlFacetSize);
+    if (finite) {
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        coordinates[i] = FloatText(values[i]);
+        facet.words[i] = coordinates[i].text();
+      }
+      facet.Reset();
+      facet.SetFloats(values);
+      const auto* attribute = reinterpret_cast<const unsigned char*>(record + 48);
+      facet.color = colors.Of(static_cast<std::uint16_t>(attribute[0] | attribute[1] << 8));
+      facets.BinaryFacet(facet);
+    } else {
+      facets.FacetNotFinite();
+    }
+    facets.LineDone();
+  }
+}
+
+void ReadBinaryStl(InputFile& input, std::int64_t facetCount, std::string_view header,
+                   const std::string& path, FacetAssembler& facets) {
+  BeginBinarySolid(header, facets);
+  const FacetColors colors(header.substr(0, std::min<std::size_t>(header.size(), 80)));
   constexpr std::size_t kFacetsPerBlock = 4096;
   std::vector<char> block(kFacetsPerBlock * kBinaryStlFacetSize);
-  Facet facet;
-  std::array<Coordinate, 9> coordinates;
   for (auto left = static_cast<std::uint64_t>(facetCount); left > 0;) {
     const std::size_t count =
         static_cast<std::size_t>(std::min<std::uint64_t>(kFacetsPerBlock, left));
     left -= count;
-    FillFrom(input, block.data(), count * kBinaryStlFacetSize, path);
-    for (std::size_t f = 0; f < count; ++f) {
-      const char* const record = block.data() + f * kBinaryStlFacetSize;
-      const char* const vertices = record + 12;  // the normal is dropped
-      std::array<float, 9> values;
-      bool finite = true;
-      for (std::size_t i = 0; i < values.size(); ++i) {
-        values[i] = FloatAt(vertices + 4 * i);
-        finite = finite && std::isfinite(values[i]);
-      }
-      facets.LineRead(kBinaryStlFacetSize);
-      if (finite) {
-        for (std::size_t i = 0; i < values.size(); ++i) {
-          coordinates[i] = Coordinate(values[i]);
-          facet.words[i] = coordinates[i].text();
-        }
-        facet.Reset();
-        facet.SetFloats(values);
-        const auto* attribute = reinterpret_cast<const unsigned char*>(record + 48);
-        facet.color = colors.Of(static_cast<std::uint16_t>(attribute[0] | attribute[1] << 8));
-        facets.BinaryFacet(facet);
-      } else {
-        facets.FacetNotFinite();
-      }
-      facets.LineDone();
-    }
+    ReadBinaryRecords(input, block.data(), count * kBinaryStlFacetSize, path);
+    HandOnBinaryFacets(block.data(), count, colors, facets);
   }
   facets.SolidEnded();
 }

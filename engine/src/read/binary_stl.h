@@ -3,10 +3,12 @@
 // same facets as text STL. A file whose size does not fit its facet count is binary
 // when its first bytes are no STL text and the count roughly fits.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "facets/facet_color.h"
 #include "read/facet_assembler.h"
 #include "tesslar/file_system.h"
 
@@ -58,6 +60,34 @@ class PeekedInput : public InputFile {
   std::size_t offset_ = 0;
   InputFile& rest_;
 };
+
+// The shortest decimal text that reads back as the same float, whatever the locale: the
+// words of a binary facet.
+class FloatText {
+ public:
+  FloatText() = default;
+  explicit FloatText(float value);
+  std::string_view text() const { return {text_, length_}; }
+
+ private:
+  char text_[32];
+  std::size_t length_ = 0;
+};
+
+// The nine corner coordinates of a facet record.
+std::array<float, 9> BinaryCorners(const char* record);
+
+// Reads size bytes of facet records into buffer; throws FileError, naming path, when the
+// file ends early or reading fails.
+void ReadBinaryRecords(InputFile& input, char* buffer, std::size_t size, const std::string& path);
+
+// The header as the first record, and the file's one solid begun, named in the header.
+void BeginBinarySolid(std::string_view header, FacetAssembler& facets);
+
+// Hands count facet records on one by one, each a record of its own: a facet with
+// a coordinate that is not a finite number is left out as a fault.
+void HandOnBinaryFacets(const char* records, std::size_t count, const FacetColors& colors,
+                        FacetAssembler& facets);
 
 // Reads the facets that follow the header as one solid. The header counts as one line
 // and every facet record as one more. A facet with a coordinate that is not a finite

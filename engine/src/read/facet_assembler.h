@@ -100,6 +100,8 @@ class FacetAssembler {
   // solid is open and declared and no facet is open, so that such facets would change
   // nothing but the counters and go to FacetRead one by one.
   bool Quiet() const { return solidOpen_ && solidDeclared_ && !facetOpen_ && !binary_; }
+  // The same for a run of binary facets: the solid is declared.
+  bool QuietBinary() const { return solidOpen_ && solidDeclared_ && binary_; }
   // What a run adds to the counters, in all or up to a point within it.
   struct RunCounts {
     std::int64_t lines = 0;

@@ -439,7 +439,10 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
   const bool sections =
       WrittenAtFinish(settings.scene) && !settings.scene.technical.sections.empty();
   run.insideVector = (materials && UsesGlass(settings.scene)) || sections;
-  if (pipeline == nullptr) run.textChunking = TextChunking::LineByLine();
+  if (pipeline == nullptr) {
+    run.textChunking = TextChunking::LineByLine();
+    run.binaryChunking = BinaryChunking::FacetByFacet();
+  }
   const std::string materialsPath = JoinPath(output.scene, kMaterialsFileName);
   std::shared_ptr<TriangleStore> triangles;
   const bool technicalTriangles =

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "facets/facet_listener.h"
+#include "pipeline/binary_chunks.h"
 #include "pipeline/text_chunks.h"
 #include "read/binary_stl.h"
 #include "read/facet_assembler.h"
@@ -74,7 +75,8 @@ FileTranslation TranslateStlFile(const FileJob& job, InputFile& input,
   const std::int64_t trianglesBefore = run.counters.Triangles;
   if (probe.form == StlProbe::Form::Binary) {
     PeekedInput facetRecords(peeked.substr(std::min(peeked.size(), kBinaryStlHeaderSize)), input);
-    ReadBinaryStl(facetRecords, probe.complete, peeked, job.inputPath, facets);
+    ReadBinaryStlFile(facetRecords, probe.complete, peeked, job.inputPath, road.RunsTaken(),
+                      run.binaryChunking, facets);
   } else {
     PeekedInput text(std::move(peeked), input);
     ReadTextStlFile(text, input.Size(), road.RunsTaken(), run.textChunking, facets);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "facets/run_counters.h"
+#include "pipeline/binary_chunks.h"
 #include "pipeline/text_chunks.h"
 #include "tesslar/conversion_options.h"
 #include "tesslar/picture_includes.h"
@@ -29,6 +30,7 @@ struct RunContext {
   TriangleStore* triangles = nullptr;  // where every triangle is kept, when asked
   bool insideVector = false;           // every mesh declares its inside, for glass
   TextChunking textChunking{};         // how large text files are read on several cores
+  BinaryChunking binaryChunking{};     // how large binary files are read on several cores
   // Where mesh2 copies of large includes go for the run's pictures, or null; written
   // past the run's transaction, with pictureFiles, as they are the pictures' own.
   PictureIncludes* pictureIncludes = nullptr;

@@ -1,0 +1,122 @@
+#include "pipeline/binary_chunks.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "base/byte_buffer.h"
+#include "base/processors.h"
+#include "facets/progress_report.h"
+#include "facets/triangle_text.h"
+#include "pipeline/spread_work.h"
+#include "read/binary_stl.h"
+
+namespace tesslar {
+
+namespace {
+
+// Chunks read and formatted at once, for each thread: enough that the threads seldom
+// wait for the last chunk of a batch.
+constexpr std::size_t kChunksPerThread = 4;
+// The progress of a run is told every this many facets, about as often as the
+// records tell it one by one (ProgressReport::kBlock).
+constexpr std::size_t kProgressFacets =
+    static_cast<std::size_t>(ProgressReport::kBlock) / kBinaryStlFacetSize / 16;
+
+// One chunk of a batch and what a thread made of it.
+struct Chunk {
+  const char* records = nullptr;
+  std::size_t count = 0;
+  bool finite = false;  // every facet: the chunk is a run
+  FacetRun run;
+  ByteBuffer text{0};  // kept from batch to batch, grown as needed
+};
+
+// Checks and formats the chunk's facets, as long as they are finite.
+void FormatChunk(Chunk& chunk, RunRecords records) {
+  chunk.run = FacetRun{};
+  chunk.finite = false;
+  std::size_t used = 0;
+  TriangleText::Words words;
+  std::array<FloatText, 9> texts;
+  for (std::size_t f = 0; f < chunk.count; ++f) {
+    const std::array<float, 9> values = BinaryCorners(chunk.records + f * kBinaryStlFacetSize);
+    for (const float value : values) {
+      if (!std::isfinite(value)) return;
+    }
+    if (records.triangles) {
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        texts[i] = FloatText(values[i]);
+        words[i] = texts[i].text();
+      }
+      const std::size_t size = TriangleText::Size(words);
+      if (size > chunk.text.size() - used) {
+        chunk.text.Grow(std::max({used + size, 2 * chunk.text.size(), std::size_t{1} << 16}), used);
+      }
+      TriangleText::Put(chunk.text.data() + used, words);
+      used += size;
+    }
+    if (records.extents) {
+      for (std::size_t i = 0; i < values.size(); ++i) chunk.run.extents.Add(i % 3, values[i]);
+    }
+  }
+  chunk.run.triangles = std::string_view(chunk.text.data(), used);
+  chunk.finite = true;
+}
+
+// Hands a formatted chunk on: as a run where it may be one, else facet by facet.
+// Whether it went as a run.
+bool TakeChunk(const Chunk& chunk, const FacetColors& colors, FacetAssembler& facets) {
+  if (!chunk.finite || !facets.QuietBinary()) {
+    HandOnBinaryFacets(chunk.records, chunk.count, colors, facets);
+    return false;
+  }
+  std::vector<FacetAssembler::RunCounts> steps;
+  const auto counts = [](std::size_t n) {
+    const auto facetCount = static_cast<std::int64_t>(n);
+    return FacetAssembler::RunCounts{
+        facetCount, facetCount * static_cast<std::int64_t>(kBinaryStlFacetSize), facetCount};
+  };
+  for (std::size_t at = kProgressFacets; at < chunk.count; at += kProgressFacets) {
+    steps.push_back(counts(at));
+  }
+  facets.RunRead(counts(chunk.count), steps, chunk.run);
+  return true;
+}
+
+}  // namespace
+
+void ReadBinaryStlFile(InputFile& input, std::int64_t facetCount, std::string_view header,
+                       const std::string& path, const std::optional<RunRecords>& runs,
+                       const BinaryChunking& chunking, FacetAssembler& facets) {
+  const unsigned threads = chunking.threads != 0 ? chunking.threads : ProcessorCount();
+  if (!runs || facetCount < chunking.fromFacets || threads < 2) {
+    return ReadBinaryStl(input, facetCount, header, path, facets);
+  }
+  BeginBinarySolid(header, facets);
+  const FacetColors colors(header.substr(0, std::min<std::size_t>(header.size(), 80)));
+  const std::size_t chunkFacets = std::max<std::size_t>(chunking.chunkFacets, 1);
+  std::vector<Chunk> chunks(kChunksPerThread * threads);
+  std::vector<char> batch(chunks.size() * chunkFacets * kBinaryStlFacetSize);
+  for (auto left = static_cast<std::uint64_t>(facetCount); left > 0;) {
+    const auto inBatch = static_cast<std::size_t>(
+        std::min<std::uint64_t>(left, chunks.size() * std::uint64_t{chunkFacets}));
+    left -= inBatch;
+    ReadBinaryRecords(input, batch.data(), inBatch * kBinaryStlFacetSize, path);
+    const std::size_t used = (inBatch + chunkFacets - 1) / chunkFacets;
+    for (std::size_t c = 0; c < used; ++c) {
+      chunks[c].records = batch.data() + c * chunkFacets * kBinaryStlFacetSize;
+      chunks[c].count = std::min(chunkFacets, inBatch - c * chunkFacets);
+    }
+    SpreadWork(used, threads, [&](std::size_t c) { FormatChunk(chunks[c], *runs); });
+    for (std::size_t c = 0; c < used; ++c) {
+      if (TakeChunk(chunks[c], colors, facets) && chunking.runFacets != nullptr) {
+        *chunking.runFacets += static_cast<std::int64_t>(chunks[c].count);
+      }
+    }
+  }
+  facets.SolidEnded();
+}
+
+}  // namespace tesslar

@@ -1,0 +1,51 @@
+#pragma once
+// A large binary STL read on several cores. Its fixed records are read in batches on the
+// calling thread; each batch is cut into chunks of whole facets that threads check and
+// format (the shortest text of each float, as FacetRun records it), and the calling
+// thread hands the chunks on in order: as one run where every facet of the chunk is
+// finite and the solid stands declared (FacetAssembler::QuietBinary), else facet by
+// facet as the plain reader does. So every byte written, every fault and its facet
+// number and every counter is that of reading facet by facet; only the progress is
+// told at points within a run rather than after each record.
+//
+// Memory: one batch of records and the text of its triangles, some 60 MB at most.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "facets/facet_listener.h"
+#include "read/facet_assembler.h"
+#include "tesslar/file_system.h"
+
+namespace tesslar {
+
+struct BinaryChunking {
+  // Facets of a chunk at most.
+  std::size_t chunkFacets = 8192;
+  // Files of fewer facets are read facet by facet: the threads would cost more than
+  // they save.
+  std::int64_t fromFacets = 20000;
+  // 0: one for each core; 1: none beside the caller's.
+  unsigned threads = 0;
+  // When set, the facets taken in runs are added here: how much went on other cores.
+  std::int64_t* runFacets = nullptr;
+  // No chunks: every file facet by facet, as the plain path reads.
+  static BinaryChunking FacetByFacet() {
+    BinaryChunking chunking;
+    chunking.fromFacets = INT64_MAX;
+    return chunking;
+  }
+};
+
+// Reads the facetCount records that follow the header of a binary STL into facets as
+// ReadBinaryStl does: in chunks when runs says what the facets' listeners need of a run
+// (nullopt: some listener takes none) and the file is large enough. Throws FileError
+// when the file ends early or reading fails, and what the listeners throw.
+void ReadBinaryStlFile(InputFile& input, std::int64_t facetCount, std::string_view header,
+                       const std::string& path, const std::optional<RunRecords>& runs,
+                       const BinaryChunking& chunking, FacetAssembler& facets);
+
+}  // namespace tesslar
