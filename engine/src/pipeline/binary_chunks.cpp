@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "base/byte_buffer.h"
 #include "base/processors.h"
+#include "base/signal_block.h"
 #include "facets/progress_report.h"
 #include "facets/triangle_text.h"
 #include "pipeline/spread_work.h"
@@ -18,7 +24,7 @@ namespace {
 
 // Chunks read and formatted at once, for each thread: enough that the threads seldom
 // wait for the last chunk of a batch.
-constexpr std::size_t kChunksPerThread = 4;
+constexpr std::size_t kChunksPerThread = 2;
 // The progress of a run is told every this many facets, about as often as the
 // records tell it one by one (ProgressReport::kBlock).
 constexpr std::size_t kProgressFacets =
@@ -31,6 +37,50 @@ struct Chunk {
   bool finite = false;  // every facet: the chunk is a run
   FacetRun run;
   ByteBuffer text{0};  // kept from batch to batch, grown as needed
+};
+
+// The records read at once and their chunks, of which the first used hold facets.
+struct Batch {
+  std::vector<char> records;
+  std::vector<Chunk> chunks;
+  std::size_t used = 0;
+};
+
+// Runs work on a thread of its own, or on the caller's where none can be started, and
+// keeps what it throws for Join. The thread takes no signals.
+class FormatThread {
+ public:
+  explicit FormatThread(std::function<void()> work) : work_(std::move(work)) {
+    try {
+      const SignalBlock noSignals;
+      thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      Run();
+    }
+  }
+  ~FormatThread() {
+    if (thread_.joinable()) thread_.join();
+  }
+  FormatThread(const FormatThread&) = delete;
+  FormatThread& operator=(const FormatThread&) = delete;
+
+  // Waits for the work; throws what it threw.
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  void Run() {
+    try {
+      work_();
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
+  std::function<void()> work_;
+  std::exception_ptr failure_;
+  std::thread thread_;
 };
 
 // Checks and formats the chunk's facets, as long as they are finite.
@@ -97,24 +147,44 @@ void ReadBinaryStlFile(InputFile& input, std::int64_t facetCount, std::string_vi
   BeginBinarySolid(header, facets);
   const FacetColors colors(header.substr(0, std::min<std::size_t>(header.size(), 80)));
   const std::size_t chunkFacets = std::max<std::size_t>(chunking.chunkFacets, 1);
-  std::vector<Chunk> chunks(kChunksPerThread * threads);
-  std::vector<char> batch(chunks.size() * chunkFacets * kBinaryStlFacetSize);
-  for (auto left = static_cast<std::uint64_t>(facetCount); left > 0;) {
+  const RunRecords records = *runs;
+  // Two batches: one is formatted by the threads while the caller hands the other on.
+  std::array<Batch, 2> batches;
+  for (Batch& batch : batches) {
+    batch.chunks.resize(kChunksPerThread * threads);
+    batch.records.resize(batch.chunks.size() * chunkFacets * kBinaryStlFacetSize);
+  }
+  auto left = static_cast<std::uint64_t>(facetCount);
+  const auto read = [&](Batch& batch) {
     const auto inBatch = static_cast<std::size_t>(
-        std::min<std::uint64_t>(left, chunks.size() * std::uint64_t{chunkFacets}));
+        std::min<std::uint64_t>(left, batch.chunks.size() * std::uint64_t{chunkFacets}));
     left -= inBatch;
-    ReadBinaryRecords(input, batch.data(), inBatch * kBinaryStlFacetSize, path);
-    const std::size_t used = (inBatch + chunkFacets - 1) / chunkFacets;
-    for (std::size_t c = 0; c < used; ++c) {
-      chunks[c].records = batch.data() + c * chunkFacets * kBinaryStlFacetSize;
-      chunks[c].count = std::min(chunkFacets, inBatch - c * chunkFacets);
+    ReadBinaryRecords(input, batch.records.data(), inBatch * kBinaryStlFacetSize, path);
+    batch.used = (inBatch + chunkFacets - 1) / chunkFacets;
+    for (std::size_t c = 0; c < batch.used; ++c) {
+      batch.chunks[c].records = batch.records.data() + c * chunkFacets * kBinaryStlFacetSize;
+      batch.chunks[c].count = std::min(chunkFacets, inBatch - c * chunkFacets);
     }
-    SpreadWork(used, threads, [&](std::size_t c) { FormatChunk(chunks[c], *runs); });
-    for (std::size_t c = 0; c < used; ++c) {
-      if (TakeChunk(chunks[c], colors, facets) && chunking.runFacets != nullptr) {
-        *chunking.runFacets += static_cast<std::int64_t>(chunks[c].count);
+  };
+  const auto format = [&](Batch& batch) {
+    SpreadWork(batch.used, threads - 1,
+               [&](std::size_t c) { FormatChunk(batch.chunks[c], records); });
+  };
+  read(batches[0]);
+  format(batches[0]);
+  for (std::size_t current = 0; batches[current].used > 0; current = 1 - current) {
+    Batch& next = batches[1 - current];
+    read(next);
+    // Formatting the next batch on the other threads while this one is handed on.
+    std::optional<FormatThread> formatting;
+    if (next.used > 0) formatting.emplace([&] { format(next); });
+    const Batch& batch = batches[current];
+    for (std::size_t c = 0; c < batch.used; ++c) {
+      if (TakeChunk(batch.chunks[c], colors, facets) && chunking.runFacets != nullptr) {
+        *chunking.runFacets += static_cast<std::int64_t>(batch.chunks[c].count);
       }
     }
+    if (formatting) formatting->Join();
   }
   facets.SolidEnded();
 }

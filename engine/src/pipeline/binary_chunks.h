@@ -8,7 +8,8 @@
 // number and every counter is that of reading facet by facet; only the progress is
 // told at points within a run rather than after each record.
 //
-// Memory: one batch of records and the text of its triangles, some 60 MB at most.
+// Memory: two batches of records, two chunks of 4096 facets for each core, and the text
+// of their triangles: with 15 cores some 50 MB more than reading facet by facet.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +25,7 @@ namespace tesslar {
 
 struct BinaryChunking {
   // Facets of a chunk at most.
-  std::size_t chunkFacets = 8192;
+  std::size_t chunkFacets = 4096;
   // Files of fewer facets are read facet by facet: the threads would cost more than
   // they save.
   std::int64_t fromFacets = 20000;
