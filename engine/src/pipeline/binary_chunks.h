@@ -26,9 +26,9 @@ namespace tesslar {
 struct BinaryChunking {
   // Facets of a chunk at most.
   std::size_t chunkFacets = 4096;
-  // Files of fewer facets are read facet by facet: the threads would cost more than
-  // they save.
-  std::int64_t fromFacets = 20000;
+  // Files of fewer facets (3 MB) are read facet by facet: on 15 cores the threads
+  // cost more than they save below about that.
+  std::int64_t fromFacets = 60000;
   // 0: one for each core; 1: none beside the caller's.
   unsigned threads = 0;
   // When set, the facets taken in runs are added here: how much went on other cores.
