@@ -1086,7 +1086,19 @@ void PreviewWindowTest::saveSceneDuringGoWaitsForIt() {
 // The materials listed as nouns, in the box for all and in each solid's; "Hintergrund
 // transparent" renders with the alpha channel and tells the scene so.
 void PreviewWindowTest::materialNamesAndTransparency() {
-  StandIn("printf '%s\\n' \"$@\" >\"$0.arguments\"\nexit 1\n");
+  // The draft and the picture run side by side: each POV-Ray keeps its words in a file
+  // of its own.
+  StandIn("printf '%s\\n' \"$@\" >\"$0.arguments.$$\"\nexit 1\n");
+  QDir bin(dir_->path() + "/bin");
+  // The words of the picture's POV-Ray, the one of the picture's full width.
+  const auto pictureArguments = [&] {
+    QList<QByteArray> picture;
+    for (const QString& name : bin.entryList({"povray.arguments.*"}, QDir::Files)) {
+      const QList<QByteArray> words = ReadFile(bin.filePath(name)).split('\n');
+      if (words.contains("+W1280")) picture = words;
+    }
+    return picture;
+  };
   QSignalSpy ended(window_.get(), &frmVorschau::RenderEnded);
   window_->ShowRun(Convert());
   QVERIFY(ended.wait(10000));
@@ -1102,14 +1114,17 @@ void PreviewWindowTest::materialNamesAndTransparency() {
   QCOMPARE(items(qobject_cast<QComboBox*>(tblMaterials->cellWidget(0, 1))),
            QStringList{"wie alle"} + nouns);
   QCOMPARE(FindControl<QSpinBox>(window_.get(), "spnCrease")->text(), QString("30°"));
-  const QString arguments = dir_->path() + "/bin/povray.arguments";
-  QVERIFY(!ReadFile(arguments).contains("+UA"));
+  const QList<QByteArray> opaque = pictureArguments();
+  QVERIFY(!opaque.isEmpty());
+  QVERIFY(!opaque.contains("+UA"));
 
   FindControl<QCheckBox>(window_.get(), "chkTransparent")->click();
-  QVERIFY(QFile::remove(arguments));
+  for (const QString& name : bin.entryList({"povray.arguments.*"}, QDir::Files)) {
+    QVERIFY(bin.remove(name));
+  }
   window_->ShowRun(Convert());
   QVERIFY(ended.wait(10000));
-  const QList<QByteArray> given = ReadFile(arguments).split('\n');
+  const QList<QByteArray> given = pictureArguments();
   QVERIFY(given.contains("+UA"));
   QVERIFY(given.contains("Declare=Tesslar_Transparent=1"));
 }
