@@ -20,10 +20,16 @@
 
 #include "engine_test_support.h"
 #include "mesh_view.h"
+#include "silhouette.h"
 #include "tesslar/conversion_run.h"
 #include "tesslar/scene_record.h"
 
 namespace {
+
+using tesslar::view_testing::Compare;
+using tesslar::view_testing::InMask;
+using tesslar::view_testing::Overlap;
+using tesslar::view_testing::Silhouette;
 
 using tesslar::Material;
 using tesslar::SceneLook;
@@ -32,30 +38,12 @@ struct SceneAt : tesslar::testing::RecordingObserver {
   using RecordingObserver::RecordingObserver;
 };
 
-// The classic look without material: the red part (blue at most 0.1, 89 as written)
-// before the sky (never less blue than 201): where the part is, seen by either.
-QImage Silhouette(const QImage& picture) {
-  QImage mask(picture.size(), QImage::Format_Grayscale8);
-  for (int y = 0; y < picture.height(); ++y) {
-    for (int x = 0; x < picture.width(); ++x) {
-      mask.setPixel(x, y, qBlue(picture.pixel(x, y)) < 150 ? 255 : 0);
-    }
-  }
-  return mask;
-}
+bool In(const QImage& mask, int x, int y) { return InMask(mask, x, y); }
 
-bool In(const QImage& mask, int x, int y) { return qGray(mask.pixel(x, y)) != 0; }
-
+// Two masks that are both empty agree.
 double Iou(const QImage& a, const QImage& b) {
-  long both = 0;
-  long either = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) {
-      both += In(a, x, y) && In(b, x, y);
-      either += In(a, x, y) || In(b, x, y);
-    }
-  }
-  return either == 0 ? 1.0 : static_cast<double>(both) / static_cast<double>(either);
+  const Overlap overlap = Compare(a, b);
+  return overlap.empty ? 1.0 : overlap.iou;
 }
 
 long Count(const QImage& mask) {

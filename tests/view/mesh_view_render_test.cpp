@@ -28,49 +28,21 @@
 #include "find_control.h"
 #include "frm_vorschau.h"
 #include "mesh_view.h"
+#include "silhouette.h"
 #include "tesslar/conversion_run.h"
 #include "tesslar/option_values.h"
 
 namespace {
 
+using tesslar::view_testing::Compare;
+using tesslar::view_testing::InMask;
+using tesslar::view_testing::Overlap;
+using tesslar::view_testing::Silhouette;
+
 using tesslar::ViewCamera;
 using tesslar::testing::BoxStl;
 using tesslar::testing::WriteFile;
 using tesslar::ui::testing::FindControl;
-
-// The sky, the view's and POV-Ray's, is never less blue than 0.6 (0.79 as the picture
-// writes it, 201 of 255); every pigment of the palette has at most 0.1 (0.35, 89).
-QImage Silhouette(const QImage& picture) {
-  QImage mask(picture.size(), QImage::Format_Grayscale8);
-  for (int y = 0; y < picture.height(); ++y) {
-    for (int x = 0; x < picture.width(); ++x) {
-      mask.setPixel(x, y, qBlue(picture.pixel(x, y)) < 150 ? 255 : 0);
-    }
-  }
-  return mask;
-}
-
-struct Overlap {
-  double iou = 0;
-  double share = 0;  // of the picture that the first silhouette covers
-};
-
-Overlap Compare(const QImage& a, const QImage& b) {
-  long both = 0;
-  long either = 0;
-  long first = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) {
-      const bool inA = qGray(a.pixel(x, y)) != 0;
-      const bool inB = qGray(b.pixel(x, y)) != 0;
-      both += inA && inB;
-      either += inA || inB;
-      first += inA;
-    }
-  }
-  return {either == 0 ? 0.0 : static_cast<double>(both) / static_cast<double>(either),
-          static_cast<double>(first) / (a.width() * a.height())};
-}
 
 // The largest difference of a colour channel between the two pictures where neither
 // shows the assembly: how far the view's sky is from POV-Ray's.
