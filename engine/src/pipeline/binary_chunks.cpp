@@ -14,7 +14,9 @@
 #include "base/processors.h"
 #include "base/signal_block.h"
 #include "facets/progress_report.h"
+#include "facets/run_listener.h"
 #include "facets/triangle_text.h"
+#include "pipeline/run_entry.h"
 #include "pipeline/spread_work.h"
 #include "read/binary_stl.h"
 
@@ -117,29 +119,32 @@ void FormatChunk(Chunk& chunk, RunRecords records) {
 
 // Hands a formatted chunk on: as a run where it may be one, else facet by facet.
 // Whether it went as a run.
-bool TakeChunk(const Chunk& chunk, const FacetColors& colors, FacetAssembler& facets) {
-  if (!chunk.finite || !facets.QuietBinary()) {
+bool TakeChunk(const Chunk& chunk, const FacetColors& colors, FacetAssembler& facets,
+               RunEntry& entry) {
+  if (!chunk.finite || !entry.BinaryQuiet()) {
     HandOnBinaryFacets(chunk.records, chunk.count, colors, facets);
     return false;
   }
-  std::vector<FacetAssembler::RunCounts> steps;
+  std::vector<RunEntry::Counts> steps;
   const auto counts = [](std::size_t n) {
     const auto facetCount = static_cast<std::int64_t>(n);
-    return FacetAssembler::RunCounts{
-        facetCount, facetCount * static_cast<std::int64_t>(kBinaryStlFacetSize), facetCount};
+    return RunEntry::Counts{facetCount, facetCount * static_cast<std::int64_t>(kBinaryStlFacetSize),
+                            facetCount};
   };
   for (std::size_t at = kProgressFacets; at < chunk.count; at += kProgressFacets) {
     steps.push_back(counts(at));
   }
-  facets.RunRead(counts(chunk.count), steps, chunk.run);
+  entry.Take(counts(chunk.count), steps, chunk.run);
   return true;
 }
 
 }  // namespace
 
 void ReadBinaryStlFile(InputFile& input, std::int64_t facetCount, std::string_view header,
-                       const std::string& path, const std::optional<RunRecords>& runs,
-                       const BinaryChunking& chunking, FacetAssembler& facets) {
+                       const std::string& path, const BinaryChunking& chunking,
+                       FacetAssembler& facets) {
+  RunEntry entry(facets);
+  const std::optional<RunRecords> runs = entry.RunsTaken();
   const unsigned threads = chunking.threads != 0 ? chunking.threads : ProcessorCount();
   if (!runs || facetCount < chunking.fromFacets || threads < 2) {
     return ReadBinaryStl(input, facetCount, header, path, facets);
@@ -180,7 +185,7 @@ void ReadBinaryStlFile(InputFile& input, std::int64_t facetCount, std::string_vi
     if (next.used > 0) formatting.emplace([&] { format(next); });
     const Batch& batch = batches[current];
     for (std::size_t c = 0; c < batch.used; ++c) {
-      if (TakeChunk(batch.chunks[c], colors, facets) && chunking.runFacets != nullptr) {
+      if (TakeChunk(batch.chunks[c], colors, facets, entry) && chunking.runFacets != nullptr) {
         *chunking.runFacets += static_cast<std::int64_t>(batch.chunks[c].count);
       }
     }

@@ -3,7 +3,7 @@
 // calling thread; each batch is cut into chunks of whole facets that threads check and
 // format (the shortest text of each float, as FacetRun records it), and the calling
 // thread hands the chunks on in order: as one run where every facet of the chunk is
-// finite and the solid stands declared (FacetAssembler::QuietBinary), else facet by
+// finite and the solid stands declared (RunEntry::BinaryQuiet), else facet by
 // facet as the plain reader does. So every byte written, every fault and its facet
 // number and every counter is that of reading facet by facet; only the progress is
 // told at points within a run rather than after each record.
@@ -17,7 +17,6 @@
 #include <string>
 #include <string_view>
 
-#include "facets/facet_listener.h"
 #include "read/facet_assembler.h"
 #include "tesslar/file_system.h"
 
@@ -42,11 +41,11 @@ struct BinaryChunking {
 };
 
 // Reads the facetCount records that follow the header of a binary STL into facets as
-// ReadBinaryStl does: in chunks when runs says what the facets' listeners need of a run
-// (nullopt: some listener takes none) and the file is large enough. Throws FileError
+// ReadBinaryStl does: in chunks when every listener of the facets takes runs
+// (RunEntry::RunsTaken) and the file is large enough. Throws FileError
 // when the file ends early or reading fails, and what the listeners throw.
 void ReadBinaryStlFile(InputFile& input, std::int64_t facetCount, std::string_view header,
-                       const std::string& path, const std::optional<RunRecords>& runs,
-                       const BinaryChunking& chunking, FacetAssembler& facets);
+                       const std::string& path, const BinaryChunking& chunking,
+                       FacetAssembler& facets);
 
 }  // namespace tesslar

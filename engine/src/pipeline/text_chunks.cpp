@@ -20,8 +20,10 @@
 #include "base/processors.h"
 #include "base/signal_block.h"
 #include "facets/progress_report.h"
+#include "facets/run_listener.h"
 #include "facets/triangle_text.h"
 #include "numbers/pov_number.h"
+#include "pipeline/run_entry.h"
 #include "read/binary_stl.h"
 #include "read/line_reader.h"
 #include "read/stl_keyword.h"
@@ -113,8 +115,8 @@ struct Chunk {
   // about kProgressStep apart within it.
   std::size_t begin = 0;
   std::size_t end = 0;
-  FacetAssembler::RunCounts counts;
-  std::vector<FacetAssembler::RunCounts> steps;
+  RunEntry::Counts counts;
+  std::vector<RunEntry::Counts> steps;
   FacetRun run;                // its triangles lie in text
   ByteBuffer text{0};          // kept from chunk to chunk, grown as needed
   bool scanned = false;        // under the workers' lock
@@ -122,7 +124,7 @@ struct Chunk {
 };
 
 // Follows the lines of a run as FacetAssembler would take them from its quiet state
-// (see FacetAssembler::Quiet), for as long as they are plain facets.
+// (see RunEntry::TextQuiet), for as long as they are plain facets.
 class RunScan {
  public:
   RunScan(Chunk& chunk, RunRecords records) : chunk_(chunk), records_(records) {}
@@ -241,7 +243,7 @@ void ScanChunk(Chunk& chunk, RunRecords records) {
 
 // Hands a scanned chunk to the facets: its run where they stand quiet at its start,
 // everything else line by line. Whether the run was taken.
-bool TakeChunk(Chunk& chunk, FacetAssembler& facets) {
+bool TakeChunk(Chunk& chunk, FacetAssembler& facets, RunEntry& entry) {
   const char* const data = chunk.bytes.data();
   const auto lineByLine = [&](std::size_t from, std::size_t to) {
     if (from == to) return;
@@ -253,11 +255,11 @@ bool TakeChunk(Chunk& chunk, FacetAssembler& facets) {
     return false;
   }
   lineByLine(0, chunk.begin);
-  if (!facets.Quiet()) {
+  if (!entry.TextQuiet()) {
     lineByLine(chunk.begin, chunk.size);
     return false;
   }
-  facets.RunRead(chunk.counts, chunk.steps, chunk.run);
+  entry.Take(chunk.counts, chunk.steps, chunk.run);
   lineByLine(chunk.end, chunk.size);
   return true;
 }
@@ -428,8 +430,9 @@ unsigned WorkersFor(const TextChunking& chunking) {
 }  // namespace
 
 void ReadTextStlFile(InputFile& input, std::optional<std::uint64_t> fileSize,
-                     const std::optional<RunRecords>& runs, const TextChunking& chunking,
-                     FacetAssembler& facets) {
+                     const TextChunking& chunking, FacetAssembler& facets) {
+  RunEntry entry(facets);
+  const std::optional<RunRecords> runs = entry.RunsTaken();
   if (!runs || !fileSize || *fileSize < chunking.fromFileBytes) return ReadTextStl(input, facets);
   const unsigned workers = WorkersFor(chunking);
   if (workers == 0) return ReadTextStl(input, facets);
@@ -448,7 +451,7 @@ void ReadTextStlFile(InputFile& input, std::optional<std::uint64_t> fileSize,
     return ReadTextStl(input, facets);  // no threads to be had: line by line
   }
   while (Chunk* const chunk = pipeline->Next()) {
-    if (TakeChunk(*chunk, facets) && chunking.runFacets != nullptr) {
+    if (TakeChunk(*chunk, facets, entry) && chunking.runFacets != nullptr) {
       *chunking.runFacets += chunk->counts.facets;
     }
     pipeline->Done(*chunk);

@@ -5,7 +5,7 @@
 // else (a solid's start or end, a fault of any kind, a wide number), and record of it
 // what the listeners ask (FacetRun). The calling thread takes the chunks in order: the
 // lines around a run go line by line through ReadTextStl, and so does a run that
-// does not begin where the facets stand quiet (FacetAssembler::Quiet). So every byte
+// does not begin where the facets stand quiet (RunEntry::TextQuiet). So every byte
 // written, every fault and line number and every counter is that of reading line by
 // line; only the progress is told a little later within a run, at the end of a facet
 // about 4 KiB at most past the line where reading line by line tells it. A chunk
@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "facets/facet_listener.h"
 #include "read/facet_assembler.h"
 #include "tesslar/file_system.h"
 
@@ -46,11 +45,10 @@ struct TextChunking {
 };
 
 // Reads the text STL input, of fileSize bytes when that is known, into facets: in chunks
-// when runs says what the facets' listeners need of a run (nullopt: some listener takes
-// none) and the file and the machine are large enough, else line by line. Throws
+// when every listener of the facets takes runs (RunEntry::RunsTaken) and the file and the
+// machine are large enough, else line by line. Throws
 // FileError when reading fails, and what the listeners throw.
 void ReadTextStlFile(InputFile& input, std::optional<std::uint64_t> fileSize,
-                     const std::optional<RunRecords>& runs, const TextChunking& chunking,
-                     FacetAssembler& facets);
+                     const TextChunking& chunking, FacetAssembler& facets);
 
 }  // namespace tesslar

@@ -15,13 +15,12 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "facets/facet.h"
-#include "facets/facet_listener.h"
+#include "facets/facet_fan_out.h"
 #include "facets/progress_report.h"
 #include "facets/run_counters.h"
 #include "numbers/padded_value.h"
@@ -96,33 +95,6 @@ class FacetAssembler {
   // The binary facet just read is left out: POV-Ray could not read its coordinates.
   void FacetNotFinite() { Fault(line_, "Koordinate ist keine endliche Zahl, Facette ausgelassen"); }
 
-  // Whether a run of well-formed facets read elsewhere (FacetRun) may be taken here: a
-  // solid is open and declared and no facet is open, so that such facets would change
-  // nothing but the counters and go to FacetRead one by one.
-  bool Quiet() const { return solidOpen_ && solidDeclared_ && !facetOpen_ && !binary_; }
-  // The same for a run of binary facets: the solid is declared.
-  bool QuietBinary() const { return solidOpen_ && solidDeclared_ && binary_; }
-  // What a run adds to the counters, in all or up to a point within it.
-  struct RunCounts {
-    std::int64_t lines = 0;
-    std::int64_t countedBytes = 0;
-    std::int64_t facets = 0;
-  };
-  // Takes such a run as if read here: its facets go to the listeners at once, the
-  // counters grow by total, and the progress is told as if the lines had been read up to
-  // each of steps (points within the run, in order) and then to its end.
-  void RunRead(const RunCounts& total, std::span<const RunCounts> steps, const FacetRun& run) {
-    listener_.RunRead(run);
-    const RunCounters before = counters_;
-    for (const RunCounts& step : steps) {
-      CountRunTo(before, step);
-      progress_.LineDone();
-    }
-    CountRunTo(before, total);
-    line_ += total.lines;
-    progress_.LineDone();
-  }
-
   // The value of a word of a vertex line that is a number within the range of a
   // double (not wide), as the listeners get it.
   [[gnu::always_inline]] static void ReadValue(std::string_view word, double& value) {
@@ -138,6 +110,9 @@ class FacetAssembler {
   bool AnySolid() const { return solidsBegun_ != 0; }
 
  private:
+  // Runs of facets read on other cores enter there, past the lines.
+  friend class RunEntry;
+
   void Fault(std::int64_t line, std::string_view what);
   void DropOpenFacet() {
     facetOpen_ = false;
@@ -154,11 +129,6 @@ class FacetAssembler {
       listener_.FacetRead(facet);
     }
     Counted();
-  }
-  void CountRunTo(const RunCounters& before, const RunCounts& counts) {
-    counters_.Rows = before.Rows + counts.lines;
-    counters_.BytesRead = before.BytesRead + counts.countedBytes;
-    counters_.Triangles = before.Triangles + counts.facets;
   }
   // Only facets handed on count, so the count shown never holds one left out later.
   void Counted() { ++counters_.Triangles; }

@@ -452,8 +452,7 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
     run.triangles = triangles.get();
   }
   std::shared_ptr<PictureIncludes> copies = PictureIncludesFor(settings);
-  run.pictureIncludes = copies.get();
-  run.pictureFiles = &environment;
+  if (copies) run.pictureCopies.emplace(PictureCopyTarget{*copies, environment});
   InputConversion conversion(inputs, ahead, transaction, pipeline, run, outcome,
                              materials && output.OneDirectory());
 

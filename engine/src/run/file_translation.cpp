@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "facets/facet_listener.h"
+#include "facets/facet_fan_out.h"
 #include "pipeline/binary_chunks.h"
 #include "pipeline/text_chunks.h"
 #include "read/binary_stl.h"
@@ -37,22 +37,25 @@ FileTranslation TranslateStlFile(const FileJob& job, InputFile& input,
   SceneEntries scene(run.sink, job.meshNumber, job.includePath, fileName);
   SceneExtents extents(run.sink);
   FacetFanOut road;
-  road.Add(*writer);
+  if (RunListener* const writerRuns = writer->Runs()) {
+    road.Add(*writer, *writerRuns);
+  } else {
+    road.Add(*writer);
+  }
   std::unique_ptr<MeshAliases> aliases;
   if (run.options.names) {
     aliases = std::make_unique<MeshAliases>(include, job.meshNumber, run.names, fileName);
-    road.Add(*aliases);
+    road.Add(*aliases, *aliases);
   }
   std::unique_ptr<PictureCopy> copy;
-  if (run.pictureIncludes != nullptr && !run.options.mesh2 &&
-      input.Size().value_or(0) >= kPictureCopyBytes) {
-    copy = std::make_unique<PictureCopy>(*run.pictureIncludes,
-                                         std::string(FileNameOfPath(job.includePath)),
-                                         job.meshNumber, *run.pictureFiles, run.insideVector);
+  if (run.pictureCopies && !run.options.mesh2 && input.Size().value_or(0) >= kPictureCopyBytes) {
+    copy = std::make_unique<PictureCopy>(
+        run.pictureCopies->includes, std::string(FileNameOfPath(job.includePath)), job.meshNumber,
+        run.pictureCopies->files, run.insideVector);
     road.Add(*copy);
   }
-  road.Add(scene);
-  if (run.sink.RecordsExtents()) road.Add(extents);
+  road.Add(scene, scene);
+  if (run.sink.RecordsExtents()) road.Add(extents, extents);
   std::unique_ptr<TriangleKeeper> keeper;
   if (run.triangles != nullptr) {
     keeper = std::make_unique<TriangleKeeper>(*run.triangles, run.sink, job.meshNumber);
@@ -75,11 +78,11 @@ FileTranslation TranslateStlFile(const FileJob& job, InputFile& input,
   const std::int64_t trianglesBefore = run.counters.Triangles;
   if (probe.form == StlProbe::Form::Binary) {
     PeekedInput facetRecords(peeked.substr(std::min(peeked.size(), kBinaryStlHeaderSize)), input);
-    ReadBinaryStlFile(facetRecords, probe.complete, peeked, job.inputPath, road.RunsTaken(),
-                      run.binaryChunking, facets);
+    ReadBinaryStlFile(facetRecords, probe.complete, peeked, job.inputPath, run.binaryChunking,
+                      facets);
   } else {
     PeekedInput text(std::move(peeked), input);
-    ReadTextStlFile(text, input.Size(), road.RunsTaken(), run.textChunking, facets);
+    ReadTextStlFile(text, input.Size(), run.textChunking, facets);
   }
   const InputFaults& faults = facets.Finish();
   FileTranslation result{faults.count() + (sizeFault.empty() ? 0 : 1),

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "facets/run_counters.h"
@@ -19,6 +20,13 @@
 
 namespace tesslar {
 
+// Where mesh2 copies of large includes go for the run's pictures: written past the
+// run's transaction, with files, as they are the pictures' own.
+struct PictureCopyTarget {
+  PictureIncludes& includes;
+  const RunEnvironment& files;
+};
+
 // What a run lends every file's translation, and what runs on from file to file.
 struct RunContext {
   const RunEnvironment& environment;
@@ -31,10 +39,7 @@ struct RunContext {
   bool insideVector = false;           // every mesh declares its inside, for glass
   TextChunking textChunking{};         // how large text files are read on several cores
   BinaryChunking binaryChunking{};     // how large binary files are read on several cores
-  // Where mesh2 copies of large includes go for the run's pictures, or null; written
-  // past the run's transaction, with pictureFiles, as they are the pictures' own.
-  PictureIncludes* pictureIncludes = nullptr;
-  const RunEnvironment* pictureFiles = nullptr;
+  std::optional<PictureCopyTarget> pictureCopies{};  // when the run's pictures want them
 };
 
 // One input file of the run and what it becomes.

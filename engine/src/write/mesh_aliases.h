@@ -7,13 +7,14 @@
 #include <string_view>
 
 #include "facets/facet_listener.h"
+#include "facets/run_listener.h"
 #include "write/mesh_include_file.h"
 #include "write/part_names.h"
 
 namespace tesslar {
 
 // Listens after the mesh writer, so that each alias follows its mesh.
-class MeshAliases final : public FacetListener {
+class MeshAliases final : public FacetListener, public RunListener {
  public:
   // fileName: what a solid without a name is named after.
   MeshAliases(MeshIncludeFile& include, std::int32_t meshNumber, PartNames& names,
@@ -25,7 +26,9 @@ class MeshAliases final : public FacetListener {
     alias_ = names_.Claim(name.empty() ? fileName_ : name);
   }
   void SolidEnded() override { include_.DeclareAlias(alias_, meshNumber_, solidNumber_); }
-  std::optional<RunRecords> RunsTaken() const override { return RunRecords{}; }
+  // A run lies within a solid: it changes no alias.
+  RunRecords RunRecordsNeeded() const override { return {}; }
+  void RunRead(const FacetRun&) override {}
 
  private:
   MeshIncludeFile& include_;

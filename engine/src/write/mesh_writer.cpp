@@ -7,7 +7,7 @@ namespace tesslar {
 namespace {
 
 // Every facet as a triangle of the solid's mesh, its words copied as they stand.
-class PlainMeshWriter final : public MeshWriter {
+class PlainMeshWriter final : public MeshWriter, public RunListener {
  public:
   PlainMeshWriter(MeshIncludeFile& include, std::int32_t meshNumber)
       : include_(include), meshNumber_(meshNumber) {}
@@ -20,7 +20,8 @@ class PlainMeshWriter final : public MeshWriter {
   void FacetRead(const Facet& facet) override { include_.Triangle(facet.words); }
   void LooseFacetRead(const Facet& facet) override { include_.Triangle(facet.words); }
   void SolidEnded() override { include_.EndMesh(); }
-  std::optional<RunRecords> RunsTaken() const override { return RunRecords{.triangles = true}; }
+  RunListener* Runs() override { return this; }
+  RunRecords RunRecordsNeeded() const override { return {.triangles = true}; }
   void RunRead(const FacetRun& run) override { include_.Triangles(run.triangles); }
 
  private:

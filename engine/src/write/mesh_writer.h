@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "facets/facet_listener.h"
+#include "facets/run_listener.h"
 #include "tesslar/conversion_options.h"
 #include "write/mesh_include_file.h"
 
@@ -17,6 +18,8 @@ class MeshWriter : public FacetListener {
   // then read at the facet's vertex lines, and a facet with one beyond that range is
   // lost.
   virtual bool NeedsEveryNumber() const = 0;
+  // Its side that takes runs of facets, or null when it must see every facet.
+  virtual RunListener* Runs() { return nullptr; }
 };
 
 // A facet outside every solid is written as a plain triangle by either writer: there

@@ -8,11 +8,12 @@
 #include <string_view>
 
 #include "facets/facet_listener.h"
+#include "facets/run_listener.h"
 #include "write/mesh_sink.h"
 
 namespace tesslar {
 
-class SceneEntries final : public FacetListener {
+class SceneEntries final : public FacetListener, public RunListener {
  public:
   // fileName: what a solid without a name is named after.
   SceneEntries(MeshSink& sink, std::int32_t meshNumber, const std::string& includePath,
@@ -23,7 +24,9 @@ class SceneEntries final : public FacetListener {
     sink_.AddMesh(meshNumber_, number, includePath_);
     sink_.NameMesh(name.empty() ? fileName_ : name);
   }
-  std::optional<RunRecords> RunsTaken() const override { return RunRecords{}; }
+  // A run lies within a solid: it adds no mesh.
+  RunRecords RunRecordsNeeded() const override { return {}; }
+  void RunRead(const FacetRun&) override {}
 
  private:
   MeshSink& sink_;
@@ -34,7 +37,7 @@ class SceneEntries final : public FacetListener {
 
 // Listens after SceneEntries, only when the sink records extents: reading the numbers
 // costs time.
-class SceneExtents final : public FacetListener {
+class SceneExtents final : public FacetListener, public RunListener {
  public:
   explicit SceneExtents(MeshSink& sink) : sink_(sink) {}
 
@@ -49,7 +52,7 @@ class SceneExtents final : public FacetListener {
   bool NeedsValues() const override { return true; }
   // A run's extents merged in the file's order give what its values added one by one
   // would: minimum and maximum keep the first of equal values (0 and -0) either way.
-  std::optional<RunRecords> RunsTaken() const override { return RunRecords{.extents = true}; }
+  RunRecords RunRecordsNeeded() const override { return {.extents = true}; }
   void RunRead(const FacetRun& run) override {
     if (extents_ != nullptr) extents_->Merge(run.extents);
   }
