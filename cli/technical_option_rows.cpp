@@ -73,7 +73,9 @@ static_assert(Names(kExplosionComplaint, static_cast<long long>(kMostExplosion))
               Names(RowNamed(kTechnicalRows, "--explode").help,
                     static_cast<long long>(kMostExplosion)) &&
               Names(RowNamed(kTechnicalRows, "--edges").help,
-                    static_cast<long long>(kDefaultEdgeDegrees)));
+                    static_cast<long long>(kDefaultEdgeDegrees)) &&
+              Names(kEdgesComplaint, static_cast<long long>(kLeastEdgeDegrees)) &&
+              Names(kEdgesComplaint, static_cast<long long>(kMostEdgeDegrees)));
 
 }  // namespace
 

@@ -52,7 +52,7 @@ std::optional<std::string> SetEdges(TechnicalViews& views, const std::string& va
     return std::nullopt;
   }
   const std::optional<double> degrees = FiniteNumber(value);
-  if (!degrees || *degrees < 0 || *degrees > 180) {
+  if (!degrees || *degrees < kLeastEdgeDegrees || *degrees > kMostEdgeDegrees) {
     return std::string(kEdgesComplaint) + ", nicht " + value;
   }
   views.edgeDegrees = *degrees;

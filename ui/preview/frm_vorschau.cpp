@@ -27,6 +27,7 @@
 #include "preview_picture.h"
 #include "qt_glue.h"
 #include "run_follower.h"
+#include "technical_panel.h"
 #include "tesslar/file_watcher.h"
 #include "tesslar/mod_std.h"
 #include "tesslar/preview.h"
@@ -71,6 +72,8 @@ frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
   grpSzene->setObjectName(QStringLiteral("grpSzene"));
   grpAussehen = new tesslar::ui::LookPanel(this);
   grpAussehen->setObjectName(QStringLiteral("grpAussehen"));
+  grpTechnik = new tesslar::ui::TechnicalPanel(this);
+  grpTechnik->setObjectName(QStringLiteral("grpTechnik"));
   // The view frames what POV-Ray renders of its camera: its picture's aspect.
   pnlAnsicht->SetPictureSize(tesslar::kDefaultPictureWidth, tesslar::kDefaultPictureHeight);
   lblStatus = new QLabel(this);
@@ -127,7 +130,11 @@ frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
   auto* layout = new QVBoxLayout(this);
   auto* pictures = new QHBoxLayout;
   pictures->addWidget(tabVorschau, 1);
-  pictures->addWidget(grpAussehen);
+  auto* panels = new QVBoxLayout;
+  panels->addWidget(grpAussehen);
+  panels->addWidget(grpTechnik);
+  panels->addStretch();
+  pictures->addLayout(panels);
   layout->addLayout(pictures, 1);
   layout->addWidget(grpSzene);
   auto* status = new QHBoxLayout;
@@ -147,9 +154,11 @@ frmVorschau::frmVorschau(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(cmdSavePng, &QPushButton::clicked, this, &frmVorschau::cmdSavePng_Click);
   connect(cmdTakeCamera, &QPushButton::clicked, this, &frmVorschau::cmdTakeCamera_Click);
   connect(grpSzene, &tesslar::ui::OptionsPanel::PlacementChanged, this, [this] {
-    if (auto* view = pnlAnsicht->view()) view->SetPlacement(grpSzene->Placement());
+    if (auto* view = pnlAnsicht->view()) view->SetPlacement(ViewPlacement());
     KeepCamera();
   });
+  connect(grpTechnik, &tesslar::ui::TechnicalPanel::TechnicalChanged, this,
+          &frmVorschau::grpTechnik_Change);
   connect(grpAussehen, &tesslar::ui::LookPanel::PictureSizeChanged, pnlAnsicht,
           &tesslar::ui::ViewPanel::SetPictureSize);
   connect(grpAussehen, &tesslar::ui::LookPanel::PictureSizeChanged, this,
@@ -199,8 +208,15 @@ void frmVorschau::ShowRun(const tesslar::SceneRecord& record,
   ClearPicture();
   record_ = record;
   grpAussehen->ShowSolids(record);
+  {
+    // Shown with the triangles below.
+    const QSignalBlocker quiet(grpTechnik);
+    grpTechnik->ShowExtents(record.AssemblyExtents());
+  }
+  // A run the window asked for told its own notes.
+  TechnicalNotesNow(false);
   // As the preview's scene places and frames the assembly.
-  pnlAnsicht->ShowTriangles(std::move(triangles), grpSzene->Placement());
+  pnlAnsicht->ShowTriangles(std::move(triangles), ViewPlacement());
   KeepCamera();
   setWindowTitle(tr("Vorschau") + QStringLiteral(" – ") +
                  ShownPath(std::string(tesslar::FileNameOfPath(record.path))));
@@ -212,8 +228,14 @@ void frmVorschau::ShowRun(const tesslar::SceneRecord& record,
   StartRender(Chosen(), false);
 }
 
+tesslar::SceneOptions frmVorschau::ViewPlacement() const {
+  tesslar::SceneOptions placement = grpSzene->Placement();
+  placement.technical = grpTechnik->Technical();
+  return placement;
+}
+
 tesslar::SceneOptions frmVorschau::Chosen() const {
-  tesslar::SceneOptions options = grpSzene->Placement();
+  tesslar::SceneOptions options = ViewPlacement();
   grpAussehen->ApplyTo(options);
   ApplyCamera(options);
   return options;
@@ -384,6 +406,38 @@ void frmVorschau::ShowNote(const QString& text, bool warning) {
   ShowMessageCount();
 }
 
+void frmVorschau::grpTechnik_Change() {
+  if (auto* view = pnlAnsicht->view()) {
+    const tesslar::TechnicalViews technical = grpTechnik->Technical();
+    const bool moved = technical.explosion != view->placement().technical.explosion;
+    view->SetTechnical(technical);
+    // The exploded assembly framed anew, or seen through the camera chosen.
+    if (moved) KeepCamera();
+  }
+  TechnicalNotesNow(true);
+}
+
+void frmVorschau::TechnicalNotesNow(bool tellRunNotes) {
+  const tesslar::SceneOptions options = Chosen();
+  std::vector<tesslar::TechnicalNote> notes = tesslar::TechnicalNotes(options, record_);
+  const std::size_t runNotes = notes.size();
+  if (!options.technical.sections.empty() && !record_.readyToCut && !record_.meshes.empty()) {
+    // The run's includes declare no inside, and POV-Ray makes no cut face of a mesh
+    // without one; the view caps the cut all the same.
+    notes.push_back({tr("Schnitt: POV-Ray zeigt die Schnittflächen, sobald „Szene speichern“ "
+                        "die Dateien für den Schnitt neu umgewandelt hat")
+                         .toStdString(),
+                     false});
+  }
+  for (std::size_t i = tellRunNotes ? 0 : runNotes; i < notes.size(); ++i) {
+    if (std::find(technicalNotes_.begin(), technicalNotes_.end(), notes[i]) ==
+        technicalNotes_.end()) {
+      ShowNote(FromUtf8(notes[i].text), notes[i].warning);
+    }
+  }
+  technicalNotes_ = std::move(notes);
+}
+
 void frmVorschau::ShowMessageCount() {
   cmdMessages->setText(tr("Me&ldungen (%1)").arg(lstMessages->count()));
   cmdMessages->setEnabled(lstMessages->count() > 0);
@@ -478,6 +532,12 @@ void frmVorschau::cmdTakeCamera_Click() {
   taken.fitCamera = true;
   taken.camera = ViewedCamera();
   if (taken.camera) Choose(taken.camera);
+  if (!taken.technical.sections.empty() && !record_.readyToCut && !runNames_.empty()) {
+    // A cut's faces need includes that declare each mesh's inside, which the run did
+    // not write: its files are converted again, into its scene, with this camera.
+    grpSzene_Save();
+    return;
+  }
   try {
     // The materials the scene now includes, as a run writes them when missing.
     const std::string materials =
@@ -497,6 +557,8 @@ void frmVorschau::cmdTakeCamera_Click() {
 
 void frmVorschau::grpSzene_Save() {
   tesslar::RunSettings settings = grpSzene->Settings();
+  // Before the look, which fits the camera for a technical view.
+  settings.scene.technical = grpTechnik->Technical();
   grpAussehen->ApplyTo(settings.scene);
   ApplyCamera(settings.scene);
   emit SaveSceneRequested({.directory = runDirectory_,

@@ -8,7 +8,8 @@
 // again with them, also whenever one is saved anew while "Bei Änderung aktualisieren" is
 // on; a camera the user chose stays the camera of those runs, and their notes go to its
 // status line and list of messages. The look, the materials, the picture's quality, size
-// and transparency are its renders' and the scene's.
+// and transparency are its renders' and the scene's, and so are its technical views,
+// which the view shows at once.
 
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "options_panel.h"
 #include "tesslar/scene_options.h"
 #include "tesslar/scene_record.h"
+#include "tesslar/technical_notes.h"
 #include "tesslar/triangle_store.h"
 
 class QDoubleSpinBox;
@@ -34,6 +36,7 @@ namespace tesslar::ui {
 class PovRayRun;
 class PreviewPicture;
 class RunFollower;
+class TechnicalPanel;
 class ViewPanel;
 }  // namespace tesslar::ui
 
@@ -95,7 +98,10 @@ class frmVorschau : public QWidget {
   // The camera the view looks through now, for a scene; none without a view, or while
   // it shows no triangles and so POV-Ray's fixed camera.
   std::optional<tesslar::SceneCamera> ViewedCamera() const;
-  // The panel's placement with the look and materials chosen.
+  // How the view places the assembly: the scene panel's placement with the technical
+  // views.
+  tesslar::SceneOptions ViewPlacement() const;
+  // That placement with the look and materials chosen.
   tesslar::SceneOptions Chosen() const;
   void ShowStatus(const QString& text);
   // The camera the user chose, or the side set, for a run or a render: the scene written
@@ -113,6 +119,13 @@ class frmVorschau : public QWidget {
   // The picture's aspect changed: a camera chosen keeps its look-at and what it showed.
   void grpAussehen_SizeChange(int width, int height);
   void ShowMessageCount();
+  // A technical view changed: the view shows it at once, and its notes that come up
+  // with it are told.
+  void grpTechnik_Change();
+  // The notes of the technical views chosen for the run shown, told as they come up:
+  // those of a run (tesslar::TechnicalNotes) only with tellRunNotes, the window's own
+  // always.
+  void TechnicalNotesNow(bool tellRunNotes);
   // Stops the render and clears the last picture and its state.
   void ClearPicture();
   // Watches the run's files while "Bei Änderung aktualisieren" is on, else none.
@@ -141,6 +154,8 @@ class frmVorschau : public QWidget {
   tesslar::ui::OptionsPanel* grpSzene = nullptr;
   tesslar::ui::RunFollower* follower_ = nullptr;
   tesslar::ui::LookPanel* grpAussehen = nullptr;
+  tesslar::ui::TechnicalPanel* grpTechnik = nullptr;
+  std::vector<tesslar::TechnicalNote> technicalNotes_;  // told for the run shown
   QLabel* lblStatus = nullptr;
   QLabel* lblNote = nullptr;
   QPushButton* cmdMessages = nullptr;

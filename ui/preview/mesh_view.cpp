@@ -266,6 +266,17 @@ void MeshView::SetPlacement(const SceneOptions& placement) {
   update();
 }
 
+void MeshView::SetTechnical(const TechnicalViews& technical) {
+  if (technical.explosion != placement_.technical.explosion) {
+    SceneOptions placement = placement_;
+    placement.technical = technical;
+    SetPlacement(placement);
+    return;
+  }
+  placement_.technical = technical;
+  update();
+}
+
 void MeshView::SetLook(const SceneOptions& options, const SceneRecord& record) {
   look_ = options.look;
   material_.reset();

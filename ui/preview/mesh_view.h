@@ -52,6 +52,10 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   // them from that scene's camera; what is in the GPU's memory stays.
   void SetPlacement(const SceneOptions& placement);
   const SceneOptions& placement() const { return placement_; }
+  // The placement's technical views alone (tesslar/technical_views.h), cheap enough for
+  // each step of a slider's drag: the camera stays, unless the explosion moves the
+  // solids, which SetPlacement then places anew.
+  void SetTechnical(const TechnicalViews& technical);
 
   // Draws the look that options give the scene of record: its lights with their shadows,
   // its surroundings, and each mesh's material (found by its identifier). Until then,

@@ -146,7 +146,12 @@ inline std::string MaterialNoun(Material material) {
 // The largest factor of an explosion: each solid moved by at most ten times its
 // distance from the assembly's centre.
 inline constexpr double kMostExplosion = 10.0;
-// The crease angle of the drawn edges unless another is asked for, in degrees.
+// The crease angle of the drawn edges, in degrees: the faces of a crease meet at more
+// than it; from flat (every edge between two faces that are not coplanar) to folded
+// back on themselves (none but the open boundaries and the silhouette).
+inline constexpr double kLeastEdgeDegrees = 0.0;
+inline constexpr double kMostEdgeDegrees = 180.0;
+// Unless another is asked for.
 inline constexpr double kDefaultEdgeDegrees = 30.0;
 
 }  // namespace tesslar

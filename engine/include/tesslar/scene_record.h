@@ -43,6 +43,9 @@ struct SceneRecord {
   // Faster copies of its large includes for the pictures rendered from it, when the run
   // was asked for them (RunSettings::pictureIncludes); the scene itself never names them.
   std::shared_ptr<const PictureIncludes> pictureIncludes;
+  // The run was asked for a section: each mesh's closed is measured, and the include
+  // files declare each mesh's inside, which POV-Ray's cut faces need.
+  bool readyToCut = false;
 
   // All meshes together, in the coordinates of the include files.
   Extents AssemblyExtents() const {

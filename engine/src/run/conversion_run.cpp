@@ -15,10 +15,10 @@
 #include "run/file_translation.h"
 #include "run/run_transaction.h"
 #include "tesslar/mod_std.h"
+#include "tesslar/technical_notes.h"
 #include "write/pov_text.h"
 #include "write/scene_file.h"
 #include "write/scene_materials.h"
-#include "write/section_planes.h"
 
 namespace tesslar {
 
@@ -363,18 +363,15 @@ void WarnOfUnnamedSolids(RunObserver& observer, const SceneOptions& options,
   }
 }
 
-// What the technical views could not do as asked: a solid cut without cut faces, an
-// explosion of a single solid.
+// What the technical views could not do as asked.
 void ShowTechnicalNotes(RunObserver& observer, const SceneOptions& options,
                         const SceneRecord& scene) {
-  if (!WrittenAtFinish(options)) return;
-  if (!options.technical.sections.empty()) {
-    for (const SceneMesh& mesh : scene.meshes) {
-      if (!mesh.closed) observer.ShowWarning(OpenSolidNote(mesh.solidName));
+  for (const TechnicalNote& note : TechnicalNotes(options, scene)) {
+    if (note.warning) {
+      observer.ShowWarning(note.text);
+    } else {
+      observer.ShowInformation(note.text);
     }
-  }
-  if (options.technical.explosion > 0 && scene.meshes.size() < 2) {
-    observer.ShowInformation("Explosion: die Baugruppe hat nur einen Körper, nichts wird bewegt");
   }
 }
 

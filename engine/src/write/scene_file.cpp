@@ -348,7 +348,11 @@ void SceneFile::AddMesh(std::int32_t meshNumber, std::int64_t solidNumber,
 void SceneFile::Finish(std::shared_ptr<const TriangleStore> triangles) {
   if (triangles) {
     record_.triangles = std::move(triangles);
-    if (!options_.technical.sections.empty()) MarkClosedMeshes(record_);
+    if (!options_.technical.sections.empty()) {
+      MarkClosedMeshes(record_);
+      // The includes declare an inside for a section of a scene written here.
+      record_.readyToCut = WrittenAtFinish(options_);
+    }
   }
   if (WrittenAtFinish(options_)) {
     WriteWholeScene(*out_, scenePath_, environment_.clock, record_, options_);
