@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -133,22 +134,31 @@ void TechnicalViewsTest::savedAsTheConverterWrites_data() {
   QTest::addColumn<QString>("side");  // "azimuth,elevation" set in the fields, or none
   // Kamera in die Szene übernehmen right after GO, in place of Szene speichern.
   QTest::addColumn<bool>("takeCamera");
-  QTest::newRow("section") << QStringList{"x=5"} << 0 << -1 << false << "" << false;
-  QTest::newRow("section by its slider") << QStringList{"z@250"} << 0 << -1 << false << "" << false;
+  QTest::addColumn<bool>("drawing");  // the look Zeichnung, which draws edges of its own
+  QTest::newRow("section") << QStringList{"x=5"} << 0 << -1 << false << "" << false << false;
+  QTest::newRow("section by its slider")
+      << QStringList{"z@250"} << 0 << -1 << false << "" << false << false;
   QTest::newRow("section, taken after GO")
-      << QStringList{"y=12.5"} << 0 << -1 << false << "" << true;
+      << QStringList{"y=12.5"} << 0 << -1 << false << "" << true << false;
   QTest::newRow("two sections") << QStringList{"y=12.5", "z=7.25"} << 0 << -1 << false << ""
-                                << false;
-  QTest::newRow("explosion") << QStringList{} << 15 << -1 << false << "" << false;
-  QTest::newRow("explosion, taken after GO") << QStringList{} << 100 << -1 << false << "" << true;
-  QTest::newRow("edges at their default") << QStringList{} << 0 << 30 << false << "" << false;
-  QTest::newRow("edges at 55°, taken after GO") << QStringList{} << 0 << 55 << false << "" << true;
-  QTest::newRow("ortho") << QStringList{} << 0 << -1 << true << "" << false;
-  QTest::newRow("a side chosen") << QStringList{} << 0 << -1 << false << "30,20" << false;
+                                << false << false;
+  QTest::newRow("explosion") << QStringList{} << 15 << -1 << false << "" << false << false;
+  QTest::newRow("explosion, taken after GO")
+      << QStringList{} << 100 << -1 << false << "" << true << false;
+  QTest::newRow("edges at their default")
+      << QStringList{} << 0 << 30 << false << "" << false << false;
+  QTest::newRow("edges at 55°, taken after GO")
+      << QStringList{} << 0 << 55 << false << "" << true << false;
+  QTest::newRow("ortho") << QStringList{} << 0 << -1 << true << "" << false << false;
+  QTest::newRow("a side chosen") << QStringList{} << 0 << -1 << false << "30,20" << false << false;
   QTest::newRow("all, from a side")
-      << QStringList{"x@700", "z=7.25"} << 25 << 40 << true << "-60,35" << false;
+      << QStringList{"x@700", "z=7.25"} << 25 << 40 << true << "-60,35" << false << false;
+  QTest::newRow("Zeichnung with its edges")
+      << QStringList{} << 0 << -1 << false << "" << false << true;
+  QTest::newRow("Zeichnung with edges at 50°, a section")
+      << QStringList{"x=5"} << 0 << 50 << false << "" << false << true;
   QTest::newRow("all but the section, taken after GO")
-      << QStringList{} << 25 << 0 << true << "120,-10" << true;
+      << QStringList{} << 25 << 0 << true << "120,-10" << true << false;
 }
 
 // Each case once from the window, once by tesslar-convert with the options it stands
@@ -161,6 +171,7 @@ void TechnicalViewsTest::savedAsTheConverterWrites() {
   QFETCH(bool, ortho);
   QFETCH(QString, side);
   QFETCH(bool, takeCamera);
+  QFETCH(bool, drawing);
   const QString previous = QDir::currentPath();
   QVERIFY(QDir::setCurrent(Plain()));
   frmHaupt main;
@@ -210,6 +221,12 @@ void TechnicalViewsTest::savedAsTheConverterWrites() {
     Find<QDoubleSpinBox>(preview, "spnAzimuth")->setValue(side.section(',', 0, 0).toDouble());
     Find<QDoubleSpinBox>(preview, "spnElevation")->setValue(side.section(',', 1, 1).toDouble());
     arguments << "--view" << side;
+  }
+
+  if (drawing) {
+    Find<QComboBox>(preview, "cboLook")->setCurrentText("Zeichnung");
+    arguments << "--look"
+              << "zeichnung";
   }
 
   auto* cmdTakeCamera = Find<QPushButton>(preview, "cmdTakeCamera");

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -32,6 +33,7 @@
 #include "modal_answerer.h"
 #include "preview_picture.h"
 #include "qt_files.h"
+#include "technical_panel.h"
 #include "tesslar/conversion_run.h"
 #include "tesslar/option_values.h"
 #include "tesslar/render_job.h"
@@ -55,6 +57,7 @@ class ViewWindowTest : public QObject {
   void chosenCameraStays_data();
   void chosenCameraStays();
   void fitStandardViewAndSideEndTheChosenCamera();
+  void technicalViewsReachTheViewAtOnce();
 
  private:
   // The window after a run over a box, its first render ended; null view: no OpenGL.
@@ -391,6 +394,52 @@ void ViewWindowTest::fitStandardViewAndSideEndTheChosenCamera() {
   QVERIFY(std::fabs(view->camera().Side().azimuth + 30) < 1e-6);
   QVERIFY(std::fabs(view->camera().Side().elevation - 20) < 1e-6);
   ExpectViewCamera(ReadFile(scene));
+}
+
+// Each technical control goes to the view's placement at once, at every step of a
+// slider's drag, and stays there when Z-up changes the rest of it; the camera turned
+// stays; no step starts POV-Ray.
+void ViewWindowTest::technicalViewsReachTheViewAtOnce() {
+  MeshView* view = ShowRun();
+  if (view == nullptr) QSKIP("no OpenGL: the test needs a display with OpenGL (xvfb-run)");
+  Turn(view, {50, -30});
+  const tesslar::ViewCamera turned = view->camera();
+  QVERIFY(QFile::remove(Bin("povray.scene")));
+  auto* panel = Find<tesslar::ui::TechnicalPanel>("grpTechnik");
+  const auto technical = [&] { return view->placement().technical; };
+
+  Find<QCheckBox>("chkSectionY")->setChecked(true);
+  QCOMPARE(technical().sections.size(), std::size_t{1});
+  QCOMPARE(technical().sections[0].axis, std::size_t{1});
+  QCOMPARE(technical().sections[0].value, 5.0);  // the middle of the box's 0 to 10
+  auto* slider = Find<QSlider>("sldSectionY");
+  slider->setSliderDown(true);
+  for (int step = 500; step <= 900; step += 100) {
+    slider->setSliderPosition(step);
+    QCOMPARE(technical().sections[0].value, 10.0 * step / slider->maximum());
+  }
+  slider->setSliderDown(false);
+  QCOMPARE(view->camera().location(), turned.location());
+
+  Find<QSlider>("sldExplosion")->setValue(20);
+  Find<QCheckBox>("chkEdges")->setChecked(true);
+  Find<QSpinBox>("spnEdges")->setValue(45);
+  Find<QCheckBox>("chkOrtho")->setChecked(true);
+  QCOMPARE(technical().explosion, 2.0);
+  QCOMPARE(technical().edgeDegrees, std::optional<double>(45));
+  QVERIFY(technical().orthographic);
+  QCOMPARE(view->camera().location(), turned.location());
+
+  Find<QCheckBox>("chkZUp")->click();
+  QVERIFY(view->placement().zUp);
+  const tesslar::TechnicalViews asked = panel->Technical();
+  QCOMPARE(technical().sections.size(), asked.sections.size());
+  QCOMPARE(technical().sections[0].value, asked.sections[0].value);
+  QCOMPARE(technical().explosion, asked.explosion);
+  QCOMPARE(technical().edgeDegrees, asked.edgeDegrees);
+  QCOMPARE(technical().orthographic, asked.orthographic);
+  QTest::qWait(300);
+  QVERIFY(!QFile::exists(Bin("povray.scene")));
 }
 
 QTEST_MAIN(ViewWindowTest)
