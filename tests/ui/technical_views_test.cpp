@@ -7,13 +7,16 @@
 #include <cmath>
 #include <memory>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
+#include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
@@ -74,6 +77,7 @@ class TechnicalViewsTest : public QObject {
   void savedAsTheConverterWrites();
   void sectionSlidersSpanTheAssembly();
   void notesComeUpOnceInTheStatusLine();
+  void mnemonicsAreTheirOwn();
 
  private:
   QString Plain(const QString& name = {}) const { return dir_->path() + "/plain/" + name; }
@@ -336,6 +340,28 @@ void TechnicalViewsTest::notesComeUpOnceInTheStatusLine() {
   Find<QSlider>(&window, "sldSectionZ")->setValue(100);
   QCOMPARE(lstMessages->count(), 4);
   QCOMPARE(boxes, 0);
+}
+
+// Every underlined letter of the preview reaches one control: the new panel's take none
+// that the others have.
+void TechnicalViewsTest::mnemonicsAreTheirOwn() {
+  frmVorschau window;
+  QMap<QKeySequence, QString> owners;
+  const auto own = [&](const QString& text) {
+    const QKeySequence key = QKeySequence::mnemonic(text);
+    if (key.isEmpty()) return;
+    QVERIFY2(!owners.contains(key), qPrintable(owners.value(key) + " and " + text));
+    owners.insert(key, text);
+  };
+  for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) own(button->text());
+  for (const QLabel* label : window.findChildren<QLabel*>()) {
+    if (label->buddy() != nullptr) own(label->text());
+  }
+  for (const char* name : {"chkSectionX", "chkSectionY", "lblExplosion", "chkEdges", "chkOrtho"}) {
+    const QObject* control = window.findChild<QObject*>(name);
+    QVERIFY2(control != nullptr, name);
+    QVERIFY2(!QKeySequence::mnemonic(control->property("text").toString()).isEmpty(), name);
+  }
 }
 
 QTEST_MAIN(TechnicalViewsTest)
