@@ -53,8 +53,9 @@ LookPanel::LookPanel(QWidget* parent) : QGroupBox(tr("Aussehen und Bild"), paren
   cboLook->setToolTip(
       tr("klassisch: Licht und Himmel der festen Szene;\n"
          "Studio: weiches Licht, heller Hintergrund und ein Boden, der den Schatten fängt;\n"
-         "Zeichnung: weiß, helle Teile und ihre Kanten, bis 30° oder ab dem Winkel\n"
-         "unter „Kanten ab Winkel“"));
+         "Zeichnung: weiß, helle Teile und ihre Kanten, ab %1° oder ab dem Winkel\n"
+         "unter „Kanten ab Winkel“")
+          .arg(kDefaultEdgeDegrees));
   cboMaterial = NewMaterialBox(this, tr("keines (Farben der Szene)"));
   cboMaterial->setObjectName(QStringLiteral("cboMaterial"));
   cboMaterial->setToolTip(
