@@ -58,21 +58,28 @@ void DrawingThreads::Run(QOpenGLContext* share, int index, bool vertexArrays) {
   context.setFormat(share->format());
   context.setShareContext(share);
   const bool made = context.create() && context.makeCurrent(&worker.surface);
-  std::unique_ptr<QOpenGLShaderProgram> program;
-  std::unique_ptr<QOpenGLShaderProgram> surfaces;
+  // Shaded, surfaces, and each with the section test.
+  Programs programs;
   unsigned vertexArray = 0;
   QOpenGLExtraFunctions* gl = made ? context.extraFunctions() : nullptr;
   if (gl != nullptr) {
-    program = BuildProgram(kMeshVertex, kMeshFragment, "position", context.isOpenGLES(), true);
-    surfaces = BuildProgram(kMeshVertex, kSurfaceFragment, "position", context.isOpenGLES(), true);
+    for (std::size_t section = 0; section < 2; ++section) {
+      programs[section][0] = BuildProgram(kMeshVertex, kMeshFragment, "position",
+                                          context.isOpenGLES(), true, section == 1);
+      programs[section][1] = BuildProgram(kMeshVertex, kSurfaceFragment, "position",
+                                          context.isOpenGLES(), true, section == 1);
+    }
     if (vertexArrays) {
       gl->glGenVertexArrays(1, &vertexArray);
       gl->glBindVertexArray(vertexArray);
     }
     gl->glGenFramebuffers(1, &worker.framebuffer);
   }
-  const bool drawing =
-      gl != nullptr && program->isLinked() && surfaces->isLinked() && Resize(*gl, worker, 1, 1);
+  bool linked = gl != nullptr;
+  for (const auto& pair : programs) {
+    for (const auto& program : pair) linked = linked && program->isLinked();
+  }
+  const bool drawing = linked && Resize(*gl, worker, 1, 1);
   std::uint64_t seen = 0;
   {
     const std::lock_guard lock(mutex_);
@@ -87,7 +94,7 @@ void DrawingThreads::Run(QOpenGLContext* share, int index, bool vertexArrays) {
       seen = generation_;
       frame = frame_;
     }
-    DrawShare(*gl, *program, *surfaces, worker, *frame, index);
+    DrawShare(*gl, programs, worker, *frame, index);
     {
       const std::lock_guard lock(mutex_);
       if (--pending_ == 0) done_.notify_one();
@@ -98,8 +105,9 @@ void DrawingThreads::Run(QOpenGLContext* share, int index, bool vertexArrays) {
     gl->glDeleteTextures(1, &worker.color);
     gl->glDeleteTextures(1, &worker.depth);
     if (vertexArray != 0) gl->glDeleteVertexArrays(1, &vertexArray);
-    program.reset();
-    surfaces.reset();
+    for (auto& pair : programs) {
+      for (auto& program : pair) program.reset();
+    }
     context.doneCurrent();
   }
 }
@@ -123,9 +131,8 @@ bool DrawingThreads::Resize(QOpenGLExtraFunctions& gl, Thread& worker, int width
   return gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
-void DrawingThreads::DrawShare(QOpenGLExtraFunctions& gl, QOpenGLShaderProgram& shaded,
-                               QOpenGLShaderProgram& surfaces, Thread& worker,
-                               const MeshFrame& frame, int index) const {
+void DrawingThreads::DrawShare(QOpenGLExtraFunctions& gl, const Programs& programs,
+                               Thread& worker, const MeshFrame& frame, int index) const {
   if (worker.width != frame.width || worker.height != frame.height) {
     Resize(gl, worker, frame.width, frame.height);
   }
@@ -134,7 +141,8 @@ void DrawingThreads::DrawShare(QOpenGLExtraFunctions& gl, QOpenGLShaderProgram& 
   gl.glEnable(GL_DEPTH_TEST);
   gl.glDisable(GL_CULL_FACE);
   gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  frame.Draw(gl, frame.surfaces ? surfaces : shaded, ShareBegins(frame, index + 1),
+  frame.Draw(gl, *programs[frame.section ? 1 : 0][frame.surfaces ? 1 : 0],
+             ShareBegins(frame, index + 1),
              ShareBegins(frame, index + 2));
   // The view samples the textures in its own context: they must be complete first.
   gl.glFinish();

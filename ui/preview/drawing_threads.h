@@ -2,6 +2,7 @@
 // DrawingThreads: the pool of threads that draw shares of MeshView's pictures beside the
 // view's own context, each in a context of its own.
 
+#include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -72,12 +73,14 @@ class DrawingThreads {
     int height = 0;
   };
 
+  // A thread's programs: [with the section test][surfaces, not shaded].
+  using Programs = std::array<std::array<std::unique_ptr<QOpenGLShaderProgram>, 2>, 2>;
+
   void Run(QOpenGLContext* share, int index, bool vertexArrays);
   // Gives the thread's textures this size; false where its framebuffer cannot be drawn into.
   static bool Resize(QOpenGLExtraFunctions& gl, Thread& worker, int width, int height);
-  void DrawShare(QOpenGLExtraFunctions& gl, QOpenGLShaderProgram& shaded,
-                 QOpenGLShaderProgram& surfaces, Thread& worker, const MeshFrame& frame,
-                 int index) const;
+  void DrawShare(QOpenGLExtraFunctions& gl, const Programs& programs, Thread& worker,
+                 const MeshFrame& frame, int index) const;
 
   std::vector<std::unique_ptr<Thread>> threads_;
   std::mutex mutex_;

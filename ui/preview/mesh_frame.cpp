@@ -31,9 +31,19 @@ void DrawItem(QOpenGLExtraFunctions& gl, const MeshFrame::Item& item, std::size_
 
 }  // namespace
 
+void SetSection(QOpenGLExtraFunctions& gl, QOpenGLShaderProgram& program,
+                const MeshFrame::Item& item) {
+  const int sections = program.uniformLocation("sections");
+  if (sections < 0) return;  // a program without the section test
+  gl.glUniform1i(sections, item.sections);
+  gl.glUniform4fv(program.uniformLocation("removed"), 3, &item.removed[0][0]);
+}
+
 void FrameLook::Apply(QOpenGLExtraFunctions& gl, QOpenGLShaderProgram& program) const {
   const auto vector = [](const float* v) { return QVector3D(v[0], v[1], v[2]); };
   program.setUniformValue("cameraPosition", vector(camera));
+  program.setUniformValue("orthographic", orthographic);
+  program.setUniformValue("towardsCamera", vector(towardsCamera));
   program.setUniformValue("lightCount", lightCount);
   for (int i = 0; i < 2; ++i) {
     const Light& light = lights[i];
@@ -75,6 +85,26 @@ void FrameLook::Apply(QOpenGLExtraFunctions& gl, QOpenGLShaderProgram& program) 
   program.setUniformValue("gamma", kPictureGamma);
 }
 
+namespace {
+
+// m times the translation by offset, where the offset moves at all: the matrix as it
+// is otherwise.
+void Moved(const float* m, const float* offset, float* out) {
+  std::copy(m, m + 16, out);
+  if (offset[0] == 0 && offset[1] == 0 && offset[2] == 0) return;
+  for (int row = 0; row < 4; ++row) {
+    out[12 + row] =
+        m[row] * offset[0] + m[4 + row] * offset[1] + m[8 + row] * offset[2] + m[12 + row];
+  }
+}
+
+}  // namespace
+
+void MeshFrame::ItemMatrices(const Item& item, float modelView[16], float model[16]) const {
+  Moved(item.loose ? loose : placed, item.offset, modelView);
+  Moved(item.loose ? kIdentity : placement, item.offset, model);
+}
+
 void MeshFrame::Draw(QOpenGLExtraFunctions& gl, QOpenGLShaderProgram& program, std::size_t begin,
                      std::size_t end) const {
   program.bind();
@@ -88,8 +118,12 @@ void MeshFrame::Draw(QOpenGLExtraFunctions& gl, QOpenGLShaderProgram& program, s
     const std::size_t from = std::max(begin, first);
     const std::size_t to = std::min(end, first + item.triangles);
     if (from < to) {
-      gl.glUniformMatrix4fv(modelView, 1, GL_FALSE, item.loose ? loose : placed);
-      gl.glUniformMatrix4fv(model, 1, GL_FALSE, item.loose ? kIdentity : placement);
+      float itemView[16];
+      float itemModel[16];
+      ItemMatrices(item, itemView, itemModel);
+      gl.glUniformMatrix4fv(modelView, 1, GL_FALSE, itemView);
+      gl.glUniformMatrix4fv(model, 1, GL_FALSE, itemModel);
+      SetSection(gl, program, item);
       const SurfaceFinish& finish = *item.finish;
       program.setUniformValue("color", QVector3D(item.color[0], item.color[1], item.color[2]));
       program.setUniformValue("transmit", finish.filter);
@@ -127,7 +161,11 @@ void MeshFrame::DrawDepth(QOpenGLExtraFunctions& gl, QOpenGLShaderProgram& progr
   gl.glEnableVertexAttribArray(0);
   gl.glDisableVertexAttribArray(1);
   for (const Item& item : items) {
-    gl.glUniformMatrix4fv(modelView, 1, GL_FALSE, item.loose ? loose : placed);
+    float itemView[16];
+    float itemModel[16];
+    ItemMatrices(item, itemView, itemModel);
+    gl.glUniformMatrix4fv(modelView, 1, GL_FALSE, itemView);
+    SetSection(gl, program, item);
     DrawItem(gl, item, 0, item.triangles, 0);
   }
 }

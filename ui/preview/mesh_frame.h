@@ -27,6 +27,9 @@ struct FrameLook {
     unsigned shadowMap = 0;   // a depth texture, 0 where there is none
   };
   float camera[3] = {0, 0, 0};
+  // An orthographic camera's rays all run from the scene towards it along this.
+  bool orthographic = false;
+  float towardsCamera[3] = {0, 0, 1};
   int lightCount = 0;
   Light lights[2];
   bool shadows = false;
@@ -49,6 +52,13 @@ struct MeshFrame {
     unsigned normals = 0;  // a normal for each corner, or 0: the face's own
     const SurfaceFinish* finish = &kDefaultFinish;
     float finishNumber = 0;  // its row in the picture pass's finishes, as a share of 255
+    // The explosion's move of the mesh, in its own coordinates before the placement.
+    float offset[3] = {0, 0, 0};
+    // What the section takes away, in the mesh's own coordinates: the points p with
+    // dot(removed[i].xyz, p) >= removed[i].w for each of the first sections rows.
+    int sections = 0;
+    float removed[3][4] = {};
+    bool capped = false;  // closed and cut: its cut faces are drawn
   };
   int width = 0;
   int height = 0;
@@ -61,6 +71,12 @@ struct MeshFrame {
   // Whether the meshes' surfaces are drawn for the picture pass (kSurfaceFragment), not
   // shaded as they are drawn.
   bool surfaces = false;
+  // Whether some item is cut: drawn with the programs built with the section test.
+  bool section = false;
+
+  // The matrices of item: its view (modelView) and its placement in the scene (model),
+  // the explosion's move included.
+  void ItemMatrices(const Item& item, float modelView[16], float model[16]) const;
 
   std::size_t Triangles() const {
     std::size_t count = 0;
@@ -75,5 +91,9 @@ struct MeshFrame {
   // the frame are the light's.
   void DrawDepth(QOpenGLExtraFunctions& gl, QOpenGLShaderProgram& program) const;
 };
+
+// Sets what the section takes away of item in the bound program, where it tests it.
+void SetSection(QOpenGLExtraFunctions& gl, QOpenGLShaderProgram& program,
+                const MeshFrame::Item& item);
 
 }  // namespace tesslar::ui

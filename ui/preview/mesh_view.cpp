@@ -16,90 +16,18 @@
 #include <QWheelEvent>
 
 #include "drawing_threads.h"
+#include "edge_overlay.h"
 #include "mesh_frame.h"
+#include "section_caps.h"
 #include "tesslar/coarse_triangles.h"
 #include "tesslar/scene_palette.h"
+#include "tesslar/technical_facts.h"
+#include "view_matrices.h"
 #include "view_shaders.h"
 
 namespace tesslar::ui {
 
 namespace {
-
-void ToFloats(const Matrix4& m, float* out) {
-  for (std::size_t i = 0; i < m.size(); ++i) out[i] = static_cast<float>(m[i]);
-}
-
-Matrix4 Times(const Matrix4& a, const Matrix4& b) {
-  Matrix4 product{};
-  for (std::size_t column = 0; column < 4; ++column) {
-    for (std::size_t row = 0; row < 4; ++row) {
-      for (std::size_t k = 0; k < 4; ++k) {
-        product[column * 4 + row] += a[k * 4 + row] * b[column * 4 + k];
-      }
-    }
-  }
-  return product;
-}
-
-Vector3 Between(const Vector3& from, const Vector3& to) {
-  return {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-}
-double Dot(const Vector3& a, const Vector3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Vector3 Cross(const Vector3& a, const Vector3& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-Vector3 Unit(const Vector3& v) {
-  const double length = std::sqrt(Dot(v, v));
-  return length > 0 ? Vector3{v[0] / length, v[1] / length, v[2] / length} : Vector3{0, 0, -1};
-}
-
-// The inverse of m, or the identity where it has none.
-Matrix4 Inverse(const Matrix4& m) {
-  // The adjugate over the determinant, by the 2x2 minors of the upper and lower rows.
-  const auto at = [&](int row, int column) {
-    return m[static_cast<std::size_t>(column * 4 + row)];
-  };
-  const double s0 = at(0, 0) * at(1, 1) - at(1, 0) * at(0, 1);
-  const double s1 = at(0, 0) * at(1, 2) - at(1, 0) * at(0, 2);
-  const double s2 = at(0, 0) * at(1, 3) - at(1, 0) * at(0, 3);
-  const double s3 = at(0, 1) * at(1, 2) - at(1, 1) * at(0, 2);
-  const double s4 = at(0, 1) * at(1, 3) - at(1, 1) * at(0, 3);
-  const double s5 = at(0, 2) * at(1, 3) - at(1, 2) * at(0, 3);
-  const double c5 = at(2, 2) * at(3, 3) - at(3, 2) * at(2, 3);
-  const double c4 = at(2, 1) * at(3, 3) - at(3, 1) * at(2, 3);
-  const double c3 = at(2, 1) * at(3, 2) - at(3, 1) * at(2, 2);
-  const double c2 = at(2, 0) * at(3, 3) - at(3, 0) * at(2, 3);
-  const double c1 = at(2, 0) * at(3, 2) - at(3, 0) * at(2, 2);
-  const double c0 = at(2, 0) * at(3, 1) - at(3, 0) * at(2, 1);
-  const double determinant = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
-  Matrix4 inverse{};
-  if (!(std::fabs(determinant) > 0)) {
-    inverse[0] = inverse[5] = inverse[10] = inverse[15] = 1;
-    return inverse;
-  }
-  const double d = 1 / determinant;
-  const double rows[4][4] = {{(at(1, 1) * c5 - at(1, 2) * c4 + at(1, 3) * c3) * d,
-                              (-at(0, 1) * c5 + at(0, 2) * c4 - at(0, 3) * c3) * d,
-                              (at(3, 1) * s5 - at(3, 2) * s4 + at(3, 3) * s3) * d,
-                              (-at(2, 1) * s5 + at(2, 2) * s4 - at(2, 3) * s3) * d},
-                             {(-at(1, 0) * c5 + at(1, 2) * c2 - at(1, 3) * c1) * d,
-                              (at(0, 0) * c5 - at(0, 2) * c2 + at(0, 3) * c1) * d,
-                              (-at(3, 0) * s5 + at(3, 2) * s2 - at(3, 3) * s1) * d,
-                              (at(2, 0) * s5 - at(2, 2) * s2 + at(2, 3) * s1) * d},
-                             {(at(1, 0) * c4 - at(1, 1) * c2 + at(1, 3) * c0) * d,
-                              (-at(0, 0) * c4 + at(0, 1) * c2 - at(0, 3) * c0) * d,
-                              (at(3, 0) * s4 - at(3, 1) * s2 + at(3, 3) * s0) * d,
-                              (-at(2, 0) * s4 + at(2, 1) * s2 - at(2, 3) * s0) * d},
-                             {(-at(1, 0) * c3 + at(1, 1) * c1 - at(1, 2) * c0) * d,
-                              (at(0, 0) * c3 - at(0, 1) * c1 + at(0, 2) * c0) * d,
-                              (-at(3, 0) * s3 + at(3, 1) * s1 - at(3, 2) * s0) * d,
-                              (at(2, 0) * s3 - at(2, 1) * s1 + at(2, 2) * s0) * d}};
-  for (std::size_t row = 0; row < 4; ++row) {
-    for (std::size_t column = 0; column < 4; ++column)
-      inverse[column * 4 + row] = rows[row][column];
-  }
-  return inverse;
-}
 
 // A larger assembly casts its shadows from a coarse copy (kShadowTriangles): a software
 // renderer draws each shadow map on one thread, the full triangles would cost several
@@ -114,53 +42,6 @@ constexpr double kSoftShadowDepth = 0.3;
 // A point light's shadow edge, in texels: as sharp as the map allows without stairs.
 constexpr double kHardShadowTexels = 0.75;
 
-// A light's view of the assembly's bounding sphere: from position towards its middle,
-// a square picture that holds the sphere, its depth running from the sphere's near to
-// its far side.
-struct LightView {
-  Matrix4 view{};
-  Matrix4 projection{};
-  Vector3 axis{};
-  double near = 0;
-  double far = 1;
-  double width = 1;  // of the picture at the sphere's middle, in scene units
-};
-
-LightView ViewOfLight(const Vector3& position, const Extents& shown) {
-  LightView light;
-  const Vector3 middle = shown.Center();
-  const double radius = std::max(
-      0.5 * std::sqrt(Dot(Between(shown.min, shown.max), Between(shown.min, shown.max))), 1e-9);
-  const Vector3 towards = Between(position, middle);
-  const double distance = std::max(std::sqrt(Dot(towards, towards)), 1.5 * radius);
-  light.axis = Unit(towards);
-  const Vector3 side = Unit(
-      Cross(light.axis, std::fabs(light.axis[1]) < 0.99 ? Vector3{0, 1, 0} : Vector3{1, 0, 0}));
-  const Vector3 up = Cross(side, light.axis);
-  // Rows: side, up, -axis; the light at the origin.
-  const Vector3 rows[3] = {side, up, {-light.axis[0], -light.axis[1], -light.axis[2]}};
-  for (std::size_t row = 0; row < 3; ++row) {
-    for (std::size_t column = 0; column < 3; ++column)
-      light.view[column * 4 + row] = rows[row][column];
-    light.view[12 + row] = -Dot(rows[row], position);
-  }
-  light.view[15] = 1;
-  light.near = std::max(distance - radius, 1e-3 * distance);
-  light.far = distance + radius;
-  // The sphere seen whole, a little margin round it.
-  const double tangent =
-      1.02 * radius /
-      std::sqrt(std::max(distance * distance - radius * radius, 1e-12 * distance * distance));
-  light.width = 2 * tangent * distance;
-  const double focal = 1 / tangent;
-  light.projection[0] = focal;
-  light.projection[5] = focal;
-  light.projection[10] = -(light.far + light.near) / (light.far - light.near);
-  light.projection[11] = -1;
-  light.projection[14] = -2 * light.far * light.near / (light.far - light.near);
-  return light;
-}
-
 // One picture height dragged turns the view half round.
 constexpr double kOrbitPerHeight = std::numbers::pi;
 constexpr double kZoomPerWheelStep = 1.15;
@@ -168,9 +49,13 @@ constexpr int kWheelSettleMs = 200;
 
 }  // namespace
 
-MeshView::MeshView(QWidget* parent) : QOpenGLWidget(parent) {
+MeshView::MeshView(QWidget* parent)
+    : QOpenGLWidget(parent),
+      caps_(std::make_unique<SectionCaps>()),
+      edges_(std::make_unique<EdgeOverlay>()) {
   QSurfaceFormat format = QSurfaceFormat::defaultFormat();
   format.setDepthBufferSize(24);
+  format.setStencilBufferSize(8);  // the cut faces are found in it
   setFormat(format);
   setMinimumSize(160, 120);
   wheelSettles_ = new QTimer(this);
@@ -183,6 +68,10 @@ MeshView::MeshView(QWidget* parent) : QOpenGLWidget(parent) {
   shadowCopyWait_->setSingleShot(true);
   shadowCopyWait_->setInterval(kShadowCopyPollMs);
   connect(shadowCopyWait_, &QTimer::timeout, this, qOverload<>(&MeshView::update));
+  edgesWait_ = new QTimer(this);
+  edgesWait_->setSingleShot(true);
+  edgesWait_->setInterval(kShadowCopyPollMs);
+  connect(edgesWait_, &QTimer::timeout, this, qOverload<>(&MeshView::update));
 }
 
 MeshView::~MeshView() {
@@ -217,6 +106,11 @@ void MeshView::ReleaseGl() {
   meshProgram_.reset();
   pictureProgram_.reset();
   surfaceProgram_.reset();
+  meshSectionProgram_.reset();
+  surfaceSectionProgram_.reset();
+  shadowSectionProgram_.reset();
+  caps_->Release();
+  edges_->Release(*this);
   shareProgram_.reset();
   shadowProgram_.reset();
   doneCurrent();
@@ -240,6 +134,7 @@ void MeshView::ShowTriangles(std::shared_ptr<const TriangleStore> triangles,
   shadowCopy_ = {};
   shadowCorners_.clear();
   StartNormals();
+  edges_->Show(triangles_);
   if (triangles_) {
     coarse_ = std::async(std::launch::async, [store = triangles_, budget = movingBudget_] {
       return CoarseTriangles(*store, budget);
@@ -258,11 +153,22 @@ void MeshView::ShowTriangles(std::shared_ptr<const TriangleStore> triangles,
 }
 
 void MeshView::SetPlacement(const SceneOptions& placement) {
+  const TechnicalViews before = placement_.technical;
+  const Extents shownBefore = shown_;
   placement_ = placement;
+  const TechnicalViews& now = placement_.technical;
   shown_ = triangles_ ? ShownExtents(*triangles_, placement_) : Extents{};
-  const double aspect = camera_.aspect();
-  camera_ = ViewCamera::OfScene(shown_);
-  camera_.SetAspect(aspect);
+  offsets_ = triangles_ ? ExplosionOffsets(*triangles_, now.explosion) : std::vector<Vector3>{};
+  WantEdges();
+  // A section or the edges changed alone leave the camera where it is: the frame stays.
+  const bool onlyCutOrEdges =
+      (before.Any() || now.Any()) && shown_ == shownBefore &&
+      before.orthographic == now.orthographic && before.explosion == now.explosion;
+  if (!onlyCutOrEdges) {
+    const double aspect = camera_.aspect();
+    camera_ = ViewCamera::OfScene(shown_, kThreeQuarterView, now.orthographic);
+    camera_.SetAspect(aspect);
+  }
   update();
 }
 
@@ -288,6 +194,7 @@ void MeshView::SetLook(const SceneOptions& options, const SceneRecord& record) {
     }
   }
   if (!buffers_.empty()) ApplyLook();
+  WantEdges();
   update();
 }
 
@@ -357,13 +264,22 @@ void MeshView::ApplyLook() {
     }
     gpu.finishNumber = static_cast<float>(number) / 255.0f;
   }
-  const std::size_t columns = std::max<std::size_t>(distinct.size(), 1);
+  // The cut faces' finish after the meshes' (where a byte still numbers it).
+  const SurfaceFinish cut = CutFinish();
+  const SceneColor cutColor = cut.pigment.value_or(SceneColor{1, 1, 1});
+  const std::size_t cutColumn = std::min<std::size_t>(distinct.size(), 255);
+  cutFinishNumber_ = static_cast<float>(cutColumn) / 255.0f;
+  const std::size_t columns = std::max<std::size_t>(distinct.size(), cutColumn + 1);
   finishRows_.assign(16 * columns, 0.0f);
-  for (std::size_t column = 0; column < distinct.size(); ++column) {
-    const MeshBuffer& gpu = *distinct[column];
-    const SurfaceFinish& f = gpu.finish;
+  for (std::size_t column = 0; column < columns; ++column) {
+    const bool cutFaces = column == cutColumn;
+    const MeshBuffer* gpu = cutFaces ? nullptr : distinct[column];
+    const SurfaceFinish& f = cutFaces ? cut : gpu->finish;
+    const float color[3] = {cutFaces ? cutColor.red : gpu->color[0],
+                            cutFaces ? cutColor.green : gpu->color[1],
+                            cutFaces ? cutColor.blue : gpu->color[2]};
     const float rows[4][4] = {
-        {gpu.color[0], gpu.color[1], gpu.color[2], f.filter},
+        {color[0], color[1], color[2], f.filter},
         {f.ambient, f.diffuse, f.brilliance, f.specular},
         {std::max(f.roughness, 1e-4f), f.metallic ? 1.0f : 0.0f, f.reflectionMin, f.reflectionMax},
         {f.reflectionMetallic ? 1.0f : 0.0f, f.fresnel ? 1.0f : 0.0f, f.ior, 0.0f}};
@@ -404,11 +320,13 @@ bool MeshView::SurfaceBuffers(int width, int height) {
     glTexImage2D(GL_TEXTURE_2D, 0, inside, width, height, 0, format, type, nullptr);
   };
   texture(surfaceNormals_, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
-  texture(surfaceDepth_, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
+  // Its stencil finds the cut faces; the depth is read as a depth alone.
+  texture(surfaceDepth_, GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8);
   glBindTexture(GL_TEXTURE_2D, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, surfaceFramebuffer_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surfaceNormals_, 0);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, surfaceDepth_, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, surfaceDepth_,
+                         0);
   surfaceComplete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
   return surfaceComplete_;
@@ -418,6 +336,7 @@ void MeshView::SetCamera(const ViewCamera& camera) {
   const double aspect = camera_.aspect();
   camera_ = camera;
   camera_.SetAspect(aspect);
+  camera_.SetOrthographic(placement_.technical.orthographic);
   update();
 }
 
@@ -450,6 +369,11 @@ void MeshView::initializeGL() {
   pictureProgram_ = BuildProgram(kPictureVertex, kPictureFragment, "corner", es, true);
   surfaceProgram_ = BuildProgram(kMeshVertex, kSurfaceFragment, "position", es, true);
   shadowProgram_ = BuildProgram(kShadowVertex, kShadowFragment, "position", es);
+  meshSectionProgram_ = BuildProgram(kMeshVertex, kMeshFragment, "position", es, true, true);
+  surfaceSectionProgram_ = BuildProgram(kMeshVertex, kSurfaceFragment, "position", es, true, true);
+  shadowSectionProgram_ = BuildProgram(kShadowVertex, kShadowFragment, "position", es, false, true);
+  caps_->Build(es);
+  edges_->Build(es);
 
   // A core profile draws nothing without a vertex array object; one serves every draw.
   const QSurfaceFormat format = context()->format();
@@ -644,6 +568,7 @@ void MeshView::resizeGL(int width, int height) {
 
 void MeshView::paintGL() {
   if (uploadPending_) Upload();
+  if (edges_->Poll(*this)) edgesWait_->start();
   QElapsedTimer timer;
   timer.start();
   if (vertexArrays_) glBindVertexArray(vertexArray_);
@@ -658,6 +583,7 @@ void MeshView::paintGL() {
     glBindFramebuffer(GL_FRAMEBUFFER, surfaceFramebuffer_);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawMeshes(frame);
+    DrawCaps(frame);
     glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawPicture(frame);
@@ -665,7 +591,9 @@ void MeshView::paintGL() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawPicture(frame);
     DrawMeshes(frame);
+    DrawCaps(frame);
   }
+  DrawEdges(frame);
   DrawClear(frame);
   if (!buffers_.empty() && !coarse) {
     // The renderer draws after the calls return: the picture's time is until it is done.
@@ -742,6 +670,7 @@ bool MeshView::BuildFrame(MeshFrame& frame) {
                            mesh.loose, mesh.color, coarse ? 0u : mesh.indices,
                            coarse ? 0u : mesh.normals, &mesh.finish, mesh.finishNumber});
   }
+  ApplyTechnical(frame);
   drawn_ = frame.Triangles();
   return coarse;
 }
@@ -781,9 +710,10 @@ void MeshView::DrawShadows(MeshFrame& frame) {
     ToFloats(seen.view, depth.loose);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowMaps_[i].framebuffer);
     glClear(GL_DEPTH_BUFFER_BIT);
-    shadowProgram_->bind();
-    shadowProgram_->setUniformValue("range", QVector2D(light.range[0], light.range[1]));
-    depth.DrawDepth(*this, *shadowProgram_);
+    QOpenGLShaderProgram& program = ShadowProgram(frame);
+    program.bind();
+    program.setUniformValue("range", QVector2D(light.range[0], light.range[1]));
+    depth.DrawDepth(*this, program);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
@@ -819,10 +749,18 @@ void MeshView::DrawPicture(const MeshFrame& frame) {
   };
   // POV-Ray's direction, as long as its angle makes it: the projection's y scale is
   // twice that length, up having length 1.
-  const double direction = camera_.Matrices(shown_).projection[5] / 2;
-  program.setUniformValue("forward", vector(forward, direction / length));
-  program.setUniformValue("right", vector(camera_.PictureRight(), camera_.aspect()));
-  program.setUniformValue("up", vector(camera_.PictureUp(), 1));
+  if (camera_.orthographic()) {
+    // The rays' way, and right and up as long as the picture is wide and high.
+    const double height = camera_.OrthographicHeight();
+    program.setUniformValue("forward", vector(forward, 1 / length));
+    program.setUniformValue("right", vector(camera_.PictureRight(), camera_.aspect() * height));
+    program.setUniformValue("up", vector(camera_.PictureUp(), height));
+  } else {
+    const double direction = camera_.Matrices(shown_).projection[5] / 2;
+    program.setUniformValue("forward", vector(forward, direction / length));
+    program.setUniformValue("right", vector(camera_.PictureRight(), camera_.aspect()));
+    program.setUniformValue("up", vector(camera_.PictureUp(), 1));
+  }
   // Drawn after the surfaces, the pass leaves their depth for what lets light through;
   // before the meshes, none.
   glDepthMask(frame.surfaces ? GL_TRUE : GL_FALSE);
@@ -841,7 +779,7 @@ void MeshView::DrawMeshes(const MeshFrame& frame) {
     if (!(item.finish->filter > 0)) opaque.items.push_back(item);
   }
   if (opaque.items.empty()) return;
-  QOpenGLShaderProgram& program = frame.surfaces ? *surfaceProgram_ : *meshProgram_;
+  QOpenGLShaderProgram& program = frame.surfaces ? SurfaceProgram(frame) : MeshProgram(frame);
   const std::size_t count = opaque.Triangles();
   if (threads_ && count >= kSharedTriangles && threads_->Ready()) {
     threads_->Start(opaque);
@@ -865,7 +803,7 @@ void MeshView::DrawClear(const MeshFrame& frame) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  clear.Draw(*this, *meshProgram_, 0, clear.Triangles());
+  clear.Draw(*this, MeshProgram(frame), 0, clear.Triangles());
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }

@@ -2,7 +2,8 @@
 // MeshView: draws a run's stored triangles itself with OpenGL as the scene looks, seen
 // through a camera that POV-Ray would render the same: each mesh in its scene colour or
 // its material, under the look's lights with their shadows, before the classic sky or
-// on the studio's floor. Left drag orbits, middle or Shift+left drag pans,
+// on the studio's floor, and the scene's technical views (the section with its cut
+// faces, the explosion, the edges, the orthographic camera). Left drag orbits, middle or Shift+left drag pans,
 // the wheel zooms, a double click fits. On a software renderer, threads of their own
 // draw a large picture side by side; while it moves, an assembly too large to follow the
 // mouse in full even so is drawn coarser.
@@ -32,6 +33,8 @@ class QTimer;
 namespace tesslar::ui {
 
 class DrawingThreads;
+class EdgeOverlay;
+class SectionCaps;
 struct MeshFrame;
 
 class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
@@ -49,7 +52,9 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   // ViewCamera::OfScene); null shows the empty sky.
   void ShowTriangles(std::shared_ptr<const TriangleStore> triangles, const SceneOptions& placement);
   // Places the triangles shown anew, as a scene with these options does, and looks at
-  // them from that scene's camera; what is in the GPU's memory stays.
+  // them from that scene's camera; what is in the GPU's memory stays. Its technical
+  // views are drawn as that scene shows them; where only the section or the edges
+  // change, the camera stays.
   void SetPlacement(const SceneOptions& placement);
   const SceneOptions& placement() const { return placement_; }
   // The placement's technical views alone (tesslar/technical_views.h), cheap enough for
@@ -100,12 +105,8 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   // Waits until the copies of the triangles shown that are made in the background are
   // made: the coarse one, the one with shared corners that the full picture is drawn
   // from once there, the smooth normals, and the coarser one that casts the shadows.
-  void WaitForCopies() const {
-    if (coarse_.valid()) coarse_.wait();
-    if (shared_.valid()) shared_.wait();
-    if (normals_.valid()) normals_.wait();
-    if (shadowCopy_.valid()) shadowCopy_.wait();
-  }
+  // And the edges that the technical views measure.
+  void WaitForCopies();
   // Whether the meshes' surfaces are drawn first and each pixel is shaded once after
   // them (the default), or each mesh is shaded as it is drawn: the same picture, the
   // first much quicker for many small triangles on a software renderer, which shades a
@@ -191,6 +192,17 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   void DrawClear(const MeshFrame& frame);
   // Lays the shares that the drawing threads drew over the sky, the nearest in front.
   void LayShares();
+  // The technical views (mesh_view_technical.cpp): what the edges' measuring is asked
+  // for by the placement and the look; each item's move and cut; the cut faces of the
+  // closed meshes cut; the edges' lines.
+  void WantEdges();
+  void ApplyTechnical(MeshFrame& frame) const;
+  void DrawCaps(const MeshFrame& frame);
+  void DrawEdges(const MeshFrame& frame);
+  // The mesh, surface and shadow programs, with the section test where frame cuts.
+  QOpenGLShaderProgram& MeshProgram(const MeshFrame& frame) const;
+  QOpenGLShaderProgram& SurfaceProgram(const MeshFrame& frame) const;
+  QOpenGLShaderProgram& ShadowProgram(const MeshFrame& frame) const;
 
   std::shared_ptr<const TriangleStore> triangles_;
   SceneOptions placement_;
@@ -207,6 +219,14 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   std::unique_ptr<QOpenGLShaderProgram> meshProgram_;
   std::unique_ptr<QOpenGLShaderProgram> pictureProgram_;
   std::unique_ptr<QOpenGLShaderProgram> surfaceProgram_;
+  std::unique_ptr<QOpenGLShaderProgram> meshSectionProgram_;
+  std::unique_ptr<QOpenGLShaderProgram> surfaceSectionProgram_;
+  std::unique_ptr<QOpenGLShaderProgram> shadowSectionProgram_;
+  std::unique_ptr<SectionCaps> caps_;
+  std::unique_ptr<EdgeOverlay> edges_;
+  QTimer* edgesWait_ = nullptr;   // draws again while the edges are measured
+  std::vector<Vector3> offsets_;  // the explosion's move of each stored mesh, or none
+  float cutFinishNumber_ = 0;     // the cut faces' finish in the finishes' texture
   bool surfacePass_ = true;
   unsigned surfaceFramebuffer_ = 0;
   unsigned surfaceNormals_ = 0;  // and the finishes' numbers

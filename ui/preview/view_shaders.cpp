@@ -15,7 +15,9 @@ uniform mat4 modelView;
 uniform mat4 projection;
 out vec3 scenePosition;
 out vec3 sceneNormal;
+out vec3 meshPosition;
 void main() {
+  meshPosition = position;
   scenePosition = (model * vec4(position, 1.0)).xyz;
   sceneNormal = mat3(model) * normal;
   gl_Position = projection * (modelView * vec4(position, 1.0));
@@ -27,6 +29,8 @@ void main() {
 // the picture gets them with its gamma.
 const char* const kLookCommon = R"(
 uniform vec3 cameraPosition;
+uniform bool orthographic;
+uniform vec3 towardsCamera;
 uniform int lightCount;
 uniform vec3 lightPosition[2];
 uniform float lightIntensity[2];
@@ -51,6 +55,9 @@ uniform float floorHeight;
 uniform float floorPigment;
 uniform float floorDiffuse;
 uniform float gamma;
+
+// From a point towards the camera: along the rays of an orthographic one, all parallel.
+vec3 ToCamera(vec3 at) { return orthographic ? towardsCamera : cameraPosition - at; }
 
 float Stored(int i, vec2 at) {
   return i == 0 ? texture(shadowMap0, at).r : texture(shadowMap1, at).r;
@@ -168,9 +175,19 @@ struct Finish {
   float ior;
 };
 
+// The finishes of the meshes, a column for each (MeshView's finishes' texture).
+uniform highp sampler2D finishes;
+Finish FinishNumbered(int number) {
+  vec4 a = texelFetch(finishes, ivec2(number, 0), 0);
+  vec4 b = texelFetch(finishes, ivec2(number, 1), 0);
+  vec4 c = texelFetch(finishes, ivec2(number, 2), 0);
+  vec4 d = texelFetch(finishes, ivec2(number, 3), 0);
+  return Finish(a.rgb, a.a, b.x, b.y, b.z, b.w, c.x, c.y > 0.5, c.zw, d.x > 0.5, d.y > 0.5, d.z);
+}
+
 // The point's colour, and in alpha how much of what lies behind it hides.
 vec4 Shade(vec3 at, vec3 normal, Finish finish, vec4 places[2], vec2 slopes[2]) {
-  vec3 view = normalize(cameraPosition - at);
+  vec3 view = normalize(ToCamera(at));
   vec3 lit = finish.ambient * finish.color;
   vec3 shine = vec3(0.0);
   for (int i = 0; i < 2; ++i) {
@@ -206,8 +223,30 @@ vec4 Shade(vec3 at, vec3 normal, Finish finish, vec4 places[2], vec2 slopes[2]) 
 vec3 Facing(vec3 at, vec3 smoothNormal, bool smoothed) {
   vec3 face = cross(dFdx(at), dFdy(at));
   vec3 normal = normalize(smoothed ? smoothNormal : face);
-  return dot(normal, cameraPosition - at) < 0.0 ? -normal : normal;
+  return dot(normal, ToCamera(at)) < 0.0 ? -normal : normal;
 }
+)";
+
+// What the section takes away of a mesh: the points on the camera's side of every plane
+// given, in the mesh's own coordinates (meshPosition). Compiled with SECTION only, so
+// that the meshes of a view without a section are drawn without the test.
+const char* const kSectionTest = R"(
+#ifdef SECTION
+in vec3 meshPosition;
+uniform int sections;
+uniform vec4 removed[3];
+bool Removed(vec3 at) {
+  if (sections == 0) return false;
+  for (int i = 0; i < 3; ++i) {
+    if (i >= sections) break;
+    if (dot(removed[i].xyz, at) < removed[i].w) return false;
+  }
+  return true;
+}
+#define CUT_AWAY() if (Removed(meshPosition)) discard
+#else
+#define CUT_AWAY()
+#endif
 )";
 
 // A mesh shaded as it is drawn, in the finish of its uniforms.
@@ -229,6 +268,7 @@ uniform bool fresnel;
 uniform float ior;
 out vec4 fragColor;
 void main() {
+  CUT_AWAY();
   vec3 normal = Facing(scenePosition, sceneNormal, smoothNormals);
   vec4 places[2];
   vec2 slopes[2];
@@ -252,6 +292,7 @@ uniform bool smoothNormals;
 uniform float finishNumber;
 out vec4 fragColor;
 void main() {
+  CUT_AWAY();
   fragColor = vec4(Facing(scenePosition, sceneNormal, smoothNormals) * 0.5 + 0.5, finishNumber);
 }
 )";
@@ -263,7 +304,13 @@ in vec3 position;
 uniform mat4 modelView;
 uniform mat4 projection;
 out float along;
+#ifdef SECTION
+out vec3 meshPosition;
+#endif
 void main() {
+#ifdef SECTION
+  meshPosition = position;
+#endif
   vec4 eye = modelView * vec4(position, 1.0);
   along = -eye.z;
   gl_Position = projection * eye;
@@ -274,6 +321,7 @@ in float along;
 uniform vec2 range;
 out vec4 fragColor;
 void main() {
+  CUT_AWAY();
   gl_FragDepth = clamp((along - range.x) / (range.y - range.x), 0.0, 1.0);
   fragColor = vec4(1.0);
 }
@@ -299,29 +347,24 @@ uniform vec3 up;
 uniform bool surfaces;
 uniform highp sampler2D surfaceNormals;
 uniform highp sampler2D surfaceDepth;
-uniform highp sampler2D finishes;
 uniform mat4 pictureToScene;
 out vec4 fragColor;
-
-Finish FinishNumbered(int number) {
-  vec4 a = texelFetch(finishes, ivec2(number, 0), 0);
-  vec4 b = texelFetch(finishes, ivec2(number, 1), 0);
-  vec4 c = texelFetch(finishes, ivec2(number, 2), 0);
-  vec4 d = texelFetch(finishes, ivec2(number, 3), 0);
-  return Finish(a.rgb, a.a, b.x, b.y, b.z, b.w, c.x, c.y > 0.5, c.zw, d.x > 0.5, d.y > 0.5, d.z);
-}
 
 void main() {
   ivec2 pixel = ivec2(gl_FragCoord.xy);
   float depth = surfaces ? texelFetch(surfaceDepth, pixel, 0).r : 1.0;
   vec4 surface = surfaces ? texelFetch(surfaceNormals, pixel, 0) : vec4(0.0);
-  vec3 ray = normalize(forward + 0.5 * picture.x * right + 0.5 * picture.y * up);
+  // An orthographic camera's rays run along forward, from the picture's point across
+  // right and up, its spans.
+  vec3 ray = orthographic ? normalize(forward)
+                          : normalize(forward + 0.5 * picture.x * right + 0.5 * picture.y * up);
+  vec3 origin =
+      orthographic ? cameraPosition + 0.5 * picture.x * right + 0.5 * picture.y * up : cameraPosition;
   bool onSurface = depth < 1.0;
   bool onFloor = !onSurface && studio && floorSeen && ray.y < 0.0;
   vec4 inScene = pictureToScene * vec4(picture, 2.0 * depth - 1.0, 1.0);
   vec3 at = onSurface ? inScene.xyz / inScene.w
-                      : cameraPosition +
-                            ray * ((floorHeight - cameraPosition.y) / min(ray.y, -1e-9));
+                      : origin + ray * ((floorHeight - origin.y) / min(ray.y, -1e-9));
   vec3 normal = onSurface ? normalize(surface.xyz * 2.0 - 1.0) : vec3(0.0, 1.0, 0.0);
   vec4 places[2];
   vec2 slopes[2];
@@ -335,7 +378,7 @@ void main() {
   if (onSurface) {
     color = Shade(at, normal, FinishNumbered(int(surface.a * 255.0 + 0.5)), places, slopes).rgb;
   } else {
-    color = onFloor ? Floor(at, reached) : Surroundings(cameraPosition, ray, false);
+    color = onFloor ? Floor(at, reached) : Surroundings(origin, ray, false);
   }
   fragColor = Picture(color, 1.0);
   gl_FragDepth = onSurface ? depth : 0.999999;
@@ -380,19 +423,23 @@ QByteArray ShareFragment(int shares) {
 
 namespace {
 
-QByteArray Versioned(const char* source, bool es) {
-  return QByteArray(es ? "#version 300 es\nprecision highp float;\n" : "#version 130\n") + source;
+QByteArray Versioned(const QByteArray& source, bool es, bool section) {
+  return QByteArray(es ? "#version 300 es\nprecision highp float;\n" : "#version 130\n") +
+         (section ? "#define SECTION\n" : "") + source;
 }
 
 }  // namespace
 
 std::unique_ptr<QOpenGLShaderProgram> BuildProgram(const char* vertex, const char* fragment,
-                                                   const char* attribute, bool es, bool look) {
+                                                   const char* attribute, bool es, bool look,
+                                                   bool section) {
   auto program = std::make_unique<QOpenGLShaderProgram>();
-  program->addShaderFromSourceCode(QOpenGLShader::Vertex, Versioned(vertex, es));
+  program->addShaderFromSourceCode(QOpenGLShader::Vertex, Versioned(vertex, es, section));
   program->addShaderFromSourceCode(
       QOpenGLShader::Fragment,
-      Versioned(look ? (QByteArray(kLookCommon) + kShading + fragment).constData() : fragment, es));
+      Versioned(look ? QByteArray(kLookCommon) + kShading + kSectionTest + fragment
+                     : QByteArray(kSectionTest) + fragment,
+                es, section));
   program->bindAttributeLocation(attribute, 0);
   program->bindAttributeLocation("normal", 1);
   if (!program->link()) qWarning("MeshView: %s", qPrintable(program->log()));

@@ -42,7 +42,10 @@ class ViewCamera {
   // The camera of a run's scene for the placed assembly: FitCamera's location, look_at
   // and angle in a right-handed picture, as the fitted scene writes them, or the fixed
   // camera when placed is empty; from the side given, as a scene with that view has it.
-  static ViewCamera OfScene(const Extents& placed, const ViewAngles& view = kThreeQuarterView);
+  // Orthographic, the orthographic fit's location and look_at, with the angle whose
+  // perspective sees at look_at what that camera frames.
+  static ViewCamera OfScene(const Extents& placed, const ViewAngles& view = kThreeQuarterView,
+                            bool orthographic = false);
 
   Vector3 location() const { return location_; }
   Vector3 lookAt() const { return lookAt_; }
@@ -67,6 +70,12 @@ class ViewCamera {
   void SetAspect(double aspect) { aspect_ = aspect; }
   void SetRightHanded(bool rightHanded) { rightHanded_ = rightHanded; }
   void SetAngle(double degrees) { angle_ = degrees; }
+  // Whether the picture has no perspective, as POV-Ray's orthographic camera that a
+  // scene with --ortho writes for this camera: it shows OrthographicHeight() at any depth.
+  bool orthographic() const { return orthographic_; }
+  void SetOrthographic(bool orthographic) { orthographic_ = orthographic; }
+  // The height an orthographic picture shows: what the perspective shows at look_at.
+  double OrthographicHeight() const;
 
   // The view and the projection; near and far enclose the placed assembly (or any
   // extents the view is to show) as closely as its bounding sphere allows.
@@ -85,7 +94,8 @@ class ViewCamera {
   // Comes factor times nearer to look_at (farther below 1).
   void Zoom(double factor);
   // Looks at the middle of placed from where the camera stands now, as near as shows
-  // it whole within kFill of the picture; nothing changes for empty extents.
+  // it whole within kFill of the picture (orthographic: as the orthographic fit frames
+  // it, the camera well outside it); nothing changes for empty extents.
   void Fit(const Extents& placed);
   // Looks at placed from the side named, fitted.
   void Show(StandardView view, const Extents& placed);
@@ -102,6 +112,7 @@ class ViewCamera {
   double aspect_ = 1.33;
   bool rightHanded_ = false;
   double angle_ = 0;
+  bool orthographic_ = false;
 };
 
 }  // namespace tesslar

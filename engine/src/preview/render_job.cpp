@@ -11,8 +11,8 @@
 #include "tesslar/mod_std.h"
 #include "tesslar/native_path.h"
 #include "tesslar/picture_includes.h"
+#include "tesslar/technical_facts.h"
 #include "write/camera_fit.h"
-#include "write/explosion.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,9 @@
 #include <numbers>
 
 #include "base/vector_math.h"
+#include "tesslar/technical_facts.h"
 #include "write/camera_fit.h"
+#include "write/orthographic_camera.h"
 
 namespace tesslar {
 
@@ -78,11 +80,16 @@ Matrix4 PlacementMatrix(const SceneOptions& placement) {
 Extents ShownExtents(const TriangleStore& triangles, const SceneOptions& placement) {
   Extents raw;
   Extents loose;
-  for (const StoredMesh& mesh : triangles.meshes) {
+  const std::vector<Vector3> offsets = ExplosionOffsets(triangles, placement.technical.explosion);
+  for (std::size_t m = 0; m < triangles.meshes.size(); ++m) {
+    const StoredMesh& mesh = triangles.meshes[m];
     Extents& extents = mesh.loose ? loose : raw;
     const std::vector<float>& corners = mesh.corners;
+    const Vector3 offset = offsets.empty() ? Vector3{0, 0, 0} : offsets[m];
     for (std::size_t i = 0; i < corners.size(); i += 3) {
-      for (std::size_t axis = 0; axis < 3; ++axis) extents.Add(axis, corners[i + axis]);
+      for (std::size_t axis = 0; axis < 3; ++axis) {
+        extents.Add(axis, offsets.empty() ? corners[i + axis] : corners[i + axis] + offset[axis]);
+      }
     }
   }
   Extents shown = raw.Empty() ? raw : PlacedExtents(raw, placement);
@@ -92,9 +99,17 @@ Extents ShownExtents(const TriangleStore& triangles, const SceneOptions& placeme
 
 ViewCamera::ViewCamera() : location_(kFixedCamera), lookAt_(kFixedLookAt) {}
 
-ViewCamera ViewCamera::OfScene(const Extents& placed, const ViewAngles& view) {
+ViewCamera ViewCamera::OfScene(const Extents& placed, const ViewAngles& view, bool orthographic) {
   ViewCamera camera;
+  camera.SetOrthographic(orthographic);
   if (!CanFit(placed)) return camera;
+  if (orthographic) {
+    const OrthographicFit fit = FitOrthographic(placed, view);
+    camera.Place(fit.location, fit.lookAt);
+    camera.SetRightHanded(true);
+    camera.SetAngle(AngleOfOrthographicHeight(Length(Minus(fit.location, fit.lookAt)), fit.height));
+    return camera;
+  }
   const CameraFit fit = FitCamera(placed, view);
   camera.Place(fit.location, fit.lookAt);
   camera.SetRightHanded(true);
@@ -119,6 +134,10 @@ ViewAngles ViewCamera::Side() const {
                                : std::atan2(back[0], back[2]) * kDegrees;
   const double elevation = std::asin(std::clamp(back[1], -1.0, 1.0)) * kDegrees;
   return {azimuth, std::clamp(elevation, -kSteepestElevation, kSteepestElevation)};
+}
+
+double ViewCamera::OrthographicHeight() const {
+  return tesslar::OrthographicHeight(location_, lookAt_, angle_);
 }
 
 double ViewCamera::DirectionLength() const {
@@ -178,6 +197,19 @@ ViewMatrices ViewCamera::Matrices(const Extents& shown) const {
     nearest *= 0.99;
   }
   Matrix4& projection = matrices.projection;
+  if (orthographic_) {
+    // Right and up span the height and the aspect's width at every depth; nothing
+    // behind the camera's plane is seen, as no ray of POV-Ray's starts behind it.
+    const double height = OrthographicHeight();
+    const double near = std::max(nearest, 0.0);
+    const double far = std::max(farthest, near + 1e-9 * std::max(farthest, 1.0));
+    projection[0] = 2 / (height * aspect_);
+    projection[5] = 2 / height;
+    projection[10] = -2 / (far - near);
+    projection[14] = -(far + near) / (far - near);
+    projection[15] = 1;
+    return matrices;
+  }
   const double direction = DirectionLength();
   projection[0] = 2 * direction / aspect_;
   projection[5] = 2 * direction;
@@ -215,7 +247,8 @@ void ViewCamera::Orbit(double right, double up) {
 void ViewCamera::Pan(double right, double up) {
   // The picture is as high at look_at as look_at is far from the camera over the
   // direction's length (up has length 1).
-  const double height = Length(Minus(lookAt_, location_)) / DirectionLength();
+  const double height =
+      orthographic_ ? OrthographicHeight() : Length(Minus(lookAt_, location_)) / DirectionLength();
   const Vector3 shift =
       Plus(Scaled(PictureRight(), right * height), Scaled(PictureUp(), up * height));
   location_ = Plus(location_, shift);
@@ -247,6 +280,12 @@ void ViewCamera::Fit(const Extents& placed) {
   }
   if (!(distance > 0.0)) distance = 1.0;
   const Vector3 sky = sky_;
+  if (orthographic_) {
+    const OrthographicFrame frame = FrameOrthographic(placed, right, up, back);
+    const double height = frame.height > 0 ? frame.height : 1;
+    distance = OrthographicDistance(frame, distance);
+    angle_ = AngleOfOrthographicHeight(distance, height);
+  }
   Place(Plus(center, Scaled(back, distance)), center, sky);
 }
 

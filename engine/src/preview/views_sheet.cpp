@@ -6,8 +6,8 @@
 
 #include "preview/sheet_font.h"
 #include "preview/sheet_layout.h"
+#include "tesslar/technical_facts.h"
 #include "write/camera_fit.h"
-#include "write/explosion.h"
 #include "write/pov_text.h"
 
 namespace tesslar {

@@ -17,21 +17,25 @@ bool Faces(const MeshEdges& edges, std::uint32_t face, const Viewpoint& viewpoin
   return Dot(normal, Minus(viewpoint.at, edges.corners[edges.faces[face][0]])) > 0;
 }
 
+// The normal of the second face along edge, turned round where the two faces run along
+// it the same way: they disagree about their outside then.
+Vector3 AgreeingSecond(const MeshEdges& edges, const MeshEdge& edge) {
+  const Vector3& second = edges.normals[edge.faces[1]];
+  return edge.opposite ? second : Vector3{-second[0], -second[1], -second[2]};
+}
+
+double LeastCosine(double degrees) { return std::cos(degrees * std::numbers::pi / 180); }
+
 }  // namespace
 
 std::vector<EdgeLine> DrawnEdges(const MeshEdges& edges, double degrees,
                                  const std::optional<Viewpoint>& viewpoint) {
-  const double leastCosine = std::cos(degrees * std::numbers::pi / 180);
+  const double leastCosine = LeastCosine(degrees);
   std::vector<EdgeLine> lines;
   for (const MeshEdge& edge : edges.edges) {
     bool drawn = edge.faceCount != 2;
     if (!drawn) {
-      // Faces that run along the edge the same way disagree about their outside: one
-      // normal is turned round before they are compared.
-      const Vector3& first = edges.normals[edge.faces[0]];
-      Vector3 second = edges.normals[edge.faces[1]];
-      if (!edge.opposite) second = {-second[0], -second[1], -second[2]};
-      drawn = Dot(first, second) < leastCosine;
+      drawn = Dot(edges.normals[edge.faces[0]], AgreeingSecond(edges, edge)) < leastCosine;
       if (!drawn && viewpoint) {
         drawn = Faces(edges, edge.faces[0], *viewpoint) !=
                 (Faces(edges, edge.faces[1], *viewpoint) == edge.opposite);
@@ -40,6 +44,19 @@ std::vector<EdgeLine> DrawnEdges(const MeshEdges& edges, double degrees,
     if (drawn) lines.push_back({edges.corners[edge.from], edges.corners[edge.to]});
   }
   return lines;
+}
+
+std::vector<FoldEdge> FoldEdges(const MeshEdges& edges, double degrees) {
+  const double leastCosine = LeastCosine(degrees);
+  std::vector<FoldEdge> folds;
+  for (const MeshEdge& edge : edges.edges) {
+    if (edge.faceCount != 2) continue;
+    const Vector3& first = edges.normals[edge.faces[0]];
+    const Vector3 second = AgreeingSecond(edges, edge);
+    if (Dot(first, second) < leastCosine) continue;
+    folds.push_back({edges.corners[edge.from], edges.corners[edge.to], {first, second}});
+  }
+  return folds;
 }
 
 std::vector<std::string> EdgeDeclarations(double shown, bool upright, double within) {

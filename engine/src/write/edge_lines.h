@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "tesslar/extents.h"
+#include "tesslar/technical_facts.h"
 #include "write/mesh_edges.h"
 
 namespace tesslar {
 
-// What the picture's lines are this many pixels wide, about.
-inline constexpr double kEdgePixels = 1.5;
 // The radius of the lines, declared in the scene from the picture's width.
 inline constexpr std::string_view kEdgeRadiusName = "Tesslar_Edge_Radius";
 inline constexpr std::string_view kEdgeTextureName = "Tesslar_Kante";
@@ -26,15 +25,14 @@ struct Viewpoint {
   bool direction = false;
 };
 
-struct EdgeLine {
-  Vector3 from;
-  Vector3 to;
-};
-
 // The edges of the mesh to draw: creases beyond degrees, boundaries, edges of more
 // than two faces and, seen from viewpoint when given, the silhouette.
 std::vector<EdgeLine> DrawnEdges(const MeshEdges& edges, double degrees,
                                  const std::optional<Viewpoint>& viewpoint);
+
+// The edges of two faces that DrawnEdges leaves out without a viewpoint: the silhouette
+// is drawn from them, wherever it is seen from.
+std::vector<FoldEdge> FoldEdges(const MeshEdges& edges, double degrees);
 
 // The declarations of the lines' radius and texture: the radius spans kEdgePixels of
 // the picture, given what it shows at look_at across its width (or, upright, its

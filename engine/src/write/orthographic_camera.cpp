@@ -23,11 +23,8 @@ Vector3 Along(const Vector3& from, const Vector3& direction, double distance) {
 
 }  // namespace
 
-OrthographicFit FitOrthographic(const Extents& placed, const ViewAngles& view) {
-  const Vector3 back = ViewDirection(view);
-  const Vector3 forward = {-back[0], -back[1], -back[2]};
-  const Vector3 right = Unit(Cross({0.0, 1.0, 0.0}, forward));
-  const Vector3 up = Cross(forward, right);
+OrthographicFrame FrameOrthographic(const Extents& placed, const Vector3& right, const Vector3& up,
+                                    const Vector3& back) {
   // The box's half sides, halved first so that they stay finite, and how far the box
   // reaches across, up and in depth from its centre.
   double across = 0, high = 0, deep = 0;
@@ -37,14 +34,32 @@ OrthographicFit FitOrthographic(const Extents& placed, const ViewAngles& view) {
     high += half * std::fabs(up[axis]);
     deep += half * std::fabs(back[axis]);
   }
+  return {std::max(2 * high, 2 * across / kWidthPerHeight) / kFill, deep};
+}
+
+double OrthographicDistance(const OrthographicFrame& frame, double distance) {
+  return std::max(distance, 2 * frame.deep + frame.height);
+}
+
+double AngleOfOrthographicHeight(double distance, double height) {
+  if (!(distance > 0) || !(height > 0)) return 0;
+  return 2 * std::atan(height * kWidthPerHeight / (2 * distance)) / kRadiansPerDegree;
+}
+
+OrthographicFit FitOrthographic(const Extents& placed, const ViewAngles& view) {
+  const Vector3 back = ViewDirection(view);
+  const Vector3 forward = {-back[0], -back[1], -back[2]};
+  const Vector3 right = Unit(Cross({0.0, 1.0, 0.0}, forward));
+  const Vector3 up = Cross(forward, right);
+  const OrthographicFrame frame = FrameOrthographic(placed, right, up, back);
   OrthographicFit fit;
   fit.lookAt = placed.Center();
-  fit.height = std::max(2 * high, 2 * across / kWidthPerHeight) / kFill;
+  fit.height = frame.height;
   // The perspective fit's camera and light, the camera moved onto the line through the
   // centre: the light keeps its side, and the camera stands well outside the box.
   const CameraFit perspective = FitCamera(placed, view);
   const double distance =
-      std::max(Length(Minus(perspective.location, perspective.lookAt)), 2 * deep + fit.height);
+      OrthographicDistance(frame, Length(Minus(perspective.location, perspective.lookAt)));
   fit.location = Along(fit.lookAt, back, distance);
   fit.light = perspective.light;
   if (fit.height <= 0) fit.height = 1;  // a single point: any frame shows it

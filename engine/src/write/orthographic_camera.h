@@ -21,6 +21,24 @@ struct OrthographicFit {
   double height = 0;
 };
 
+// How the box of placed fills an orthographic picture whose axes point along right and
+// up, seen from back (unit vectors): the height that holds it within the margin, and
+// how far the box reaches from its centre in depth.
+struct OrthographicFrame {
+  double height = 0;
+  double deep = 0;
+};
+OrthographicFrame FrameOrthographic(const Extents& placed, const Vector3& right, const Vector3& up,
+                                    const Vector3& back);
+
+// Where an orthographic camera stands from look_at, at least: at distance, which
+// another fit asks, and well outside the box.
+double OrthographicDistance(const OrthographicFrame& frame, double distance);
+
+// The horizontal angle of a perspective camera at distance from look_at that sees there
+// what an orthographic one of height sees: OrthographicHeight's inverse.
+double AngleOfOrthographicHeight(double distance, double height);
+
 // The box of placed (CanFit holds) seen from the side view, centred and filling the
 // picture as the perspective fit does: within the margin on the tighter of its axes.
 OrthographicFit FitOrthographic(const Extents& placed, const ViewAngles& view);

@@ -219,6 +219,8 @@ SurfaceFinish FinishOf(Material material) {
   return kDefaultFinish;
 }
 
+SurfaceFinish FinishOfText(std::string_view body) { return FinishReader(body).Read(); }
+
 std::optional<Material> MaterialOf(const SceneOptions& options, const SceneMesh& mesh) {
   const auto named =
       std::find_if(options.solidMaterials.rbegin(), options.solidMaterials.rend(),

@@ -42,6 +42,9 @@ void WriteMaterialsUse(TextWriter& out, const Extents& raw);
 // for kunststoff the macro with the pigment's colour, "Tesslar_Kunststoff(color Red)".
 std::string MaterialText(Material material, std::string_view pigment);
 
+// The finish of a texture or material's text, read as POV-Ray reads it.
+SurfaceFinish FinishOfText(std::string_view body);
+
 // The faces of a binary file with colours of their own (--mesh2 --colors) keep them,
 // whatever the material of their mesh: their textures, declared with the mesh, take
 // kunststoff's finish when the default finish is set so before the include line.

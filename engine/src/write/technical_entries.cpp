@@ -4,9 +4,9 @@
 #include <numbers>
 
 #include "base/vector_math.h"
+#include "tesslar/technical_facts.h"
 #include "write/camera_fit.h"
 #include "write/edge_lines.h"
-#include "write/explosion.h"
 #include "write/mesh_edges.h"
 #include "write/pov_text.h"
 #include "write/section_planes.h"
@@ -31,6 +31,12 @@ Vector3 Unplaced(const Vector3& placed, const SceneOptions& options) {
 
 }  // namespace
 
+std::optional<double> DrawnEdgeDegrees(const SceneOptions& options) {
+  if (options.technical.edgeDegrees) return options.technical.edgeDegrees;
+  if (options.look == SceneLook::Drawing) return kDefaultEdgeDegrees;
+  return std::nullopt;
+}
+
 void MarkClosedMeshes(SceneRecord& record) {
   if (!record.triangles) return;
   std::unordered_map<std::string_view, const StoredMesh*> stored;
@@ -47,8 +53,7 @@ TechnicalEntries::TechnicalEntries(const SceneRecord& record, const SceneOptions
     : record_(record), options_(options) {
   offsets_ = ExplosionOffsets(record, options.technical.explosion);
   framed_ = options.technical.frame ? *options.technical.frame : ExplodedExtents(record, offsets_);
-  edgeDegrees_ = options.technical.edgeDegrees;
-  if (!edgeDegrees_ && options.look == SceneLook::Drawing) edgeDegrees_ = kDefaultEdgeDegrees;
+  edgeDegrees_ = DrawnEdgeDegrees(options);
   if (edgeDegrees_ && record.triangles) {
     for (const StoredMesh& mesh : record.triangles->meshes) {
       if (!mesh.loose) stored_.emplace(mesh.identifier, &mesh);
