@@ -28,6 +28,7 @@
 #include "find_control.h"
 #include "frm_vorschau.h"
 #include "mesh_view.h"
+#include "pov_render.h"
 #include "silhouette.h"
 #include "tesslar/conversion_run.h"
 #include "tesslar/option_values.h"
@@ -37,6 +38,7 @@ namespace {
 using tesslar::view_testing::Compare;
 using tesslar::view_testing::InMask;
 using tesslar::view_testing::Overlap;
+using tesslar::view_testing::Render;
 using tesslar::view_testing::Silhouette;
 
 using tesslar::ViewCamera;
@@ -77,19 +79,6 @@ bool SameAsPovRay(const QImage& seen, const QImage& rendered) {
   // The assembly must be seen, not fill all.
   return overlap.share > 0.03 && overlap.share < 0.9 && overlap.iou >= 0.9 && mirrored < 0.8 &&
          sky <= 4;
-}
-
-// POV-Ray's picture of the scene at path (its includes beside it), as large as size.
-QImage Render(const QString& povray, const std::string& path, QSize size) {
-  const QFileInfo scene(QString::fromStdString(path));
-  QProcess render;
-  render.setWorkingDirectory(scene.absolutePath());
-  render.start(povray,
-               {QStringLiteral("+W%1").arg(size.width()), QStringLiteral("+H%1").arg(size.height()),
-                QStringLiteral("-D"), QStringLiteral("-V"), QStringLiteral("-GA"),
-                QStringLiteral("+FN"), QStringLiteral("+Orendered.png"), "+I" + scene.fileName()});
-  if (!render.waitForFinished(120000) || render.exitCode() != 0) return {};
-  return QImage(scene.absolutePath() + QStringLiteral("/rendered.png"));
 }
 
 struct SceneAt : tesslar::testing::RecordingObserver {
