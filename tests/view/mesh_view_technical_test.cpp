@@ -86,8 +86,8 @@ Pictures Draw(const std::string& stl, tesslar::SceneOptions scene, const QString
   }
   view.ShowTriangles(outcome.triangles, scene);
   if (side) {
-    view.SetCamera(tesslar::ViewCamera::OfScene(view.shownExtents(), *side,
-                                                scene.technical.orthographic));
+    view.SetCamera(
+        tesslar::ViewCamera::OfScene(view.shownExtents(), *side, scene.technical.orthographic));
   }
   view.WaitForCopies();
   Pictures pictures{view.grabFramebuffer(), Render(povray, dir / "scene.pov", kSize)};
@@ -199,11 +199,11 @@ int Shapes(const QImage& mask) {
   return shapes;
 }
 
-#define DRAW_OR_SKIP(pictures)                                                              \
-  do {                                                                                       \
-    if ((pictures).seen.isNull())                                                            \
-      QSKIP("the test needs POV-Ray and a display with OpenGL (xvfb-run)");                 \
-    QCOMPARE((pictures).rendered.size(), (pictures).seen.size());                           \
+#define DRAW_OR_SKIP(pictures)                                              \
+  do {                                                                      \
+    if ((pictures).seen.isNull())                                           \
+      QSKIP("the test needs POV-Ray and a display with OpenGL (xvfb-run)"); \
+    QCOMPARE((pictures).rendered.size(), (pictures).seen.size());           \
   } while (false)
 
 }  // namespace
@@ -236,7 +236,8 @@ void MeshViewTechnical::SectionCutsAsPovRay() {
   for (int axis = 0; axis < planes; ++axis) {
     scene.technical.sections.push_back({static_cast<std::size_t>(axis), 5.0 + axis});
   }
-  const std::string stl = closed ? BoxStl({0, 0, 0}, {10, 12, 14}) : OpenBoxStl({0, 0, 0}, {10, 12, 14});
+  const std::string stl =
+      closed ? BoxStl({0, 0, 0}, {10, 12, 14}) : OpenBoxStl({0, 0, 0}, {10, 12, 14});
   const Pictures pictures =
       Draw(stl, scene, QString("section_%1_%2").arg(closed ? "closed" : "open").arg(planes));
   DRAW_OR_SKIP(pictures);

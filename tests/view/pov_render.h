@@ -17,11 +17,10 @@ inline QImage Render(const QString& povray, const std::string& path, QSize size)
   const QFileInfo scene(QString::fromStdString(path));
   QProcess render;
   render.setWorkingDirectory(scene.absolutePath());
-  render.start(povray,
-               {QStringLiteral("+W%1").arg(size.width()), QStringLiteral("+H%1").arg(size.height()),
-                QStringLiteral("-D"), QStringLiteral("-V"), QStringLiteral("-GA"),
-                QStringLiteral("+FN"), "+O" + scene.completeBaseName() + ".png",
-                "+I" + scene.fileName()});
+  render.start(povray, {QStringLiteral("+W%1").arg(size.width()),
+                        QStringLiteral("+H%1").arg(size.height()), QStringLiteral("-D"),
+                        QStringLiteral("-V"), QStringLiteral("-GA"), QStringLiteral("+FN"),
+                        "+O" + scene.completeBaseName() + ".png", "+I" + scene.fileName()});
   if (!render.waitForFinished(120000) || render.exitCode() != 0) return {};
   return QImage(scene.absolutePath() + "/" + scene.completeBaseName() + ".png");
 }

@@ -131,8 +131,8 @@ bool DrawingThreads::Resize(QOpenGLExtraFunctions& gl, Thread& worker, int width
   return gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
-void DrawingThreads::DrawShare(QOpenGLExtraFunctions& gl, const Programs& programs,
-                               Thread& worker, const MeshFrame& frame, int index) const {
+void DrawingThreads::DrawShare(QOpenGLExtraFunctions& gl, const Programs& programs, Thread& worker,
+                               const MeshFrame& frame, int index) const {
   if (worker.width != frame.width || worker.height != frame.height) {
     Resize(gl, worker, frame.width, frame.height);
   }
@@ -142,8 +142,7 @@ void DrawingThreads::DrawShare(QOpenGLExtraFunctions& gl, const Programs& progra
   gl.glDisable(GL_CULL_FACE);
   gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   frame.Draw(gl, *programs[frame.section ? 1 : 0][frame.surfaces ? 1 : 0],
-             ShareBegins(frame, index + 1),
-             ShareBegins(frame, index + 2));
+             ShareBegins(frame, index + 1), ShareBegins(frame, index + 2));
   // The view samples the textures in its own context: they must be complete first.
   gl.glFinish();
 }

@@ -225,17 +225,16 @@ void EdgeOverlay::Draw(QOpenGLExtraFunctions& gl, const MeshFrame& frame, const 
   QOpenGLShaderProgram& program = *program_;
   program.bind();
   gl.glUniformMatrix4fv(program.uniformLocation("projection"), 1, GL_FALSE, frame.projection);
-  program.setUniformValue("viewport", QVector2D(static_cast<float>(frame.width),
-                                                static_cast<float>(frame.height)));
+  program.setUniformValue(
+      "viewport", QVector2D(static_cast<float>(frame.width), static_cast<float>(frame.height)));
   // What the picture shows across its height at look_at, and the radius that makes the
   // lines kEdgePixels wide there.
-  const double distance =
-      std::sqrt(Dot(Between(camera.location(), camera.lookAt()),
-                    Between(camera.location(), camera.lookAt())));
+  const double distance = std::sqrt(Dot(Between(camera.location(), camera.lookAt()),
+                                        Between(camera.location(), camera.lookAt())));
   const double height = camera.orthographic() ? 2 / static_cast<double>(frame.projection[5])
                                               : 2 * distance / frame.projection[5];
-  program.setUniformValue("radius", static_cast<float>(kEdgePixels / 2 * height /
-                                                       std::max(frame.height, 1)));
+  program.setUniformValue("radius",
+                          static_cast<float>(kEdgePixels / 2 * height / std::max(frame.height, 1)));
   program.setUniformValue("orthographic", camera.orthographic());
   const int position = 0;
   const int other = program.attributeLocation("other");
@@ -252,13 +251,12 @@ void EdgeOverlay::Draw(QOpenGLExtraFunctions& gl, const MeshFrame& frame, const 
     gl.glUniformMatrix4fv(program.uniformLocation("modelView"), 1, GL_FALSE, modelView);
     SetSection(gl, program, item);
     // The camera as the mesh sees it, before its placement and move.
-    const Matrix4 toMesh = Inverse(
-        Times(item.loose ? Translation({0, 0, 0}) : placement,
-              Translation({item.offset[0], item.offset[1], item.offset[2]})));
+    const Matrix4 toMesh =
+        Inverse(Times(item.loose ? Translation({0, 0, 0}) : placement,
+                      Translation({item.offset[0], item.offset[1], item.offset[2]})));
     const Vector3 from = camera.location();
-    const Vector4 eye = camera.orthographic()
-                            ? Apply(toMesh, {back[0], back[1], back[2], 0})
-                            : Apply(toMesh, {from[0], from[1], from[2], 1});
+    const Vector4 eye = camera.orthographic() ? Apply(toMesh, {back[0], back[1], back[2], 0})
+                                              : Apply(toMesh, {from[0], from[1], from[2], 1});
     program.setUniformValue("eye", QVector3D(static_cast<float>(eye[0]), static_cast<float>(eye[1]),
                                              static_cast<float>(eye[2])));
     const auto draw = [&](unsigned buffer, int corners, int floats, bool folds) {

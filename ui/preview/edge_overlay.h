@@ -76,8 +76,8 @@ class EdgeOverlay {
   std::future<std::vector<std::shared_ptr<const SolidEdges>>> measuring_;
   std::vector<std::shared_ptr<const SolidEdges>> solids_;
   std::vector<bool> closed_;
-  std::optional<double> degrees_;      // wanted
-  std::optional<double> linesMade_;    // of the lines being made or uploaded
+  std::optional<double> degrees_;    // wanted
+  std::optional<double> linesMade_;  // of the lines being made or uploaded
   std::future<std::vector<Lines>> lining_;
   std::optional<std::vector<Lines>> made_;  // made, not yet uploaded
   std::optional<double> madeOf_;            // their angle

@@ -3,8 +3,8 @@
 // through a camera that POV-Ray would render the same: each mesh in its scene colour or
 // its material, under the look's lights with their shadows, before the classic sky or
 // on the studio's floor, and the scene's technical views (the section with its cut
-// faces, the explosion, the edges, the orthographic camera). Left drag orbits, middle or Shift+left drag pans,
-// the wheel zooms, a double click fits. On a software renderer, threads of their own
+// faces, the explosion, the edges, the orthographic camera). Left drag orbits, middle or Shift+left
+// drag pans, the wheel zooms, a double click fits. On a software renderer, threads of their own
 // draw a large picture side by side; while it moves, an assembly too large to follow the
 // mouse in full even so is drawn coarser.
 
@@ -138,6 +138,9 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
+  // The shadow maps' side in texels.
+  static constexpr int kShadowMapSide = 1024;
+
   // One mesh in the GPU's memory, and its coarse copy once there is one.
   struct MeshBuffer {
     unsigned buffer = 0;   // the corners, or the shared positions once indices are there

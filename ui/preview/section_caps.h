@@ -36,8 +36,7 @@ class SectionCaps {
   // that covers the picture.
   void Draw(QOpenGLExtraFunctions& gl, const MeshFrame& frame,
             const std::vector<MeshFrame::Item>& items, QOpenGLShaderProgram& meshes,
-            const Matrix4& clip, const Matrix4& placement, float cutFinish,
-            unsigned picture) const;
+            const Matrix4& clip, const Matrix4& placement, float cutFinish, unsigned picture) const;
 
  private:
   std::unique_ptr<QOpenGLShaderProgram> program_;

@@ -7,7 +7,8 @@
 
 namespace tesslar {
 
-SolidEdges::SolidEdges(const StoredMesh& mesh) : edges_(std::make_unique<MeshEdges>(EdgesOf(mesh))) {}
+SolidEdges::SolidEdges(const StoredMesh& mesh)
+    : edges_(std::make_unique<MeshEdges>(EdgesOf(mesh))) {}
 
 SolidEdges::~SolidEdges() = default;
 
@@ -17,6 +18,8 @@ std::vector<EdgeLine> SolidEdges::Drawn(double degrees) const {
   return DrawnEdges(*edges_, degrees, std::nullopt);
 }
 
-std::vector<FoldEdge> SolidEdges::Folds(double degrees) const { return FoldEdges(*edges_, degrees); }
+std::vector<FoldEdge> SolidEdges::Folds(double degrees) const {
+  return FoldEdges(*edges_, degrees);
+}
 
 }  // namespace tesslar
