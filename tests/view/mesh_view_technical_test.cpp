@@ -12,7 +12,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,36 @@ std::string OpenBoxStl(std::array<double, 3> lo, std::array<double, 3> hi) {
     stl.erase(begin, end - begin);
   }
   return stl;
+}
+
+// An upright cylinder of many facets, closed by its two ends: its sides meet at far
+// less than the crease angle, so that its outline from the side is silhouette alone.
+std::string CylinderStl(double radius, double height, int sides) {
+  std::string stl = "solid cylinder\r\n";
+  const auto facet = [&](std::array<double, 3> a, std::array<double, 3> b,
+                         std::array<double, 3> c) {
+    stl += "  facet normal 0 0 0\r\n    outer loop\r\n";
+    for (const auto& p : {a, b, c}) {
+      char line[96];
+      std::snprintf(line, sizeof line, "      vertex %.9g %.9g %.9g\r\n", p[0], p[1], p[2]);
+      stl += line;
+    }
+    stl += "    endloop\r\n  endfacet\r\n";
+  };
+  const double turn = 2 * 3.14159265358979323846 / sides;
+  for (int i = 0; i < sides; ++i) {
+    const std::array<double, 3> a = {radius * std::cos(i * turn), 0, radius * std::sin(i * turn)};
+    const int next = (i + 1) % sides;  // the same corner again, to the last bit
+    const std::array<double, 3> b = {radius * std::cos(next * turn), 0,
+                                     radius * std::sin(next * turn)};
+    const std::array<double, 3> ah = {a[0], height, a[2]};
+    const std::array<double, 3> bh = {b[0], height, b[2]};
+    facet(a, bh, b);
+    facet(a, ah, bh);
+    facet({0, 0, 0}, a, b);
+    facet({0, height, 0}, bh, ah);
+  }
+  return stl + "endsolid\r\n";
 }
 
 // The view's picture of the run converted from stl with the scene's options, and
@@ -215,31 +247,44 @@ class MeshViewTechnical : public QObject {
   void SectionCutsAsPovRay_data();
   void SectionCutsAsPovRay();
   void ExplosionFramesTheMovedSolids();
-  void EdgesAreDarkAlongTheCubesEdgesOnly();
+  void EdgesAreDarkWherePovRayDrawsThem_data();
+  void EdgesAreDarkWherePovRayDrawsThem();
   void OrthographicFramesAsPovRay_data();
   void OrthographicFramesAsPovRay();
 };
 
 void MeshViewTechnical::SectionCutsAsPovRay_data() {
-  QTest::addColumn<bool>("closed");
-  QTest::addColumn<int>("planes");
-  QTest::newRow("closed cube, cut at its centre") << true << 1;
-  QTest::newRow("closed cube, a corner cut away") << true << 2;
-  QTest::newRow("closed cube, three planes") << true << 3;
-  QTest::newRow("open cube, no cut faces") << false << 1;
+  QTest::addColumn<QString>("part");
+  QTest::addColumn<QString>("planes");  // as --section spells them, one after the other
+  QTest::addColumn<double>("explosion");
+  QTest::newRow("closed cube, cut at its centre") << "closed"
+                                                  << "x=5" << 0.0;
+  QTest::newRow("closed cube, a corner cut away") << "closed"
+                                                  << "x=5 y=6" << 0.0;
+  QTest::newRow("closed cube, three planes") << "closed"
+                                             << "x=5 y=6 z=7" << 0.0;
+  QTest::newRow("open cube, no cut faces") << "open"
+                                           << "x=5" << 0.0;
+  // Each block cut where it stood before its move, seen from the camera as it sees it.
+  QTest::newRow("two blocks exploded, cut across both") << "two"
+                                                        << "y=6 z=9" << 0.8;
 }
 
 void MeshViewTechnical::SectionCutsAsPovRay() {
-  QFETCH(bool, closed);
-  QFETCH(int, planes);
+  QFETCH(QString, part);
+  QFETCH(QString, planes);
+  QFETCH(double, explosion);
   tesslar::SceneOptions scene;
-  for (int axis = 0; axis < planes; ++axis) {
-    scene.technical.sections.push_back({static_cast<std::size_t>(axis), 5.0 + axis});
+  for (const QString& plane : planes.split(' ')) {
+    scene.technical.sections.push_back(
+        {static_cast<std::size_t>(plane[0].unicode() - 'x'), plane.mid(2).toDouble()});
   }
-  const std::string stl =
-      closed ? BoxStl({0, 0, 0}, {10, 12, 14}) : OpenBoxStl({0, 0, 0}, {10, 12, 14});
+  scene.technical.explosion = explosion;
+  const bool closed = part != "open";
+  std::string stl = closed ? BoxStl({0, 0, 0}, {10, 12, 14}) : OpenBoxStl({0, 0, 0}, {10, 12, 14});
+  if (part == "two") stl += BoxStl({10, 0, 0}, {18, 12, 14});
   const Pictures pictures =
-      Draw(stl, scene, QString("section_%1_%2").arg(closed ? "closed" : "open").arg(planes));
+      Draw(stl, scene, "section_" + part + "_" + QString(planes).replace(' ', '_'));
   DRAW_OR_SKIP(pictures);
   const Overlap outline = Compare(Silhouette(pictures.seen), Silhouette(pictures.rendered));
   const QImage viewCut = Mask(pictures.seen, CutColour);
@@ -277,12 +322,21 @@ void MeshViewTechnical::ExplosionFramesTheMovedSolids() {
   QVERIFY(outline.iou >= 0.93);
 }
 
-// The edges of a cube: dark where POV-Ray draws them, to about a pixel, and nowhere
-// in the middle of a face.
-void MeshViewTechnical::EdgesAreDarkAlongTheCubesEdgesOnly() {
+void MeshViewTechnical::EdgesAreDarkWherePovRayDrawsThem_data() {
+  QTest::addColumn<QString>("part");
+  QTest::newRow("a cube's creases") << "cube";
+  QTest::newRow("a cylinder's silhouette") << "cylinder";
+}
+
+// The edges: dark where POV-Ray draws them, to about a pixel, and nowhere in the middle
+// of a face.
+void MeshViewTechnical::EdgesAreDarkWherePovRayDrawsThem() {
+  QFETCH(QString, part);
   tesslar::SceneOptions scene;
   scene.technical.edgeDegrees = 30.0;
-  const Pictures pictures = Draw(BoxStl({0, 0, 0}, {10, 12, 14}), scene, "edges");
+  const Pictures pictures =
+      Draw(part == "cube" ? BoxStl({0, 0, 0}, {10, 12, 14}) : CylinderStl(8, 20, 64), scene,
+           "edges_" + part);
   DRAW_OR_SKIP(pictures);
   const QImage viewDark = Mask(pictures.seen, Dark);
   const QImage povDark = Mask(pictures.rendered, Dark);
@@ -295,12 +349,12 @@ void MeshViewTechnical::EdgesAreDarkAlongTheCubesEdgesOnly() {
   QVERIFY(found >= 0.9);
   QVERIFY(placed >= 0.9);
   // Away from every line, inside the part, no dark pixel at all.
-  const QImage part = Silhouette(pictures.rendered);
+  const QImage inside = Silhouette(pictures.rendered);
   const QImage nearLines = Grown(povDark, 3);
   long midFace = 0;
   for (int y = 0; y < kSize.height(); ++y) {
     for (int x = 0; x < kSize.width(); ++x) {
-      midFace += InMask(part, x, y) && !InMask(nearLines, x, y) && InMask(viewDark, x, y);
+      midFace += InMask(inside, x, y) && !InMask(nearLines, x, y) && InMask(viewDark, x, y);
     }
   }
   QCOMPARE(midFace, 0L);
