@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "tesslar/technical_facts.h"
 #include "write/edge_lines.h"
 
 namespace tesslar {
@@ -92,6 +93,63 @@ TEST(DrawnEdges, CreasesBoundariesAndTheSilhouette) {
   EXPECT_EQ(inner(DrawnEdges(ridge, 30, Viewpoint{{0, 0, 1}, true})), 0);  // both fronts
   EXPECT_EQ(inner(DrawnEdges(ridge, 30, Viewpoint{{1, 0, 0.05}, true})), 1);
   EXPECT_EQ(inner(DrawnEdges(ridge, 30, Viewpoint{{10, 0.5, 0.5}, false})), 1);
+}
+
+// An octahedron, whose faces meet at about 109 degrees: their normals at about 71.
+StoredMesh Octahedron() {
+  const std::array<std::array<float, 3>, 6> tips = {
+      {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}};
+  StoredMesh mesh;
+  for (const int x : {0, 1}) {
+    for (const int y : {2, 3}) {
+      for (const int z : {4, 5}) {
+        // Each face outwards: flipped where an odd number of its tips point down an axis.
+        const bool flipped = ((x + y + z) % 2) == 0;
+        for (const int tip : flipped ? std::array{x, z, y} : std::array{x, y, z}) {
+          for (const float v : tips[static_cast<std::size_t>(tip)]) mesh.corners.push_back(v);
+        }
+      }
+    }
+  }
+  return mesh;
+}
+
+// What a front end draws from anywhere: the lines without a viewpoint, and of the folds
+// those whose two faces disagree about facing the camera. Seen from any place or way,
+// that is exactly what the scene draws from there.
+TEST(SolidEdges, FoldsFacingApartFromAViewpointAreTheSceneSilhouette) {
+  const StoredMesh mesh = Octahedron();
+  const MeshEdges edges = EdgesOf(mesh);
+  const SolidEdges solid(mesh);
+  EXPECT_TRUE(solid.Closed());
+  ASSERT_EQ(solid.Folds(80).size(), 12u);  // no crease at 80 degrees: every edge folds
+  EXPECT_TRUE(solid.Drawn(80).empty());
+  EXPECT_EQ(solid.Drawn(60).size(), 12u);
+  EXPECT_TRUE(solid.Folds(60).empty());
+  for (const Viewpoint& viewpoint : {Viewpoint{{3, 1, 0.5}, false}, Viewpoint{{1, 2, 3}, true},
+                                     Viewpoint{{0.2, -4, 1}, false}}) {
+    std::size_t facingApart = 0;
+    for (const FoldEdge& fold : solid.Folds(80)) {
+      bool faces[2];
+      for (int k = 0; k < 2; ++k) {
+        const Vector3& n = fold.normals[k];
+        const Vector3 to = viewpoint.direction
+                               ? viewpoint.at
+                               : Vector3{viewpoint.at[0] - (fold.from[0] + fold.to[0]) / 2,
+                                         viewpoint.at[1] - (fold.from[1] + fold.to[1]) / 2,
+                                         viewpoint.at[2] - (fold.from[2] + fold.to[2]) / 2};
+        faces[k] = n[0] * to[0] + n[1] * to[1] + n[2] * to[2] > 0;
+      }
+      facingApart += faces[0] != faces[1] ? 1U : 0U;
+    }
+    const std::size_t drawn = DrawnEdges(edges, 80, viewpoint).size();
+    EXPECT_GT(drawn, 0u);
+    EXPECT_EQ(facingApart, drawn);
+  }
+  // Two faces running the same way along an edge: their normals turned to agree.
+  const SolidEdges flipped(Flipped(Octahedron(), 0));
+  EXPECT_FALSE(flipped.Closed());
+  EXPECT_EQ(flipped.Folds(80).size(), 12u);
 }
 
 }  // namespace

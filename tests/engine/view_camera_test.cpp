@@ -5,7 +5,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/vector_math.h"
+#include "tesslar/technical_facts.h"
 #include "write/camera_fit.h"
+#include "write/orthographic_camera.h"
 
 namespace tesslar {
 namespace {
@@ -246,6 +249,44 @@ TEST(ViewCamera, FitKeepsTheDirectionAndFramesTheBox) {
   EXPECT_EQ(camera.location(), before);
 }
 
+// The orthographic view: where the scene's orthographic camera stands, framing what it
+// frames at any depth, and fitted again so from wherever it looks.
+TEST(ViewCamera, OrthographicFramesAsTheScenesOrthographicCamera) {
+  const ViewAngles side{30, 20};
+  const OrthographicFit fit = FitOrthographic(kBox, side);
+  ViewCamera camera = ViewCamera::OfScene(kBox, side, true);
+  ASSERT_TRUE(camera.orthographic());
+  EXPECT_EQ(camera.location(), fit.location);
+  EXPECT_EQ(camera.lookAt(), fit.lookAt);
+  EXPECT_NEAR(camera.OrthographicHeight(), fit.height, kTolerance * fit.height);
+  // Without perspective: a point's place in the picture does not change with its depth.
+  camera.SetAspect(kWidthPerHeight);
+  const Vector3 back = Unit(Minus(camera.location(), camera.lookAt()));
+  const Vector3 corner = kBox.max;
+  const Vector3 deeper = {corner[0] - 30 * back[0], corner[1] - 30 * back[1],
+                          corner[2] - 30 * back[2]};
+  const PicturePoint near = Project(camera, corner, kBox);
+  const PicturePoint far = Project(camera, deeper, kBox);
+  EXPECT_NEAR(near.x, far.x, kTolerance);
+  EXPECT_NEAR(near.y, far.y, kTolerance);
+  EXPECT_LT(near.depth, far.depth);
+  // The picture is as high as the height: up across it by the height spans it all.
+  const Vector3 up = camera.PictureUp();
+  const double h = fit.height;
+  const PicturePoint top = Project(
+      camera,
+      {fit.lookAt[0] + up[0] * h / 2, fit.lookAt[1] + up[1] * h / 2, fit.lookAt[2] + up[2] * h / 2},
+      kBox);
+  EXPECT_NEAR(top.y, 1, kTolerance);
+
+  // Zoomed in and fitted again: the frame of the orthographic fit once more.
+  camera.Zoom(3);
+  EXPECT_LT(camera.OrthographicHeight(), fit.height);
+  camera.Fit(kBox);
+  EXPECT_NEAR(camera.OrthographicHeight(), fit.height, 1e-6 * fit.height);
+  EXPECT_EQ(camera.lookAt(), kBox.Center());
+}
+
 TEST(ViewPlacement, MatrixAndShownExtentsPlaceAsTheScene) {
   TriangleStore store;
   store.meshes.push_back({"SW_Mesh_1", 0, false, {1, 2, 3, -4, 5, 6, 7, -8, 9}});
@@ -264,6 +305,27 @@ TEST(ViewPlacement, MatrixAndShownExtentsPlaceAsTheScene) {
   const Vector4 corner = Apply(m, {raw.max[0], raw.min[1], raw.max[2], 1});
   EXPECT_EQ(corner, (Vector4{70, 90, 80, 1}));
   EXPECT_EQ(Apply(PlacementMatrix({}), {1, 2, 3, 1}), (Vector4{1, 2, 3, 1}));
+
+  // Exploded: each mesh moved as the scene of its record moves it, loose facets staying.
+  store.meshes.push_back({"SW_Mesh_2", 1, false, {20, 0, 0, 22, 0, 0, 20, 4, 2}});
+  SceneRecord record;
+  record.meshes.resize(2);
+  record.meshes[0].extents = raw;
+  record.meshes[1].extents = Extents{{20, 0, 0}, {22, 4, 2}};
+  const std::vector<Vector3> moves = ExplosionOffsets(record, 2);
+  ASSERT_EQ(moves.size(), 2u);
+  const std::vector<Vector3> stored = ExplosionOffsets(store, 2);
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[0], moves[0]);
+  EXPECT_EQ(stored[1], (Vector3{0, 0, 0}));
+  EXPECT_EQ(stored[2], moves[1]);
+  placement.technical.explosion = 2;
+  Extents exploded = PlacedExtents(ExplodedExtents(record, moves), placement);
+  exploded.Merge(Extents{{100, 0, 0}, {100, 1, 1}});
+  EXPECT_EQ(ShownExtents(store, placement), exploded);
+  // One mesh alone does not move.
+  store.meshes.pop_back();
+  EXPECT_TRUE(ExplosionOffsets(store, 2).empty());
 }
 
 }  // namespace

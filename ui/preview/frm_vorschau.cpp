@@ -261,7 +261,8 @@ void frmVorschau::KeepCamera() {
     if (chosen_) {
       view->SetCamera(tesslar::ViewCamera::FromScene(*chosen_));
     } else if (side_) {
-      view->SetCamera(tesslar::ViewCamera::OfScene(view->shownExtents(), *side_));
+      view->SetCamera(tesslar::ViewCamera::OfScene(view->shownExtents(), *side_,
+                                                   view->placement().technical.orthographic));
     }
   }
   ShowSide();
