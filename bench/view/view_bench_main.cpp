@@ -1,9 +1,12 @@
-// tesslar-bench-view [--size WxH] [--threads N] [--look LOOK] [--shot PNG] [STL...]:
+// tesslar-bench-view [--size WxH] [--threads N] [--look LOOK] [--section AXIS]
+// [--explode FACTOR] [--edges DEGREES] [--ortho] [--shot PNG] [STL...]:
 // converts a copy
 // of each STL file (without one, a generated torus of a million facets) in a temporary
 // directory with its triangles kept, shows them in a MeshView of 800 x 600 (or WxH),
 // drawn by N threads (without, as many as the view chooses) in the look named as the
-// converter names it (klassisch without), and prints the times in
+// converter names it (klassisch without), with the technical views asked (a section
+// through the assembly's centre across the axis x, y or z, the explosion, the edges, the
+// orthographic camera), and prints the times in
 // ms: the run; from the run's end to the first picture, and to the copies made;
 // the median picture while the view orbits, drawn in full and drawn as while the mouse
 // moves it; the triangles the latter draws and the threads that drew it. --shot saves
@@ -79,8 +82,20 @@ int main(int argc, char** argv) {
   QSize size(800, 600);
   int threads = 0;
   tesslar::SceneOptions look;
+  tesslar::TechnicalViews technical;
+  QString sectionAxes;
+  while (!arguments.isEmpty() && arguments[0] == QStringLiteral("--ortho")) {
+    technical.orthographic = true;
+    arguments = arguments.mid(1);
+  }
   while (arguments.size() >= 2 && arguments[0].startsWith(QStringLiteral("--"))) {
-    if (arguments[0] == QStringLiteral("--shot")) {
+    if (arguments[0] == QStringLiteral("--section")) {
+      sectionAxes += arguments[1];
+    } else if (arguments[0] == QStringLiteral("--explode")) {
+      technical.explosion = arguments[1].toDouble();
+    } else if (arguments[0] == QStringLiteral("--edges")) {
+      technical.edgeDegrees = arguments[1].toDouble();
+    } else if (arguments[0] == QStringLiteral("--shot")) {
       shot = arguments[1];
     } else if (arguments[0] == QStringLiteral("--threads")) {
       threads = arguments[1].toInt();
@@ -101,6 +116,10 @@ int main(int argc, char** argv) {
       break;
     }
     arguments = arguments.mid(2);
+    while (!arguments.isEmpty() && arguments[0] == QStringLiteral("--ortho")) {
+      technical.orthographic = true;
+      arguments = arguments.mid(1);
+    }
   }
   if (size.isEmpty()) {
     std::fputs("tesslar-bench-view: --size wants WxH\n", stderr);
@@ -152,7 +171,14 @@ int main(int argc, char** argv) {
       continue;
     }
     timer.restart();
-    view.ShowTriangles(outcome.triangles, {});
+    tesslar::SceneOptions placement;
+    placement.technical = technical;
+    const tesslar::Extents extents = tesslar::ShownExtents(*outcome.triangles, {});
+    for (const QChar axis : sectionAxes) {
+      const std::size_t index = static_cast<std::size_t>(axis.unicode() - 'x');
+      if (index < 3) placement.technical.sections.push_back({index, extents.Center()[index]});
+    }
+    view.ShowTriangles(outcome.triangles, placement);
     view.SetLook(look, outcome.scene);
     FrameMs(view);
     const double firstMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;

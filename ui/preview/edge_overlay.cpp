@@ -47,6 +47,11 @@ void main() {
   vec4 eyeAt = Nearer(position);
   vec4 at = projection * eyeAt;
   vec4 to = projection * Nearer(other);
+  // A line that reaches behind the camera is left out: the near plane cuts the part there.
+  if (at.w <= 0.0 || to.w <= 0.0) {
+    gl_Position = vec4(0.0, 0.0, 2.0, 1.0);
+    return;
+  }
   vec2 halfSize = 0.5 * viewport;
   vec2 along = to.xy / to.w * halfSize - at.xy / at.w * halfSize;
   float span = length(along);

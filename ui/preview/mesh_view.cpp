@@ -108,6 +108,7 @@ void MeshView::ShowTriangles(std::shared_ptr<const TriangleStore> triangles,
     });
   }
   uploadPending_ = true;
+  shown_ = {};  // new triangles: the scene's camera for them, whatever the extents
   SetPlacement(placement);
 }
 
