@@ -65,16 +65,11 @@ void MeshView::ApplyTechnical(MeshFrame& frame) const {
 }
 
 void MeshView::DrawCaps(const MeshFrame& frame) {
+  // Counted over the triangles the picture draws: a coarse copy's surface is closed
+  // where the mesh's is, and the cut faces then meet its coarser outline.
   std::vector<MeshFrame::Item> capped;
-  for (std::size_t i = 0; i < frame.items.size() && i < buffers_.size(); ++i) {
-    if (!frame.items[i].capped) continue;
-    // Counted over all its triangles, not a coarse copy's, which closes nothing.
-    MeshFrame::Item item = frame.items[i];
-    item.buffer = buffers_[i].buffer;
-    item.indices = buffers_[i].indices;
-    item.triangles = static_cast<std::size_t>(buffers_[i].triangles);
-    item.normals = 0;
-    capped.push_back(item);
+  for (const MeshFrame::Item& item : frame.items) {
+    if (item.capped) capped.push_back(item);
   }
   if (capped.empty()) return;
   glActiveTexture(GL_TEXTURE4);
