@@ -410,9 +410,11 @@ void frmVorschau::ShowNote(const QString& text, bool warning) {
 void frmVorschau::grpTechnik_Change() {
   if (auto* view = pnlAnsicht->view()) {
     const tesslar::TechnicalViews technical = grpTechnik->Technical();
-    const bool moved = technical.explosion != view->placement().technical.explosion;
+    const bool moved = technical.explosion != view->placement().technical.explosion ||
+                       technical.orthographic != view->placement().technical.orthographic;
     view->SetTechnical(technical);
-    // The exploded assembly framed anew, or seen through the camera chosen.
+    // Framed anew when the solids move or the projection changes, or seen through the
+    // camera chosen.
     if (moved) KeepCamera();
   }
   TechnicalNotesNow(true);

@@ -133,13 +133,15 @@ void MeshView::SetPlacement(const SceneOptions& placement) {
 }
 
 void MeshView::SetTechnical(const TechnicalViews& technical) {
-  if (technical.explosion != placement_.technical.explosion) {
+  if (technical.explosion != placement_.technical.explosion ||
+      technical.orthographic != placement_.technical.orthographic) {
     SceneOptions placement = placement_;
     placement.technical = technical;
     SetPlacement(placement);
     return;
   }
   placement_.technical = technical;
+  WantEdges();
   update();
 }
 

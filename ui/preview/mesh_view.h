@@ -59,7 +59,7 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   const SceneOptions& placement() const { return placement_; }
   // The placement's technical views alone (tesslar/technical_views.h), cheap enough for
   // each step of a slider's drag: the camera stays, unless the explosion moves the
-  // solids, which SetPlacement then places anew.
+  // solids or the projection changes, which SetPlacement then frames anew.
   void SetTechnical(const TechnicalViews& technical);
 
   // Draws the look that options give the scene of record: its lights with their shadows,
