@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLShaderProgram>
@@ -76,6 +77,9 @@ MeshView::~MeshView() {
 }
 
 bool MeshView::Available() {
+  // The offscreen platform makes a context where a display is at hand, yet cannot show
+  // a QOpenGLWidget: the window's first paint would crash.
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return false;
   QOpenGLContext probe;
   return probe.create();
 }

@@ -44,8 +44,8 @@ class MeshView : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   explicit MeshView(QWidget* parent = nullptr);
   ~MeshView() override;
 
-  // Whether the platform draws with OpenGL: where it does not (the offscreen platform
-  // without a display), a window must not hold a MeshView at all.
+  // Whether the platform draws with OpenGL: where it does not (the offscreen platform,
+  // with a display at hand or not), a window must not hold a MeshView at all.
   static bool Available();
 
   // Shows triangles as the scene places them, from the scene's camera for them (see
