@@ -122,6 +122,17 @@ INSTANTIATE_TEST_SUITE_P(
         BinaryCase{"AttributeColours", BinaryStl("", Facets(24), kColours)},
         BinaryCase{"ManyFacets", BinaryStl("solid big", Facets(1000))}));
 
+// Chunks of the default size, and a last one of a few facets.
+TEST(BinaryChunkedTranslation, LargeChunksGiveWhatFacetByFacetGives) {
+  const std::string bytes = BinaryStl("solid big", Facets(2 * 4096 + 3));
+  const BinaryChunking chunked = Chunked(BinaryChunking{}.chunkFacets);
+  for (const Way& way : {Way{}, testing::WithExtents()}) {
+    EXPECT_EQ(TranslateChunked(bytes, way, NoTextChunks(), chunked),
+              TranslateChunked(bytes, way, NoTextChunks(), FacetByFacet()))
+        << "extents " << way.extents;
+  }
+}
+
 TEST(BinaryChunkedTranslation, TakesRunsOnlyWhereEveryListenerCan) {
   const std::string bytes = BinaryStl("", Joined({{kFlat}, Facets(99)}));
   std::int64_t plain = 0;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
 #include <exception>
-#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -17,83 +19,43 @@
 #include "facets/run_listener.h"
 #include "facets/triangle_text.h"
 #include "pipeline/run_entry.h"
-#include "pipeline/spread_work.h"
 #include "read/binary_stl.h"
 
 namespace tesslar {
 
 namespace {
 
-// Chunks read and formatted at once, for each thread: enough that the threads seldom
-// wait for the last chunk of a batch.
-constexpr std::size_t kChunksPerThread = 2;
+// Chunks in work or waiting to be handed on, for each worker: enough that a worker
+// seldom waits for the caller to take the oldest.
+constexpr std::size_t kChunksPerWorker = 3;
 // The progress of a run is told every this many facets, about as often as the
 // records tell it one by one (ProgressReport::kBlock).
 constexpr std::size_t kProgressFacets =
     static_cast<std::size_t>(ProgressReport::kBlock) / kBinaryStlFacetSize / 16;
 
-// One chunk of a batch and what a thread made of it.
+// One chunk of the file and what a worker made of it. Its memory is kept from chunk to
+// chunk.
 struct Chunk {
-  const char* records = nullptr;
+  explicit Chunk(std::size_t facets) : records(facets * kBinaryStlFacetSize) {}
+  ByteBuffer records;
   std::size_t count = 0;
   bool finite = false;  // every facet: the chunk is a run
   FacetRun run;
-  ByteBuffer text{0};  // kept from batch to batch, grown as needed
+  ByteBuffer text{0};  // grown as needed
+  // Under the ring's lock:
+  bool ready = false;          // read and formatted
+  std::exception_ptr failure;  // of the reading or formatting
 };
-
-// The records read at once and their chunks, of which the first used hold facets.
-struct Batch {
-  std::vector<char> records;
-  std::vector<Chunk> chunks;
-  std::size_t used = 0;
-};
-
-// Runs work on a thread of its own, or on the caller's where none can be started, and
-// keeps what it throws for Join. The thread takes no signals.
-class FormatThread {
- public:
-  explicit FormatThread(std::function<void()> work) : work_(std::move(work)) {
-    try {
-      const SignalBlock noSignals;
-      thread_ = std::thread([this] { Run(); });
-    } catch (const std::system_error&) {
-      Run();
-    }
-  }
-  ~FormatThread() {
-    if (thread_.joinable()) thread_.join();
-  }
-  FormatThread(const FormatThread&) = delete;
-  FormatThread& operator=(const FormatThread&) = delete;
-
-  // Waits for the work; throws what it threw.
-  void Join() {
-    if (thread_.joinable()) thread_.join();
-    if (failure_) std::rethrow_exception(failure_);
-  }
-
- private:
-  void Run() {
-    try {
-      work_();
-    } catch (...) {
-      failure_ = std::current_exception();
-    }
-  }
-  std::function<void()> work_;
-  std::exception_ptr failure_;
-  std::thread thread_;
-};
-
 // Checks and formats the chunk's facets, as long as they are finite.
 void FormatChunk(Chunk& chunk, RunRecords records) {
   chunk.run = FacetRun{};
   chunk.finite = false;
+  const char* const data = chunk.records.data();
   std::size_t used = 0;
   TriangleText::Words words;
   std::array<FloatText, 9> texts;
   for (std::size_t f = 0; f < chunk.count; ++f) {
-    const std::array<float, 9> values = BinaryCorners(chunk.records + f * kBinaryStlFacetSize);
+    const std::array<float, 9> values = BinaryCorners(data + f * kBinaryStlFacetSize);
     for (const float value : values) {
       if (!std::isfinite(value)) return;
     }
@@ -122,7 +84,7 @@ void FormatChunk(Chunk& chunk, RunRecords records) {
 bool TakeChunk(const Chunk& chunk, const FacetColors& colors, FacetAssembler& facets,
                RunEntry& entry) {
   if (!chunk.finite || !entry.BinaryQuiet()) {
-    HandOnBinaryFacets(chunk.records, chunk.count, colors, facets);
+    HandOnBinaryFacets(chunk.records.data(), chunk.count, colors, facets);
     return false;
   }
   std::vector<RunEntry::Counts> steps;
@@ -138,6 +100,129 @@ bool TakeChunk(const Chunk& chunk, const FacetColors& colors, FacetAssembler& fa
   return true;
 }
 
+// The workers of a file read in chunks. Each takes the next chunk's number and reads its
+// records while it holds the input, so that the chunks are read in the file's order,
+// then checks and formats it on its own; the caller takes the chunks in order (Next)
+// and hands each on while the workers go on with those after it. The chunks go round in
+// a ring of slots: a chunk is read only into a slot whose last chunk has been taken.
+class ChunkRing {
+ public:
+  // Starts up to workers threads; Workers() says how many could be started.
+  ChunkRing(InputFile& input, std::uint64_t facets, std::size_t chunkFacets, unsigned workers,
+            RunRecords records, const std::string& path)
+      : input_(input),
+        facets_(facets),
+        chunkFacets_(chunkFacets),
+        records_(records),
+        path_(path),
+        total_((facets + chunkFacets - 1) / chunkFacets) {
+    const std::size_t slots = std::min<std::uint64_t>(kChunksPerWorker * workers, total_);
+    for (std::size_t i = 0; i < slots; ++i) slots_.push_back(std::make_unique<Chunk>(chunkFacets));
+    const SignalBlock noSignals;
+    for (unsigned i = 0; i < workers; ++i) {
+      try {
+        threads_.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        break;  // those there are do it
+      }
+    }
+  }
+  // Chunks in work are finished first.
+  ~ChunkRing() {
+    {
+      const std::lock_guard<std::mutex> hold(mutex_);
+      stopping_ = true;
+    }
+    roomFound_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+  ChunkRing(const ChunkRing&) = delete;
+  ChunkRing& operator=(const ChunkRing&) = delete;
+
+  std::size_t Workers() const { return threads_.size(); }
+
+  // The next chunk in the file's order, formatted; nullptr after the last. Throws what
+  // reading or formatting it threw.
+  const Chunk* Next() {
+    std::unique_lock<std::mutex> hold(mutex_);
+    if (taken_ == total_) return nullptr;
+    Chunk& chunk = Slot(taken_);
+    ready_.wait(hold, [&] { return chunk.ready; });
+    if (chunk.failure) std::rethrow_exception(chunk.failure);
+    return &chunk;
+  }
+  // The chunk from Next is handed on: its slot may hold another.
+  void Done() {
+    {
+      const std::lock_guard<std::mutex> hold(mutex_);
+      Slot(taken_).ready = false;
+      ++taken_;
+    }
+    roomFound_.notify_all();
+  }
+
+ private:
+  Chunk& Slot(std::uint64_t number) { return *slots_[number % slots_.size()]; }
+
+  void Work() {
+    for (;;) {
+      std::unique_lock<std::mutex> reading(inputMutex_);
+      std::uint64_t number = 0;
+      {
+        std::unique_lock<std::mutex> hold(mutex_);
+        roomFound_.wait(
+            hold, [&] { return stopping_ || begun_ == total_ || begun_ - taken_ < slots_.size(); });
+        if (stopping_ || begun_ == total_) return;
+        number = begun_++;
+      }
+      Chunk& chunk = Slot(number);
+      std::exception_ptr failure;
+      try {
+        chunk.count = static_cast<std::size_t>(
+            std::min<std::uint64_t>(chunkFacets_, facets_ - number * chunkFacets_));
+        ReadBinaryRecords(input_, chunk.records.data(), chunk.count * kBinaryStlFacetSize, path_);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      if (failure) {
+        // The input stands where it failed: nothing after this chunk is read.
+        const std::lock_guard<std::mutex> hold(mutex_);
+        total_ = number + 1;
+      }
+      reading.unlock();
+      if (!failure) {
+        try {
+          FormatChunk(chunk, records_);
+        } catch (...) {
+          failure = std::current_exception();
+        }
+      }
+      {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        chunk.failure = failure;
+        chunk.ready = true;
+      }
+      ready_.notify_one();
+    }
+  }
+
+  InputFile& input_;
+  const std::uint64_t facets_;
+  const std::size_t chunkFacets_;
+  const RunRecords records_;
+  const std::string& path_;
+  std::vector<std::unique_ptr<Chunk>> slots_;
+  std::mutex inputMutex_;  // held while a chunk's number is taken and its records read
+  std::mutex mutex_;
+  std::condition_variable ready_;      // for the caller: a chunk formatted
+  std::condition_variable roomFound_;  // for the workers: a slot free, or the end
+  std::uint64_t total_;                // chunks to be read
+  std::uint64_t begun_ = 0;            // chunks whose reading has begun
+  std::uint64_t taken_ = 0;            // chunks the caller has handed on
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
 }  // namespace
 
 void ReadBinaryStlFile(InputFile& input, std::int64_t facetCount, std::string_view header,
@@ -149,47 +234,18 @@ void ReadBinaryStlFile(InputFile& input, std::int64_t facetCount, std::string_vi
   if (!runs || facetCount < chunking.fromFacets || threads < 2) {
     return ReadBinaryStl(input, facetCount, header, path, facets);
   }
+  const std::size_t chunkFacets = std::max<std::size_t>(chunking.chunkFacets, 1);
+  // The caller hands the chunks on; the workers need a core each beside it.
+  ChunkRing ring(input, static_cast<std::uint64_t>(facetCount), chunkFacets, threads - 1, *runs,
+                 path);
+  if (ring.Workers() == 0) return ReadBinaryStl(input, facetCount, header, path, facets);
   BeginBinarySolid(header, facets);
   const FacetColors colors(header.substr(0, std::min<std::size_t>(header.size(), 80)));
-  const std::size_t chunkFacets = std::max<std::size_t>(chunking.chunkFacets, 1);
-  const RunRecords records = *runs;
-  // Two batches: one is formatted by the threads while the caller hands the other on.
-  std::array<Batch, 2> batches;
-  for (Batch& batch : batches) {
-    batch.chunks.resize(kChunksPerThread * threads);
-    batch.records.resize(batch.chunks.size() * chunkFacets * kBinaryStlFacetSize);
-  }
-  auto left = static_cast<std::uint64_t>(facetCount);
-  const auto read = [&](Batch& batch) {
-    const auto inBatch = static_cast<std::size_t>(
-        std::min<std::uint64_t>(left, batch.chunks.size() * std::uint64_t{chunkFacets}));
-    left -= inBatch;
-    ReadBinaryRecords(input, batch.records.data(), inBatch * kBinaryStlFacetSize, path);
-    batch.used = (inBatch + chunkFacets - 1) / chunkFacets;
-    for (std::size_t c = 0; c < batch.used; ++c) {
-      batch.chunks[c].records = batch.records.data() + c * chunkFacets * kBinaryStlFacetSize;
-      batch.chunks[c].count = std::min(chunkFacets, inBatch - c * chunkFacets);
+  while (const Chunk* const chunk = ring.Next()) {
+    if (TakeChunk(*chunk, colors, facets, entry) && chunking.runFacets != nullptr) {
+      *chunking.runFacets += static_cast<std::int64_t>(chunk->count);
     }
-  };
-  const auto format = [&](Batch& batch) {
-    SpreadWork(batch.used, threads - 1,
-               [&](std::size_t c) { FormatChunk(batch.chunks[c], records); });
-  };
-  read(batches[0]);
-  format(batches[0]);
-  for (std::size_t current = 0; batches[current].used > 0; current = 1 - current) {
-    Batch& next = batches[1 - current];
-    read(next);
-    // Formatting the next batch on the other threads while this one is handed on.
-    std::optional<FormatThread> formatting;
-    if (next.used > 0) formatting.emplace([&] { format(next); });
-    const Batch& batch = batches[current];
-    for (std::size_t c = 0; c < batch.used; ++c) {
-      if (TakeChunk(batch.chunks[c], colors, facets, entry) && chunking.runFacets != nullptr) {
-        *chunking.runFacets += static_cast<std::int64_t>(batch.chunks[c].count);
-      }
-    }
-    if (formatting) formatting->Join();
+    ring.Done();
   }
   facets.SolidEnded();
 }

@@ -1,15 +1,16 @@
 #pragma once
-// A large binary STL read on several cores. Its fixed records are read in batches on the
-// calling thread; each batch is cut into chunks of whole facets that threads check and
-// format (the shortest text of each float, as FacetRun records it), and the calling
-// thread hands the chunks on in order: as one run where every facet of the chunk is
-// finite and the solid stands declared (RunEntry::BinaryQuiet), else facet by
-// facet as the plain reader does. So every byte written, every fault and its facet
-// number and every counter is that of reading facet by facet; only the progress is
-// told at points within a run rather than after each record.
+// A large binary STL read on several cores. Its fixed records are cut into chunks of
+// whole facets; worker threads read the chunks in the file's order, each then checking
+// and formatting its own (the shortest text of each float, as FacetRun records it),
+// while the calling thread hands the chunks on in order as each is ready: as one run
+// where every facet of the chunk is finite and the solid stands declared
+// (RunEntry::BinaryQuiet), else facet by facet as the plain reader does. So every
+// byte written, every fault and its facet number and every counter is that of reading
+// facet by facet; only the progress is told at points within a run rather than after
+// each record.
 //
-// Memory: two batches of records, two chunks of 4096 facets for each core, and the text
-// of their triangles: with 15 cores some 50 MB more than reading facet by facet.
+// Memory: three chunks of 4096 facets for each worker, records and text: with 15 cores
+// some 35 MB more than reading facet by facet.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +29,7 @@ struct BinaryChunking {
   // Files of fewer facets (3 MB) are read facet by facet: on 15 cores the threads
   // cost more than they save below about that.
   std::int64_t fromFacets = 60000;
-  // 0: one for each core; 1: none beside the caller's.
+  // Threads with the caller's: 0, one for each core; 1, none beside the caller's.
   unsigned threads = 0;
   // When set, the facets taken in runs are added here: how much went on other cores.
   std::int64_t* runFacets = nullptr;
