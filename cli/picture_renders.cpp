@@ -108,8 +108,8 @@ bool WriteRender(const RunRequest& request, const RunOutcome& outcome) {
   });
 }
 
-// A whole turn of the assembly: a POV-Ray per core renders its run of the frames, then
-// they are joined into the animation.
+// A whole turn of the assembly: POV-Rays side by side, a few a core, render their runs
+// of the frames, then they are joined into the animation.
 bool WriteTurntable(const RunRequest& request, const SceneRecord& scene) {
   constexpr std::string_view kWhat = "Drehanimation";
   Announce(request, "Drehanimation wird gerendert …");

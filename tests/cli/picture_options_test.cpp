@@ -20,6 +20,7 @@
 
 #include "converter_process.h"
 #include "engine_test_support.h"
+#include "tesslar/render_job.h"
 
 namespace {
 
@@ -137,9 +138,9 @@ TEST_F(Pictures, RenderGetsTheSceneSizeQualityAndAlpha) {
   EXPECT_EQ(PartsEntries(), (std::vector<std::string>{"a b.inc", "a b.stl", "r.png", "scene.pov"}));
 }
 
-// One POV-Ray a core, each a run of the frames that follows the last; ffmpeg joins
+// A few POV-Rays a core, each a run of the frames that follows the last; ffmpeg joins
 // them all in order, after a palette of them all.
-TEST_F(Pictures, TurntableSharesTheFramesOutOverAPovRayPerCore) {
+TEST_F(Pictures, TurntableSharesTheFramesOutOverAFewPovRaysACore) {
   StandIn(kRecordingPovRay);
   StandIn(kRecordingJoiner, "ffmpeg");
   const int frames = 40;
@@ -149,7 +150,8 @@ TEST_F(Pictures, TurntableSharesTheFramesOutOverAPovRayPerCore) {
 
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const auto calls = PovRayCalls();
-  ASSERT_EQ(calls.size(), std::min<std::size_t>(cores, frames));
+  ASSERT_EQ(calls.size(),
+            std::min<std::size_t>(tesslar::kTurntableProcessesPerCore * cores, frames));
   std::map<int, int> runs;  // first frame to last
   for (const auto& call : calls) {
     EXPECT_EQ(call[0].rfind(tmp + "/tesslar-turntable-", 0), 0u);

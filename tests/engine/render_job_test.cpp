@@ -144,27 +144,30 @@ class RenderJob : public ::testing::Test {
   std::string previous_;
 };
 
-// Every frame once, in runs that follow each other, as evenly as the processes allow;
-// never more processes than frames.
+// Every frame once, in runs that follow each other, as evenly as the processes allow:
+// a few processes a core, never more than frames, their threads sharing the cores.
 TEST_F(RenderJob, TurntableSharesItsFramesOutInRuns) {
   struct Case {
-    int frames, processes;
+    int frames, cores;
     std::vector<std::pair<int, int>> runs;
     int side = 1000;   // of a square picture
-    int expected = 0;  // processes started; 0: the fewer of frames and processes
+    int expected = 0;  // processes started; 0: the fewer of frames and processes the cores take
+    int threads = 1;   // each process's
   };
-  for (const Case& c : {Case{36, 15, {}}, Case{4, 15, {}}, Case{7, 3, {{1, 3}, {4, 5}, {6, 7}}},
-                        Case{2, 1, {{1, 2}}},
-                        // Large pictures: fewer side by side, their memory bounded.
-                        Case{36, 15, {}, 4096, 4}, Case{36, 15, {{1, 36}}, 16384, 1}}) {
-    SCOPED_TRACE(std::to_string(c.frames) + " frames, " + std::to_string(c.processes) + ", " +
+  constexpr int kPerCore = kTurntableProcessesPerCore;
+  for (const Case& c :
+       {Case{36, 15, {}}, Case{4, 15, {}, 1000, 0, 3}, Case{7, 1, {{1, 3}, {4, 5}, {6, 7}}},
+        Case{2, 1, {{1, 1}, {2, 2}}}, Case{100, 4, {}}, Case{36, 8, {}},
+        // Large pictures: fewer side by side, their memory bounded.
+        Case{36, 15, {}, 4096, 4, 3}, Case{36, 15, {{1, 36}}, 16384, 1, 15}}) {
+    SCOPED_TRACE(std::to_string(c.frames) + " frames, " + std::to_string(c.cores) + " cores, " +
                  std::to_string(c.side));
     PictureSettings settings;
     settings.width = settings.height = c.side;
-    const TurntableRender turntable(record, SceneOptions{}, settings, c.frames, c.processes,
+    const TurntableRender turntable(record, SceneOptions{}, settings, c.frames, c.cores,
                                     AnimationFormat::Gif);
     const auto& renders = turntable.renders();
-    const int count = c.expected != 0 ? c.expected : std::min(c.frames, c.processes);
+    const int count = c.expected != 0 ? c.expected : std::min(c.frames, kPerCore * c.cores);
     ASSERT_EQ(renders.size(), static_cast<std::size_t>(count));
     int next = 1;
     std::vector<std::pair<int, int>> runs;
@@ -182,6 +185,7 @@ TEST_F(RenderJob, TurntableSharesItsFramesOutInRuns) {
       EXPECT_LE(last - first + 1, (c.frames + count - 1) / count);
       EXPECT_GE(last - first + 1, c.frames / count);
       EXPECT_EQ(value("+KFF"), c.frames);
+      EXPECT_EQ(value("+WT"), c.threads);
       EXPECT_EQ(job.outputs.size(), static_cast<std::size_t>(last - first + 1));
       runs.emplace_back(first, last);
       next = last + 1;
@@ -190,6 +194,24 @@ TEST_F(RenderJob, TurntableSharesItsFramesOutInRuns) {
     if (!c.runs.empty()) {
       EXPECT_EQ(runs, c.runs);
     }
+  }
+}
+
+// A large part's POV-Rays hold its meshes: more than one a core only while they fit
+// beside each other.
+TEST_F(RenderJob, TurntableOfALargePartRendersFewerPovRaysSideBySide) {
+  struct Case {
+    std::uintmax_t includeBytes;
+    int cores;
+    std::size_t expected;
+  };
+  for (const Case& c :
+       {Case{500 << 20, 4, 4}, Case{100 << 20, 2, 4}, Case{100 << 20, 8, 8}, Case{1 << 20, 2, 6}}) {
+    SCOPED_TRACE(std::to_string(c.includeBytes) + " bytes, " + std::to_string(c.cores) + " cores");
+    fs::resize_file(parts / "a.inc", c.includeBytes);  // sparse: nothing is written
+    const TurntableRender turntable(record, SceneOptions{}, PictureSettings{}, 36, c.cores,
+                                    AnimationFormat::Gif);
+    EXPECT_EQ(turntable.renders().size(), c.expected);
   }
 }
 
@@ -260,7 +282,7 @@ TEST_F(RenderJob, TurntableSceneTurnsAndItsFolderGoes) {
   EXPECT_EQ(encoder.program, "ffmpeg");
   EXPECT_NE(std::find(encoder.arguments.begin(), encoder.arguments.end(), "frame%03d.png"),
             encoder.arguments.end());
-  EXPECT_EQ(video.renders().front().outputs.back(), JoinPath(encoder.directory, "frame100.png"));
+  EXPECT_EQ(video.renders().back().outputs.back(), JoinPath(encoder.directory, "frame100.png"));
 }
 
 TEST_F(RenderJob, SceneRenderRendersACopyThatFindsTheIncludesThroughALink) {

@@ -119,6 +119,17 @@ std::string NamingPictureCopies(std::string_view scene, const PictureIncludes& c
 // together hold about a gigabyte.
 inline constexpr long long kPixelsSideBySide = 64LL << 20;
 
+// POV-Ray waits about a quarter of a second at each frame of an animation and more at
+// its start, with the core idle (its parts pass their messages by polling): up to three
+// processes a core keep the cores busy meanwhile. Beyond one a core only while the
+// meshes they hold together stay within kMeshBytesSideBySide: a POV-Ray holds about
+// five bytes for each byte of the include files it reads (a mesh2 of 49 MB, a million
+// triangles, takes 250 MB), and a large part's frames take so long that the waits hardly
+// count.
+inline constexpr int kTurntableProcessesPerCore = 3;
+inline constexpr long long kMeshBytesSideBySide = 2LL << 30;
+inline constexpr long long kMeshBytesPerIncludeByte = 5;
+
 enum class AnimationFormat { Gif, Mp4 };
 
 // A whole turn of the assembly about its up axis: the fitted scene of the run's record
@@ -130,14 +141,14 @@ enum class AnimationFormat { Gif, Mp4 };
 // ffmpeg, ImageMagick's convert makes the GIF, on one core and a while longer.
 class TurntableRender {
  public:
-  // frames within kFewestTurntableFrames and kMostTurntableFrames; processes: how many
-  // POV-Rays share the frames, each a run of them, side by side: at most one a frame,
+  // frames within kFewestTurntableFrames and kMostTurntableFrames; cores: the
+  // processors the frames may take. POV-Rays share the frames, each a run of them, side
+  // by side: up to kTurntableProcessesPerCore a core (see there), at most one a frame,
   // and fewer for large pictures, so that the pictures they hold together stay within
-  // kPixelsSideBySide.
+  // kPixelsSideBySide; their render threads share the cores.
   // Throws FileError.
   TurntableRender(const SceneRecord& record, const SceneOptions& placement,
-                  const PictureSettings& settings, int frames, int processes,
-                  AnimationFormat format,
+                  const PictureSettings& settings, int frames, int cores, AnimationFormat format,
                   const RunEnvironment& environment = RunEnvironment::System());
 
   int frames() const { return frames_; }

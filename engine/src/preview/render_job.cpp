@@ -60,6 +60,21 @@ std::string ReadWhole(const std::string& path, FileSystem& files) {
   return text;
 }
 
+// The bytes of the include files a render of record reads: the copies where there are.
+long long IncludeBytes(const SceneRecord& record, const PictureIncludes* copies,
+                       const FileSystem& files) {
+  long long bytes = 0;
+  for (const SceneMesh& mesh : record.meshes) {
+    if (!mesh.firstOfFile) continue;
+    const std::string_view name = FileNameOfPath(mesh.includePath);
+    const std::string path = copies != nullptr && copies->Holds(name)
+                                 ? JoinPath(copies->directory(), name)
+                                 : mesh.includePath;
+    bytes += static_cast<long long>(files.FileSize(path).value_or(0));
+  }
+  return bytes;
+}
+
 }  // namespace
 
 std::vector<std::string> QualityArguments(const PictureSettings& settings) {
@@ -203,7 +218,7 @@ SceneRender::SceneRender(const std::string& scenePath, const PictureSettings& se
 }
 
 TurntableRender::TurntableRender(const SceneRecord& record, const SceneOptions& placement,
-                                 const PictureSettings& settings, int frames, int processes,
+                                 const PictureSettings& settings, int frames, int cores,
                                  AnimationFormat format, const RunEnvironment& environment)
     : copies_(record.pictureIncludes), folder_("tesslar-turntable-"), frames_(frames) {
   folder_.Link(kIncludeLink, record.includeDirectory);
@@ -253,10 +268,16 @@ TurntableRender::TurntableRender(const SceneRecord& record, const SceneOptions& 
                                         "+KC"};
   if (explodes) animation.pop_back();
   const long long pixels = static_cast<long long>(settings.width) * settings.height;
+  const long long meshes =
+      kMeshBytesPerIncludeByte * IncludeBytes(record, copies_.get(), environment.files);
+  const long long onePerCore = std::max(cores, 1);
+  const long long processes =
+      std::max(onePerCore, std::min(onePerCore * kTurntableProcessesPerCore,
+                                    kMeshBytesSideBySide / std::max(meshes, 1LL)));
   const int count = static_cast<int>(std::clamp<long long>(
-      std::min<long long>(processes, kPixelsSideBySide / std::max(pixels, 1LL)), 1, frames));
+      std::min(processes, kPixelsSideBySide / std::max(pixels, 1LL)), 1, frames));
   // POV-Ray's own threads share what the processes leave of the cores.
-  const std::string threads = "+WT" + std::to_string(std::max(1, processes / count));
+  const std::string threads = "+WT" + std::to_string(std::max(1, cores / count));
   const std::string frameImage = std::string(kFrameStem) + ".png";
   std::vector<std::string> frameNames;
   int first = 1;
