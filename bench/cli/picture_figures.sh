@@ -2,7 +2,10 @@
 # The figures of the pictures the converter renders itself, each against its yardstick
 # in the same sitting, on tmpfs:
 #   --render of a large part against the same picture from --mesh2 includes (and
-#   against an older build's --render, when one is given), and a turntable of 36 frames
+#   against an older build's --render, when one is given), against f3d's --output of the
+#   same STL at the same size when f3d is installed (on the X display given, or on an
+#   Xvfb started once for all its runs, so that no server start is timed), and a
+#   turntable of 36 frames
 #   at 640x480 against one fitted frame of that size (--preview), with the CPU seconds
 #   the turntable took over its wall seconds: how many cores it kept busy on average.
 # Each time is the median of ROUNDS runs (default 5), taken in turn with its yardstick.
@@ -24,7 +27,8 @@ make_stl="$build/bench/generator/tesslar-make-stl"
 source "$(dirname "$0")/../engine/timing.sh"
 
 root="$(mktemp -d /dev/shm/tesslar-pictures.XXXXXX)"
-trap 'rm -rf "$root"' EXIT
+xvfb=""
+trap 'if [[ -n "$xvfb" ]]; then kill "$xvfb"; fi; rm -rf "$root"' EXIT
 mkdir "$root/large" "$root/large/mesh2" "$root/turn"
 "$make_stl" --torus "$root/large/part.stl" "$facets" >/dev/null
 "$make_stl" --torus "$root/turn/part.stl" "$turntable_facets" >/dev/null
@@ -38,6 +42,18 @@ compare "--render 800x600, $facets facets / from mesh2" -- \
 if [[ -n "$old" ]]; then
   compare "--render 800x600, $facets facets / older build" -- \
     "$convert" "${picture[@]}" r.png part.stl -- "$old" "${picture[@]}" o.png part.stl
+fi
+if command -v f3d >/dev/null; then
+  if [[ -z "${DISPLAY:-}" ]] && command -v Xvfb >/dev/null; then
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$root/display" >/dev/null 2>&1 &
+    xvfb=$!
+    while [[ ! -s "$root/display" ]]; do sleep 0.1; done
+    DISPLAY=":$(cat "$root/display")"
+    export DISPLAY
+  fi
+  compare "--render 800x600, $facets facets / f3d --output" -- \
+    "$convert" "${picture[@]}" r.png part.stl -- \
+    f3d --output f.png --resolution 800,600 part.stl
 fi
 
 cd "$root/turn"
