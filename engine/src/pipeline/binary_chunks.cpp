@@ -25,6 +25,10 @@ namespace tesslar {
 
 namespace {
 
+// The caller's handing on is what the workers wait for: beyond six they format no
+// faster and take cores from it (on 15 cores six workers took 0.89 times the time of
+// eight and 0.93 times that of fourteen).
+constexpr unsigned kMostWorkers = 6;
 // Chunks in work or waiting to be handed on, for each worker: enough that a worker
 // seldom waits for the caller to take the oldest.
 constexpr std::size_t kChunksPerWorker = 3;
@@ -236,8 +240,8 @@ void ReadBinaryStlFile(InputFile& input, std::int64_t facetCount, std::string_vi
   }
   const std::size_t chunkFacets = std::max<std::size_t>(chunking.chunkFacets, 1);
   // The caller hands the chunks on; the workers need a core each beside it.
-  ChunkRing ring(input, static_cast<std::uint64_t>(facetCount), chunkFacets, threads - 1, *runs,
-                 path);
+  ChunkRing ring(input, static_cast<std::uint64_t>(facetCount), chunkFacets,
+                 std::min(threads - 1, kMostWorkers), *runs, path);
   if (ring.Workers() == 0) return ReadBinaryStl(input, facetCount, header, path, facets);
   BeginBinarySolid(header, facets);
   const FacetColors colors(header.substr(0, std::min<std::size_t>(header.size(), 80)));

@@ -9,8 +9,8 @@
 // facet by facet; only the progress is told at points within a run rather than after
 // each record.
 //
-// Memory: three chunks of 4096 facets for each worker, records and text: with 15 cores
-// some 35 MB more than reading facet by facet.
+// Memory: three chunks of 4096 facets for each of up to six workers, records and text:
+// some 15 MB more than reading facet by facet.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +29,8 @@ struct BinaryChunking {
   // Files of fewer facets (3 MB) are read facet by facet: on 15 cores the threads
   // cost more than they save below about that.
   std::int64_t fromFacets = 60000;
-  // Threads with the caller's: 0, one for each core; 1, none beside the caller's.
+  // Threads with the caller's: 0, one for each core (up to six workers); 1, none
+  // beside the caller's.
   unsigned threads = 0;
   // When set, the facets taken in runs are added here: how much went on other cores.
   std::int64_t* runFacets = nullptr;
