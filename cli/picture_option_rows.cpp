@@ -96,8 +96,8 @@ constexpr auto kPictureRows = std::to_array<Option>({
      .help = "nach dem Lauf eine Umdrehung der Baugruppe um die\n"
              "Hochachse rendern, Kamera ausgerichtet wie mit --view:\n"
              "DATEI.gif (mit ffmpeg, ohne es mit ImageMagick, convert)\n"
-             "oder DATEI.mp4 (H.264, mit ffmpeg); ein POV-Ray je\n"
-             "Prozessorkern"},
+             "oder DATEI.mp4 (H.264, mit ffmpeg); bis zu drei POV-Ray\n"
+             "je Prozessorkern"},
     {.longName = "--frames",
      .takes = Takes::Value,
      .valueName = "N",
