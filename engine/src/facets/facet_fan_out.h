@@ -28,6 +28,7 @@ class FacetFanOut final : public FacetListener {
     const RunRecords needed = runs.RunRecordsNeeded();
     records_.triangles = records_.triangles || needed.triangles;
     records_.extents = records_.extents || needed.extents;
+    records_.indexed = records_.indexed || needed.indexed;
   }
 
   void SolidBegun(std::int64_t number, std::string_view name) override {

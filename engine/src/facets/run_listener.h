@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "facets/indexed_run.h"
 #include "tesslar/extents.h"
 
 namespace tesslar {
@@ -13,6 +14,7 @@ namespace tesslar {
 struct RunRecords {
   bool triangles = false;  // their text as a plain mesh writes it
   bool extents = false;    // the extents of their values
+  bool indexed = false;    // the run in indexed form, from the words' numbers
 };
 
 // Facets of a declared solid, one after the other, each well formed (three vertices of
@@ -23,6 +25,7 @@ struct FacetRun {
   // Each as MeshIncludeFile::Triangle writes it, in order.
   std::string_view triangles;
   Extents extents;
+  IndexedRun indexed;
 };
 
 class RunListener {

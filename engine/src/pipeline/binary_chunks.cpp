@@ -49,25 +49,39 @@ struct Chunk {
   // Under the ring's lock:
   bool ready = false;          // read and formatted
   std::exception_ptr failure;  // of the reading or formatting
+  IndexedRunBuilder indexed;
 };
+
 // Checks and formats the chunk's facets, as long as they are finite.
 void FormatChunk(Chunk& chunk, RunRecords records) {
   chunk.run = FacetRun{};
   chunk.finite = false;
+  chunk.indexed.Clear();
   const char* const data = chunk.records.data();
   std::size_t used = 0;
   TriangleText::Words words;
   std::array<FloatText, 9> texts;
+  // The indexed form reads the words, the floats' shortest texts, as it reads a text file's.
+  std::array<double, 9> numbers{};
+  std::array<ShortDecimal, 9> decimals{};
   for (std::size_t f = 0; f < chunk.count; ++f) {
     const std::array<float, 9> values = BinaryCorners(data + f * kBinaryStlFacetSize);
     for (const float value : values) {
       if (!std::isfinite(value)) return;
     }
-    if (records.triangles) {
+    if (records.triangles || records.indexed) {
       for (std::size_t i = 0; i < values.size(); ++i) {
         texts[i] = FloatText(values[i]);
         words[i] = texts[i].text();
       }
+    }
+    if (records.indexed) {
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        ReadWordNumber(words[i], numbers[i], decimals[i]);
+      }
+      chunk.indexed.Add(numbers, decimals);
+    }
+    if (records.triangles) {
       const std::size_t size = TriangleText::Size(words);
       if (size > chunk.text.size() - used) {
         chunk.text.Grow(std::max({used + size, 2 * chunk.text.size(), std::size_t{1} << 16}), used);
@@ -80,6 +94,7 @@ void FormatChunk(Chunk& chunk, RunRecords records) {
     }
   }
   chunk.run.triangles = std::string_view(chunk.text.data(), used);
+  chunk.run.indexed = chunk.indexed.View();
   chunk.finite = true;
 }
 

@@ -117,8 +117,9 @@ struct Chunk {
   std::size_t end = 0;
   RunEntry::Counts counts;
   std::vector<RunEntry::Counts> steps;
-  FacetRun run;                // its triangles lie in text
+  FacetRun run;                // its triangles lie in text, its indexed form in indexed
   ByteBuffer text{0};          // kept from chunk to chunk, grown as needed
+  IndexedRunBuilder indexed;
   bool scanned = false;        // under the workers' lock
   std::exception_ptr failure;  // of the scan, under the workers' lock
 };
@@ -156,6 +157,11 @@ class RunScan {
         xyz_[first] = x;
         xyz_[first + 1] = y;
         xyz_[first + 2] = z;
+        if (records_.indexed) {
+          for (std::size_t i = first; i < first + 3; ++i) {
+            if (!ReadWordNumber(xyz_[i], values_[i], decimals_[i])) return false;
+          }
+        }
         break;
       }
       case Keyword::EndLoop:
@@ -183,7 +189,10 @@ class RunScan {
     return true;
   }
 
-  void Finish() { chunk_.run.triangles = std::string_view(chunk_.text.data(), used_); }
+  void Finish() {
+    chunk_.run.triangles = std::string_view(chunk_.text.data(), used_);
+    chunk_.run.indexed = chunk_.indexed.View();
+  }
 
  private:
   void Record() {
@@ -204,6 +213,7 @@ class RunScan {
         chunk_.run.extents.Add(i % 3, value);
       }
     }
+    if (records_.indexed) chunk_.indexed.Add(values_, decimals_);
   }
 
   Chunk& chunk_;
@@ -215,6 +225,9 @@ class RunScan {
   bool open_ = false;
   int vertices_ = 0;
   std::array<std::string_view, 9> xyz_;
+  // Their numbers, read as the indexed form reads every facet's (strictly), when asked.
+  std::array<double, 9> values_{};
+  std::array<ShortDecimal, 9> decimals_{};
   std::size_t used_ = 0;  // of chunk_.text
 };
 
@@ -224,6 +237,7 @@ void ScanChunk(Chunk& chunk, RunRecords records) {
   chunk.counts = {};
   chunk.steps.clear();
   chunk.run = FacetRun{};
+  chunk.indexed.Clear();
   ChunkLines lines(chunk.bytes.data(), chunk.size);
   std::string_view line;
   for (;;) {

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "files/disk_files.h"
+#include "pipeline/core_work.h"
 #include "pipeline/files_ahead.h"
 #include "run/file_translation.h"
 #include "run/run_transaction.h"
@@ -436,9 +437,12 @@ void Convert(const RunEnvironment& environment, const RunSettings& settings,
   const bool sections =
       WrittenAtFinish(settings.scene) && !settings.scene.technical.sections.empty();
   run.insideVector = (materials && UsesGlass(settings.scene)) || sections;
+  CoreWork cores;
   if (pipeline == nullptr) {
     run.textChunking = TextChunking::LineByLine();
     run.binaryChunking = BinaryChunking::FacetByFacet();
+  } else {
+    run.meshCores.work = &cores;
   }
   const std::string materialsPath = JoinPath(output.scene, kMaterialsFileName);
   std::shared_ptr<TriangleStore> triangles;

@@ -32,7 +32,8 @@ FileTranslation TranslateStlFile(const FileJob& job, InputFile& input,
 
   // The road of the facets: the mesh writer first, so that what follows a mesh in the
   // include file comes after it.
-  const std::unique_ptr<MeshWriter> writer = MakeMeshWriter(include, job.meshNumber, run.options);
+  const std::unique_ptr<MeshWriter> writer =
+      MakeMeshWriter(include, job.meshNumber, run.options, run.meshCores);
   const std::string_view fileName = NameWithoutExtension(FileNameOfPath(job.inputPath));
   SceneEntries scene(run.sink, job.meshNumber, job.includePath, fileName);
   SceneExtents extents(run.sink);
@@ -51,8 +52,12 @@ FileTranslation TranslateStlFile(const FileJob& job, InputFile& input,
   if (run.pictureCopies && !run.options.mesh2 && input.Size().value_or(0) >= kPictureCopyBytes) {
     copy = std::make_unique<PictureCopy>(
         run.pictureCopies->includes, std::string(FileNameOfPath(job.includePath)), job.meshNumber,
-        run.pictureCopies->files, run.insideVector);
-    road.Add(*copy);
+        run.pictureCopies->files, run.insideVector, run.meshCores);
+    if (RunListener* const copyRuns = copy->Runs()) {
+      road.Add(*copy, *copyRuns);
+    } else {
+      road.Add(*copy);
+    }
   }
   road.Add(scene, scene);
   if (run.sink.RecordsExtents()) road.Add(extents, extents);

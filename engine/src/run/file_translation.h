@@ -16,6 +16,7 @@
 #include "tesslar/run_observer.h"
 #include "tesslar/triangle_store.h"
 #include "write/mesh_sink.h"
+#include "write/mesh_writer.h"
 #include "write/part_names.h"
 
 namespace tesslar {
@@ -39,6 +40,7 @@ struct RunContext {
   bool insideVector = false;           // every mesh declares its inside, for glass
   TextChunking textChunking{};         // how large text files are read on several cores
   BinaryChunking binaryChunking{};     // how large binary files are read on several cores
+  MeshCores meshCores{};               // what the indexed form may do on several cores
   std::optional<PictureCopyTarget> pictureCopies{};  // when the run's pictures want them
 };
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "write/text_writer.h"
 
@@ -27,7 +30,8 @@ class LineBuilder {
   void Add(double number, int digits) {
     used_ = To(std::to_chars(At(), End(), number, std::chars_format::general, digits));
   }
-  void Put(TextWriter& out) {
+  template <class Out>
+  void Put(Out& out) {
     out.Append({buffer_, used_});
     used_ = 0;
   }
@@ -45,7 +49,7 @@ class LineBuilder {
 
 constexpr int kNormalDigits = 6;  // unit vectors: a millionth is far below what shows
 
-void Vertex(LineBuilder& line, const Point& p, const Mesh2Writer::Decimals& decimals) {
+void Vertex(LineBuilder& line, const Point& p, const Decimals& decimals) {
   line.Add("      <");
   line.Add(decimals[0], p[0]);
   line.Add(",");
@@ -91,16 +95,50 @@ void Separator(LineBuilder& line, bool last) {
   line.Add(kLineEnd);
 }
 
+// Text gathered in memory, for a block of lines made on another core.
+struct TextPiece {
+  std::string text;
+  void Append(std::string_view more) { text.append(more); }
+};
+
+// Blocks of lines formatted at once on the cores, at most this many: their text is
+// what the indexed form holds beyond the solid while it is written.
+constexpr std::size_t kBlocksAtOnce = 32;
+
 // A block of items parted by commas, one a line: its name and count, each item as
-// writeItem(i) puts it on the line, and the closing brace.
+// writeItem(line, i) puts it on the line, and the closing brace. With cores.work, blocks
+// of lines are made on the cores and appended in order.
 template <class WriteItem>
-void CommaBlock(TextWriter& out, LineBuilder& line, std::string_view block, std::size_t count,
-                WriteItem writeItem) {
+void CommaBlock(TextWriter& out, const MeshCores& cores, std::string_view block,
+                std::size_t count, WriteItem writeItem) {
+  LineBuilder line;
   Count(out, line, block, count);
-  for (std::size_t i = 0; i < count; ++i) {
-    writeItem(i);
-    Separator(line, i + 1 == count);
-    line.Put(out);
+  const std::size_t blockItems = std::max<std::size_t>(cores.blockItems, 1);
+  if (cores.work == nullptr || count <= blockItems) {
+    for (std::size_t i = 0; i < count; ++i) {
+      writeItem(line, i);
+      Separator(line, i + 1 == count);
+      line.Put(out);
+    }
+  } else {
+    std::vector<TextPiece> pieces(kBlocksAtOnce);
+    for (std::size_t from = 0; from < count; from += kBlocksAtOnce * blockItems) {
+      const std::size_t blocks =
+          std::min(kBlocksAtOnce, (count - from + blockItems - 1) / blockItems);
+      cores.work->ForEach(blocks, [&](std::size_t b) {
+        TextPiece& piece = pieces[b];
+        piece.text.clear();
+        LineBuilder own;
+        const std::size_t first = from + b * blockItems;
+        const std::size_t end = std::min(count, first + blockItems);
+        for (std::size_t i = first; i < end; ++i) {
+          writeItem(own, i);
+          Separator(own, i + 1 == count);
+          own.Put(piece);
+        }
+      });
+      for (std::size_t b = 0; b < blocks; ++b) out.Append(pieces[b].text);
+    }
   }
   out.AppendLine("   }");
 }
@@ -120,10 +158,29 @@ void Mesh2Writer::AddWaitingFacet() {
     if (face[corner] == decimals_.size()) decimals_.push_back(waitingDecimals_[corner]);
   }
   faces_.push_back(face);
-  if (waitingColor_ || !faceTextures_.empty()) {
-    faceTextures_.resize(faces_.size() - 1, kNoTexture);
-    faceTextures_.push_back(waitingColor_ ? TextureOf(waitingColor_) : kNoTexture);
+  AddTexture(faces_.size(), waitingColor_);
+}
+
+void Mesh2Writer::AddTexture(std::size_t faceCount, FacetColor color) {
+  if (color || !faceTextures_.empty()) {
+    faceTextures_.resize(faceCount - 1, kNoTexture);
+    faceTextures_.push_back(color ? TextureOf(color) : kNoTexture);
   }
+}
+
+// Enough facets for a run of their own, about as many as a chunk of the readers holds.
+constexpr std::size_t kGatheredFacets = 4096;
+
+void Mesh2Writer::GatherFacet(const WordNumbers& numbers, FacetColor color) {
+  gathered_.Add(numbers.values, numbers.decimals);
+  AddTexture(solid_.Faces() + gathered_.Facets(), color);
+  if (gathered_.Facets() >= kGatheredFacets) AppendGathered();
+}
+
+void Mesh2Writer::AppendGathered() {
+  if (gathered_.empty()) return;
+  solid_.Append(gathered_.View());
+  gathered_.Clear();
 }
 
 std::uint32_t Mesh2Writer::TextureOf(FacetColor color) {
@@ -135,24 +192,39 @@ std::uint32_t Mesh2Writer::TextureOf(FacetColor color) {
 
 void Mesh2Writer::SolidEnded() {
   include_.DeclareMesh(meshNumber_, solidNumber_, "mesh2");
-  WriteBody(include_.text());
+  if (cores_.work != nullptr) {
+    AppendGathered();
+    solid_.Number(*cores_.work, cores_.blockItems);
+    WriteBody(include_.text(), solid_.points(), solid_.decimals(), solid_.faces());
+    solid_.Clear();
+  } else {
+    if (waiting_) AddWaitingFacet();
+    WriteBody(include_.text(), vertices_.points(), decimals_, faces_);
+    vertices_.Clear();
+    decimals_.clear();
+    faces_.clear();
+  }
+  faceTextures_ = {};
+  colors_.clear();
   include_.EndMesh();
 }
 
-void Mesh2Writer::WriteBody(TextWriter& out) {
-  if (waiting_) AddWaitingFacet();
-  const PodVector<Point>& points = vertices_.points();
+void Mesh2Writer::WriteBody(TextWriter& out, const PodVector<Point>& points,
+                            const PodVector<Decimals>& decimals, const PodVector<Face>& faces) {
   LineBuilder line;
-
-  CommaBlock(out, line, "vertex_vectors", points.size(),
-             [&](std::size_t i) { Vertex(line, points[i], decimals_[i]); });
+  CommaBlock(out, cores_, "vertex_vectors", points.size(),
+             [&](LineBuilder& on, std::size_t i) { Vertex(on, points[i], decimals[i]); });
 
   SmoothNormals smooth;
   if (options_.smooth) {
-    smooth = ComputeSmoothNormals({points.data(), points.size()}, {faces_.data(), faces_.size()},
-                                  options_.creaseDegrees);
-    CommaBlock(out, line, "normal_vectors", smooth.normals.size(),
-               [&](std::size_t i) { Normal(line, smooth.normals[i]); });
+    const std::span<const Point> corners{points.data(), points.size()};
+    const std::span<const Face> faceSpan{faces.data(), faces.size()};
+    smooth = cores_.work == nullptr
+                 ? ComputeSmoothNormals(corners, faceSpan, options_.creaseDegrees)
+                 : ComputeSmoothNormals(corners, faceSpan, options_.creaseDegrees, *cores_.work,
+                                        cores_.blockItems);
+    CommaBlock(out, cores_, "normal_vectors", smooth.normals.size(),
+               [&](LineBuilder& on, std::size_t i) { Normal(on, smooth.normals[i]); });
   }
 
   if (!colors_.empty()) {
@@ -172,25 +244,19 @@ void Mesh2Writer::WriteBody(TextWriter& out) {
     out.AppendLine("   }");
   }
 
-  CommaBlock(out, line, "face_indices", faces_.size(), [&](std::size_t i) {
-    Indices(line, faces_[i]);
+  CommaBlock(out, cores_, "face_indices", faces.size(), [&](LineBuilder& on, std::size_t i) {
+    Indices(on, faces[i]);
     // A face without a colour of its own takes the texture the scene gives the mesh.
     if (!faceTextures_.empty() && faceTextures_[i] != kNoTexture) {
-      line.Add(",");
-      line.Add(faceTextures_[i]);
+      on.Add(",");
+      on.Add(faceTextures_[i]);
     }
   });
 
   if (options_.smooth) {
-    CommaBlock(out, line, "normal_indices", smooth.indices.size(),
-               [&](std::size_t i) { Indices(line, smooth.indices[i]); });
+    CommaBlock(out, cores_, "normal_indices", smooth.indices.size(),
+               [&](LineBuilder& on, std::size_t i) { Indices(on, smooth.indices[i]); });
   }
-
-  vertices_.Clear();
-  decimals_.clear();
-  faces_.clear();
-  faceTextures_ = {};
-  colors_.clear();
 }
 
 }  // namespace tesslar

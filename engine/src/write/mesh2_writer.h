@@ -17,20 +17,23 @@
 #include "base/pod_vector.h"
 #include "facets/facet.h"
 #include "facets/facet_color.h"
+#include "facets/indexed_run.h"
+#include "facets/vertex_table.h"
 #include "numbers/short_decimal.h"
 #include "tesslar/conversion_options.h"
+#include "write/indexed_solid.h"
 #include "write/mesh_writer.h"
 #include "write/smooth_normals.h"
-#include "write/vertex_table.h"
 
 namespace tesslar {
 
-class Mesh2Writer final : public MeshWriter {
+class Mesh2Writer final : public MeshWriter, public RunListener {
  public:
-  Mesh2Writer(MeshIncludeFile& include, std::int32_t meshNumber, const ConversionOptions& options)
-      : include_(include), meshNumber_(meshNumber), options_(options) {}
-
-  using Decimals = std::array<ShortDecimal, 3>;
+  // cores.work null: each solid gathered and written on the caller's thread, facet by
+  // facet; else runs are taken, and the solid is numbered and written on its cores.
+  Mesh2Writer(MeshIncludeFile& include, std::int32_t meshNumber, const ConversionOptions& options,
+              const MeshCores& cores = {})
+      : include_(include), meshNumber_(meshNumber), options_(options), cores_(cores) {}
 
   bool NeedsEveryNumber() const override { return true; }
 
@@ -40,6 +43,8 @@ class Mesh2Writer final : public MeshWriter {
   // the numbers of its words, so that what is written is what is indexed.
   void FacetRead(const Facet& facet) override {
     const WordNumbers& numbers = facet.Numbers();
+    const FacetColor color = options_.colors ? facet.color : FacetColor{};
+    if (cores_.work != nullptr) return GatherFacet(numbers, color);
     if (waiting_) AddWaitingFacet();
     for (std::size_t corner = 0; corner < 3; ++corner) {
       const std::size_t x = 3 * corner;
@@ -48,23 +53,41 @@ class Mesh2Writer final : public MeshWriter {
       waitingDecimals_[corner] = {numbers.decimals[x], numbers.decimals[x + 1],
                                   numbers.decimals[x + 2]};
     }
-    waitingColor_ = options_.colors ? facet.color : FacetColor{};
+    waitingColor_ = color;
     waiting_ = true;
   }
   void LooseFacetRead(const Facet& facet) override { include_.Triangle(facet.words); }
   // The solid gathered, declared whole as a mesh2; then forgotten. Throws FileError.
   void SolidEnded() override;
 
+  // Runs in indexed form, when the solid is gathered on cores and has no colours, which
+  // runs do not carry.
+  RunListener* Runs() override {
+    return cores_.work == nullptr || options_.colors ? nullptr : this;
+  }
+  RunRecords RunRecordsNeeded() const override { return {.indexed = true}; }
+  void RunRead(const FacetRun& run) override {
+    AppendGathered();
+    solid_.Append(run.indexed);
+  }
+
  private:
   // Writes the blocks of the solid between the braces of its mesh2.
-  void WriteBody(TextWriter& out);
+  void WriteBody(TextWriter& out, const PodVector<Point>& points,
+                 const PodVector<Decimals>& decimals, const PodVector<Face>& faces);
   std::uint32_t TextureOf(FacetColor color);
+  void AddTexture(std::size_t faceCount, FacetColor color);
 
   void AddWaitingFacet();
+  // On cores: facets read one by one gathered as a run, appended at the next run and
+  // once enough of them are together.
+  void GatherFacet(const WordNumbers& numbers, FacetColor color);
+  void AppendGathered();
 
   MeshIncludeFile& include_;
   const std::int32_t meshNumber_;
   const ConversionOptions& options_;
+  const MeshCores cores_;
   std::int64_t solidNumber_ = 0;
   bool waiting_ = false;  // a facet kept but not yet added
   VertexTable::Prepared waitingCorners_[3] = {};
@@ -73,6 +96,9 @@ class Mesh2Writer final : public MeshWriter {
   VertexTable vertices_;
   PodVector<Decimals> decimals_;  // per vertex, its coordinates as first read
   PodVector<Face> faces_;
+  // On cores: the solid's runs, and the facets read one by one since the last.
+  IndexedSolid solid_;
+  IndexedRunBuilder gathered_;
   // Per face the number of its colour in colors_, or kNoTexture; empty while no face
   // of the solid has a colour.
   static constexpr std::uint32_t kNoTexture = UINT32_MAX;

@@ -32,8 +32,9 @@ class PlainMeshWriter final : public MeshWriter, public RunListener {
 }  // namespace
 
 std::unique_ptr<MeshWriter> MakeMeshWriter(MeshIncludeFile& include, std::int32_t meshNumber,
-                                           const ConversionOptions& options) {
-  if (options.mesh2) return std::make_unique<Mesh2Writer>(include, meshNumber, options);
+                                           const ConversionOptions& options,
+                                           const MeshCores& cores) {
+  if (options.mesh2) return std::make_unique<Mesh2Writer>(include, meshNumber, options, cores);
   return std::make_unique<PlainMeshWriter>(include, meshNumber);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/item_work.h"
 #include "facets/facet_listener.h"
 #include "facets/run_listener.h"
 #include "tesslar/conversion_options.h"
@@ -22,9 +23,16 @@ class MeshWriter : public FacetListener {
   virtual RunListener* Runs() { return nullptr; }
 };
 
+// What the indexed form may do on the run's cores: nothing without work.
+struct MeshCores {
+  ItemWork* work = nullptr;
+  std::size_t blockItems = 4096;  // vertices, faces or lines handed to a core at once
+};
+
 // A facet outside every solid is written as a plain triangle by either writer: there
 // is no mesh to gather it in.
 std::unique_ptr<MeshWriter> MakeMeshWriter(MeshIncludeFile& include, std::int32_t meshNumber,
-                                           const ConversionOptions& options);
+                                           const ConversionOptions& options,
+                                           const MeshCores& cores = {});
 
 }  // namespace tesslar

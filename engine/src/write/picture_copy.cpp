@@ -17,13 +17,14 @@ ConversionOptions CopyOptions() {
 }  // namespace
 
 PictureCopy::PictureCopy(PictureIncludes& copies, std::string includeName, std::int32_t meshNumber,
-                         const RunEnvironment& environment, bool insideVector)
+                         const RunEnvironment& environment, bool insideVector,
+                         const MeshCores& cores)
     : copies_(copies), includeName_(std::move(includeName)), options_(CopyOptions()) {
   Guarded([&] {
     const std::string path = copies_.Claim(includeName_);
     include_ = std::make_unique<MeshIncludeFile>(environment.files.CreateReplacing(path), path,
                                                  environment.clock, insideVector);
-    writer_ = MakeMeshWriter(*include_, meshNumber, options_);
+    writer_ = MakeMeshWriter(*include_, meshNumber, options_, cores);
   });
 }
 
@@ -57,6 +58,20 @@ void PictureCopy::LooseFacetRead(const Facet& facet) {
 
 void PictureCopy::SolidEnded() {
   if (writer_) Guarded([&] { writer_->SolidEnded(); });
+}
+
+RunListener* PictureCopy::Runs() {
+  return !writer_ || writer_->Runs() != nullptr ? this : nullptr;
+}
+
+RunRecords PictureCopy::RunRecordsNeeded() const {
+  RunListener* const runs = writer_ ? writer_->Runs() : nullptr;
+  return runs != nullptr ? runs->RunRecordsNeeded() : RunRecords{};
+}
+
+void PictureCopy::RunRead(const FacetRun& run) {
+  RunListener* const runs = writer_ ? writer_->Runs() : nullptr;
+  if (runs != nullptr) Guarded([&] { runs->RunRead(run); });
 }
 
 void PictureCopy::Commit() {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "facets/facet_listener.h"
+#include "facets/run_listener.h"
 #include "tesslar/conversion_options.h"
 #include "tesslar/picture_includes.h"
 #include "tesslar/run_environment.h"
@@ -18,16 +19,22 @@
 
 namespace tesslar {
 
-class PictureCopy final : public FacetListener {
+class PictureCopy final : public FacetListener, public RunListener {
  public:
-  // includeName: the include's name alone, which the copy has too.
+  // includeName: the include's name alone, which the copy has too; cores: those its
+  // indexed form may use.
   PictureCopy(PictureIncludes& copies, std::string includeName, std::int32_t meshNumber,
-              const RunEnvironment& environment, bool insideVector);
+              const RunEnvironment& environment, bool insideVector, const MeshCores& cores = {});
 
   void SolidBegun(std::int64_t number, std::string_view name) override;
   void FacetRead(const Facet& facet) override;
   void LooseFacetRead(const Facet& facet) override;
   void SolidEnded() override;
+  // Its side that takes runs: that of its writer, or any runs once the copy is dropped;
+  // null where its writer takes none.
+  RunListener* Runs();
+  RunRecords RunRecordsNeeded() const override;
+  void RunRead(const FacetRun& run) override;
 
   // Completes the copy and hands it to the pictures, after the include is complete.
   void Commit();

@@ -1,5 +1,7 @@
 #include "write/smooth_normals.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -18,26 +20,26 @@ double AngleBetween(const Point& a, const Point& b) {
 struct FaceShapes {
   std::vector<Point> normals;
   std::vector<Point> cornerWeights;  // the face's angle at each corner
-  std::vector<bool> flat;            // of zero area
+  std::vector<char> flat;            // of zero area
 };
 
-FaceShapes MeasureFaces(std::span<const Point> points, std::span<const Face> faces) {
-  const std::size_t faceCount = faces.size();
-  FaceShapes shapes{std::vector<Point>(faceCount), std::vector<Point>(faceCount),
-                    std::vector<bool>(faceCount)};
-  for (std::size_t f = 0; f < faceCount; ++f) {
-    const Point& a = points[faces[f][0]];
-    const Point& b = points[faces[f][1]];
-    const Point& c = points[faces[f][2]];
-    const Point n = Cross(Minus(b, a), Minus(c, a));
-    shapes.flat[f] = !(Dot(n, n) > 0) || !std::isfinite(Dot(n, n));
-    if (shapes.flat[f]) continue;
-    shapes.normals[f] = Unit(n);
-    shapes.cornerWeights[f] = {AngleBetween(Minus(b, a), Minus(c, a)),
-                               AngleBetween(Minus(c, b), Minus(a, b)),
-                               AngleBetween(Minus(a, c), Minus(b, c))};
-  }
-  return shapes;
+void MeasureFace(std::span<const Point> points, const Face& face, std::size_t f,
+                 FaceShapes& shapes) {
+  const Point& a = points[face[0]];
+  const Point& b = points[face[1]];
+  const Point& c = points[face[2]];
+  const Point n = Cross(Minus(b, a), Minus(c, a));
+  shapes.flat[f] = !(Dot(n, n) > 0) || !std::isfinite(Dot(n, n));
+  if (shapes.flat[f]) return;
+  shapes.normals[f] = Unit(n);
+  shapes.cornerWeights[f] = {AngleBetween(Minus(b, a), Minus(c, a)),
+                             AngleBetween(Minus(c, b), Minus(a, b)),
+                             AngleBetween(Minus(a, c), Minus(b, c))};
+}
+
+FaceShapes NoShapes(std::size_t faceCount) {
+  return {std::vector<Point>(faceCount), std::vector<Point>(faceCount),
+          std::vector<char>(faceCount)};
 }
 
 // The corners at each vertex, as face * 3 + corner in one list: those of vertex v are
@@ -64,58 +66,195 @@ CornersAtVertices GatherCornersAtVertices(std::size_t pointCount, std::span<cons
   return corners;
 }
 
-// At each corner, the angle-weighted mean of the normals around its vertex that differ
-// from its face's by less than the crease angle, each distinct one stored once per vertex.
-SmoothNormals AverageAtCorners(const FaceShapes& shapes, const CornersAtVertices& corners,
-                               double creaseDegrees) {
-  // Differ by less than the crease angle: the cosine of their angle is greater.
-  const double cosLimit = std::cos(creaseDegrees * std::numbers::pi / 180.0);
+// The items of blocks of blockItems each: [First(b), End(b)).
+struct Blocks {
+  std::size_t items;
+  std::size_t size;
+  std::size_t Count() const { return (items + size - 1) / size; }
+  std::size_t First(std::size_t b) const { return b * size; }
+  std::size_t End(std::size_t b) const { return std::min(items, (b + 1) * size); }
+};
+
+// The same lists gathered on several cores: the corners are counted and put in place in
+// any order, then each vertex's are sorted into the order of the faces.
+CornersAtVertices GatherCornersAtVertices(std::size_t pointCount, std::span<const Face> faces,
+                                          ItemWork& work, std::size_t blockItems) {
+  CornersAtVertices corners;
+  corners.first.assign(pointCount + 1, 0);
+  const Blocks faceBlocks{faces.size(), blockItems};
+  work.ForEach(faceBlocks.Count(), [&](std::size_t b) {
+    for (std::size_t f = faceBlocks.First(b); f < faceBlocks.End(b); ++f) {
+      for (const std::uint32_t v : faces[f]) {
+        std::atomic_ref<std::uint32_t>(corners.first[v + 1]).fetch_add(1, std::memory_order_relaxed);
+      }
+    }
+  });
+  for (std::size_t v = 0; v < pointCount; ++v) corners.first[v + 1] += corners.first[v];
+  corners.around.resize(corners.first.back());
+  std::vector<std::uint32_t> filled(corners.first.begin(), corners.first.end() - 1);
+  work.ForEach(faceBlocks.Count(), [&](std::size_t b) {
+    for (std::size_t f = faceBlocks.First(b); f < faceBlocks.End(b); ++f) {
+      for (std::uint32_t corner = 0; corner < 3; ++corner) {
+        const std::uint32_t at = std::atomic_ref<std::uint32_t>(filled[faces[f][corner]])
+                                     .fetch_add(1, std::memory_order_relaxed);
+        corners.around[at] = static_cast<std::uint32_t>(3 * f + corner);
+      }
+    }
+  });
+  const Blocks vertexBlocks{pointCount, blockItems};
+  work.ForEach(vertexBlocks.Count(), [&](std::size_t b) {
+    for (std::size_t v = vertexBlocks.First(b); v < vertexBlocks.End(b); ++v) {
+      std::sort(corners.around.begin() + corners.first[v],
+                corners.around.begin() + corners.first[v + 1]);
+    }
+  });
+  return corners;
+}
+
+// Where the normals of a stretch of vertices go: from index base on, at to (or nowhere
+// while only counted).
+struct NormalsOut {
+  Point* to = nullptr;
+  std::vector<Point>* grown = nullptr;  // where the plain way appends them
+  std::uint32_t base = 0;
+  std::uint32_t used = 0;
+
+  const Point& operator[](std::uint32_t n) const {
+    return grown != nullptr ? (*grown)[n] : to[n - base];
+  }
+  std::uint32_t End() const { return base + used; }
+  std::uint32_t Put(const Point& normal) {
+    if (grown != nullptr) {
+      grown->push_back(normal);
+    } else {
+      to[used] = normal;
+    }
+    return base + used++;
+  }
+};
+
+// The normals of one vertex's corners: at each corner, the angle-weighted mean of the
+// normals around the vertex that differ from its face's by less than the crease angle
+// (their cosine is greater than cosLimit), each distinct one stored once per vertex.
+// fallback is the index of the normal for the corners of faces of zero area, set with
+// the first of them.
+void AverageAtVertex(std::size_t v, const FaceShapes& shapes, const CornersAtVertices& corners,
+                     double cosLimit, NormalsOut& normals, std::vector<Face>& indices,
+                     std::uint32_t& fallback) {
   const std::vector<std::uint32_t>& first = corners.first;
   const std::vector<std::uint32_t>& around = corners.around;
-  SmoothNormals result;
-  result.indices.resize(shapes.flat.size());
-  std::uint32_t fallback = UINT32_MAX;  // for the corners of faces of zero area
-  for (std::size_t v = 0; v + 1 < first.size(); ++v) {
-    const std::size_t firstNormal = result.normals.size();
-    for (std::uint32_t i = first[v]; i < first[v + 1]; ++i) {
-      const std::uint32_t f = around[i] / 3;
-      const std::uint32_t corner = around[i] % 3;
-      std::uint32_t index = UINT32_MAX;
-      if (!shapes.flat[f]) {
-        Point sum = {0, 0, 0};
-        for (std::uint32_t j = first[v]; j < first[v + 1]; ++j) {
-          const std::uint32_t g = around[j] / 3;
-          if (shapes.flat[g] || Dot(shapes.normals[f], shapes.normals[g]) <= cosLimit) continue;
-          const double weight = shapes.cornerWeights[g][around[j] % 3];
-          for (std::size_t k = 0; k < 3; ++k) sum[k] += weight * shapes.normals[g][k];
-        }
-        const Point normal = Dot(sum, sum) > 0 ? Unit(sum) : shapes.normals[f];
-        for (std::size_t n = firstNormal; n < result.normals.size(); ++n) {
-          if (result.normals[n] == normal) index = static_cast<std::uint32_t>(n);
-        }
-        if (index == UINT32_MAX) {
-          index = static_cast<std::uint32_t>(result.normals.size());
-          result.normals.push_back(normal);
-        }
-      } else {
-        if (fallback == UINT32_MAX) {
-          fallback = static_cast<std::uint32_t>(result.normals.size());
-          result.normals.push_back({0, 0, 1});
-        }
-        index = fallback;
+  const std::uint32_t firstNormal = normals.End();
+  for (std::uint32_t i = first[v]; i < first[v + 1]; ++i) {
+    const std::uint32_t f = around[i] / 3;
+    const std::uint32_t corner = around[i] % 3;
+    std::uint32_t index = UINT32_MAX;
+    if (!shapes.flat[f]) {
+      Point sum = {0, 0, 0};
+      for (std::uint32_t j = first[v]; j < first[v + 1]; ++j) {
+        const std::uint32_t g = around[j] / 3;
+        if (shapes.flat[g] || Dot(shapes.normals[f], shapes.normals[g]) <= cosLimit) continue;
+        const double weight = shapes.cornerWeights[g][around[j] % 3];
+        for (std::size_t k = 0; k < 3; ++k) sum[k] += weight * shapes.normals[g][k];
       }
-      result.indices[f][corner] = index;
+      const Point normal = Dot(sum, sum) > 0 ? Unit(sum) : shapes.normals[f];
+      for (std::uint32_t n = firstNormal; n < normals.End(); ++n) {
+        if (normals[n] == normal) index = n;
+      }
+      if (index == UINT32_MAX) index = normals.Put(normal);
+    } else {
+      if (fallback == UINT32_MAX) fallback = normals.Put({0, 0, 1});
+      index = fallback;
     }
+    indices[f][corner] = index;
   }
-  return result;
+}
+
+double CosineOf(double creaseDegrees) {
+  // Differ by less than the crease angle: the cosine of their angle is greater.
+  return std::cos(creaseDegrees * std::numbers::pi / 180.0);
 }
 
 }  // namespace
 
 SmoothNormals ComputeSmoothNormals(std::span<const Point> points, std::span<const Face> faces,
                                    double creaseDegrees) {
-  return AverageAtCorners(MeasureFaces(points, faces),
-                          GatherCornersAtVertices(points.size(), faces), creaseDegrees);
+  FaceShapes shapes = NoShapes(faces.size());
+  for (std::size_t f = 0; f < faces.size(); ++f) MeasureFace(points, faces[f], f, shapes);
+  const CornersAtVertices corners = GatherCornersAtVertices(points.size(), faces);
+  const double cosLimit = CosineOf(creaseDegrees);
+  SmoothNormals result;
+  result.indices.resize(faces.size());
+  NormalsOut normals{.grown = &result.normals};
+  std::uint32_t fallback = UINT32_MAX;
+  for (std::size_t v = 0; v < points.size(); ++v) {
+    AverageAtVertex(v, shapes, corners, cosLimit, normals, result.indices, fallback);
+  }
+  return result;
+}
+
+SmoothNormals ComputeSmoothNormals(std::span<const Point> points, std::span<const Face> faces,
+                                   double creaseDegrees, ItemWork& work, std::size_t blockItems) {
+  blockItems = std::max<std::size_t>(blockItems, 1);
+  FaceShapes shapes = NoShapes(faces.size());
+  const Blocks faceBlocks{faces.size(), blockItems};
+  work.ForEach(faceBlocks.Count(), [&](std::size_t b) {
+    for (std::size_t f = faceBlocks.First(b); f < faceBlocks.End(b); ++f) {
+      MeasureFace(points, faces[f], f, shapes);
+    }
+  });
+  const CornersAtVertices corners =
+      GatherCornersAtVertices(points.size(), faces, work, blockItems);
+  const double cosLimit = CosineOf(creaseDegrees);
+  SmoothNormals result;
+  result.indices.resize(faces.size());
+
+  // Each block of vertices is averaged on its own, its normals numbered from 0, then
+  // moved to where the blocks before it leave off. The normal of flat faces is stored
+  // once, in the first block that has one; the others refer to it.
+  const Blocks vertexBlocks{points.size(), blockItems};
+  const std::size_t blockCount = vertexBlocks.Count();
+  constexpr std::uint32_t kElsewhere = UINT32_MAX - 1;  // the fallback of another block
+  std::vector<std::vector<Point>> blockNormals(blockCount);
+  const auto average = [&](std::size_t b, std::uint32_t fallback) {
+    blockNormals[b].clear();
+    NormalsOut normals{.grown = &blockNormals[b]};
+    for (std::size_t v = vertexBlocks.First(b); v < vertexBlocks.End(b); ++v) {
+      AverageAtVertex(v, shapes, corners, cosLimit, normals, result.indices, fallback);
+    }
+    return fallback;
+  };
+  work.ForEach(blockCount, [&](std::size_t b) { average(b, kElsewhere); });
+  // The first block with a corner of a flat face stores the fallback, where the plain
+  // way would.
+  std::size_t flatBlock = blockCount;
+  for (std::size_t b = 0; b < blockCount && flatBlock == blockCount; ++b) {
+    for (std::uint32_t i = corners.first[vertexBlocks.First(b)];
+         i < corners.first[vertexBlocks.End(b)]; ++i) {
+      if (shapes.flat[corners.around[i] / 3]) {
+        flatBlock = b;
+        break;
+      }
+    }
+  }
+  std::uint32_t fallback = UINT32_MAX;
+  if (flatBlock != blockCount) fallback = average(flatBlock, UINT32_MAX);
+  std::vector<std::uint32_t> offsets(blockCount + 1, 0);
+  for (std::size_t b = 0; b < blockCount; ++b) {
+    offsets[b + 1] = offsets[b] + static_cast<std::uint32_t>(blockNormals[b].size());
+  }
+  if (flatBlock != blockCount) fallback += offsets[flatBlock];
+  result.normals.resize(offsets[blockCount]);
+  work.ForEach(blockCount, [&](std::size_t b) {
+    std::copy(blockNormals[b].begin(), blockNormals[b].end(),
+              result.normals.begin() + offsets[b]);
+    blockNormals[b] = {};
+    for (std::uint32_t i = corners.first[vertexBlocks.First(b)];
+         i < corners.first[vertexBlocks.End(b)]; ++i) {
+      std::uint32_t& index = result.indices[corners.around[i] / 3][corners.around[i] % 3];
+      index = index == kElsewhere ? fallback : index + offsets[b];
+    }
+  });
+  return result;
 }
 
 }  // namespace tesslar

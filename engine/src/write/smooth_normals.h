@@ -10,11 +10,10 @@
 #include <span>
 #include <vector>
 
-#include "write/vertex_table.h"
+#include "base/item_work.h"
+#include "facets/vertex_table.h"
 
 namespace tesslar {
-
-using Face = std::array<std::uint32_t, 3>;
 
 struct SmoothNormals {
   std::vector<Point> normals;  // unit length, each distinct one once per vertex
@@ -23,5 +22,9 @@ struct SmoothNormals {
 
 SmoothNormals ComputeSmoothNormals(std::span<const Point> points, std::span<const Face> faces,
                                    double creaseDegrees);
+// The same normals and indices, worked out on the cores of work in blocks of blockItems
+// faces or vertices.
+SmoothNormals ComputeSmoothNormals(std::span<const Point> points, std::span<const Face> faces,
+                                   double creaseDegrees, ItemWork& work, std::size_t blockItems);
 
 }  // namespace tesslar

@@ -1,4 +1,4 @@
-#include "write/vertex_table.h"
+#include "facets/vertex_table.h"
 
 #include <stdexcept>
 

@@ -14,6 +14,8 @@
 namespace tesslar {
 
 using Point = Vector3;
+// A triangle of an indexed mesh: the numbers of its corners' vertices.
+using Face = std::array<std::uint32_t, 3>;
 
 class VertexTable {
  public:
@@ -37,7 +39,7 @@ class VertexTable {
   const PodVector<Point>& points() const { return points_; }
   void Clear();
 
- private:
+  // The hash of a prepared point, equal for equal points.
   static std::uint64_t HashOf(const Point& p) {
     std::uint64_t h = 0x9E3779B97F4A7C15u;
     for (const double coordinate : p) {
@@ -46,6 +48,8 @@ class VertexTable {
     }
     return h;
   }
+
+ private:
   void Grow();
 
   PodVector<Point> points_;
