@@ -39,6 +39,33 @@ std::vector<BinaryFacet> Facets(int count, int from = 0) {
   return facets;
 }
 const BinaryFacet kFlat = {0, 0, 0, 1, 1, 1, 2, 2, 2};
+// A curved strip of quads of two facets each, which share their vertices, 0 as -0 at
+// every other meeting.
+std::vector<BinaryFacet> Grid(int rows, int columns) {
+  std::vector<BinaryFacet> facets;
+  const auto at = [](int r, int c, bool again, float* to) {
+    const auto number = [again](float x) { return x == 0 && again ? -0.0f : x; };
+    to[0] = number(static_cast<float>(c) * 0.1f);
+    to[1] = number(static_cast<float>(r) * 0.3f);
+    to[2] = number(static_cast<float>(r * c % 5) * 0.7f);
+  };
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const bool again = (r + c) % 2 == 1;
+      BinaryFacet first{};
+      at(r, c, again, &first[0]);
+      at(r, c + 1, !again, &first[3]);
+      at(r + 1, c, again, &first[6]);
+      BinaryFacet second{};
+      at(r, c + 1, again, &second[0]);
+      at(r + 1, c + 1, !again, &second[3]);
+      at(r + 1, c, !again, &second[6]);
+      facets.push_back(first);
+      facets.push_back(second);
+    }
+  }
+  return facets;
+}
 std::vector<BinaryFacet> Joined(std::vector<std::vector<BinaryFacet>> parts) {
   std::vector<BinaryFacet> all;
   for (const std::vector<BinaryFacet>& part : parts)
@@ -56,12 +83,16 @@ std::string WithCount(std::string bytes, std::uint32_t count) {
   return bytes;
 }
 
+MeshCores OnCores() { return testing::SmallBlocksOnCores(); }
+
+// Plain, with the scene's extents, with aliases, and as mesh2: plain, smooth and with
+// the file's colours, which take no runs but are written on cores all the same.
 std::vector<Way> Ways() {
   Way names;
   names.options.names = true;
-  Way mesh2;
-  mesh2.options.mesh2 = true;
-  return {Way{}, testing::WithExtents(), names, mesh2};
+  Way colours = testing::Mesh2();
+  colours.options.colors = true;
+  return {Way{}, testing::WithExtents(), names, testing::Mesh2(), testing::Mesh2(true), colours};
 }
 
 // Chunks of one facet, of a few, and around the 24 facets most fixtures hold: shorter
@@ -79,12 +110,13 @@ class BinaryChunkedTranslation : public ::testing::TestWithParam<BinaryCase> {};
 TEST_P(BinaryChunkedTranslation, GivesWhatFacetByFacetGives) {
   for (const Way& way : Ways()) {
     const Outcome expected =
-        TranslateChunked(GetParam().input, way, NoTextChunks(), FacetByFacet());
+        TranslateChunked(GetParam().input, way, NoTextChunks(), FacetByFacet(), MeshCores{});
     for (const std::size_t chunkFacets : kChunkFacets) {
-      EXPECT_EQ(TranslateChunked(GetParam().input, way, NoTextChunks(), Chunked(chunkFacets)),
+      EXPECT_EQ(TranslateChunked(GetParam().input, way, NoTextChunks(), Chunked(chunkFacets), OnCores()),
                 expected)
           << "chunks of " << chunkFacets << ", extents " << way.extents << ", names "
-          << way.options.names << ", mesh2 " << way.options.mesh2;
+          << way.options.names << ", mesh2 " << way.options.mesh2 << ", smooth "
+          << way.options.smooth << ", colours " << way.options.colors;
     }
   }
 }
@@ -120,7 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
         BinaryCase{"HeaderColour",
                    BinaryStl("solid part COLOR=\x10\x80\xf0\xff", Facets(24), kColours)},
         BinaryCase{"AttributeColours", BinaryStl("", Facets(24), kColours)},
-        BinaryCase{"ManyFacets", BinaryStl("solid big", Facets(1000))}));
+        BinaryCase{"ManyFacets", BinaryStl("solid big", Facets(1000))},
+        BinaryCase{"SharedVertices", BinaryStl("solid grid", Grid(5, 6))},
+        BinaryCase{"SharedVerticesWithFlatAndNotFinite",
+                   BinaryStl("", Joined({Grid(2, 3), {kFlat}, With(Grid(2, 4), 5, 1, kNan)}))}));
 
 // Chunks of the default size, and a last one of a few facets.
 TEST(BinaryChunkedTranslation, LargeChunksGiveWhatFacetByFacetGives) {
@@ -136,18 +171,23 @@ TEST(BinaryChunkedTranslation, LargeChunksGiveWhatFacetByFacetGives) {
 TEST(BinaryChunkedTranslation, TakesRunsOnlyWhereEveryListenerCan) {
   const std::string bytes = BinaryStl("", Joined({{kFlat}, Facets(99)}));
   std::int64_t plain = 0;
-  TranslateChunked(bytes, Way{}, NoTextChunks(), Chunked(10, &plain));
+  TranslateChunked(bytes, Way{}, NoTextChunks(), Chunked(10, &plain), OnCores());
   // The first chunk holds the flat facet before the solid is declared.
   EXPECT_EQ(plain, 90);
   std::int64_t withNotFinite = 0;
   TranslateChunked(BinaryStl("", With(Facets(100), 55, 2, kNan)), testing::WithExtents(),
-                   NoTextChunks(), Chunked(10, &withNotFinite));
+                   NoTextChunks(), Chunked(10, &withNotFinite), OnCores());
   // Before the first facet with area the solid is not declared either.
   EXPECT_EQ(withNotFinite, 80);
-  Way mesh2;
-  mesh2.options.mesh2 = true;
+  // mesh2 on cores too, but neither without cores nor with colours, which runs lack.
+  std::int64_t mesh2 = 0;
+  TranslateChunked(bytes, testing::Mesh2(), NoTextChunks(), Chunked(10, &mesh2), OnCores());
+  EXPECT_EQ(mesh2, 90);
   std::int64_t none = 0;
-  TranslateChunked(bytes, mesh2, NoTextChunks(), Chunked(10, &none));
+  TranslateChunked(bytes, testing::Mesh2(), NoTextChunks(), Chunked(10, &none), MeshCores{});
+  Way colours = testing::Mesh2();
+  colours.options.colors = true;
+  TranslateChunked(bytes, colours, NoTextChunks(), Chunked(10, &none), OnCores());
   EXPECT_EQ(none, 0);
 }
 

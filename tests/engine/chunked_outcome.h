@@ -9,6 +9,7 @@
 
 #include "engine_test_support.h"
 #include "pipeline/binary_chunks.h"
+#include "pipeline/core_work.h"
 #include "pipeline/text_chunks.h"
 #include "run/file_translation.h"
 #include "tesslar/extents.h"
@@ -65,12 +66,25 @@ inline Way WithExtents() {
   way.extents = true;
   return way;
 }
+inline Way Mesh2(bool smooth = false) {
+  Way way;
+  way.options.mesh2 = true;
+  way.options.smooth = smooth;
+  return way;
+}
 
-// Translates bytes as one file of its own directory, in chunks as chunking and binary say; calls
-// receives what the observer was told, when given.
+// The indexed form on three cores in blocks of three items, so that even a small
+// fixture is cut into many blocks and parts.
+inline MeshCores SmallBlocksOnCores() {
+  static CoreWork cores(3);
+  return {.work = &cores, .blockItems = 3};
+}
+
+// Translates bytes as one file of its own directory, in chunks as chunking and binary say,
+// the indexed form on cores; calls receives what the observer was told, when given.
 inline Outcome TranslateChunked(const std::string& bytes, const Way& way,
                                 const TextChunking& chunking, const BinaryChunking& binary,
-                                std::vector<std::string>* calls = nullptr) {
+                                const MeshCores& cores, std::vector<std::string>* calls = nullptr) {
   testing::TempDir dir;
   testing::TestEnvironment test;
   testing::RecordingObserver observer;
@@ -78,6 +92,7 @@ inline Outcome TranslateChunked(const std::string& bytes, const Way& way,
   RunContext run{test.environment, way.options, observer, sink};
   run.textChunking = chunking;
   run.binaryChunking = binary;
+  run.meshCores = cores;
   const std::string input = dir / "in.stl";
   const std::string include = dir / "in.inc";
   WriteFile(input, bytes);

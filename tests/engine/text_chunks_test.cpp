@@ -25,9 +25,13 @@ using testing::Outcome;
 using testing::Way;
 using testing::WithExtents;
 
+// Line by line the plain path, in chunks the indexed form on cores too.
 Outcome Translate(const std::string& bytes, const Way& way, const TextChunking& chunking,
                   std::vector<std::string>* calls = nullptr) {
-  return testing::TranslateChunked(bytes, way, chunking, BinaryChunking::FacetByFacet(), calls);
+  const bool lineByLine = chunking.fromFileBytes == UINT64_MAX;
+  return testing::TranslateChunked(bytes, way, chunking, BinaryChunking::FacetByFacet(),
+                                   lineByLine ? MeshCores{} : testing::SmallBlocksOnCores(),
+                                   calls);
 }
 
 TextChunking LineByLine() { return {.fromFileBytes = UINT64_MAX}; }
@@ -36,13 +40,11 @@ TextChunking Chunked(std::size_t chunkBytes, std::int64_t* runFacets = nullptr) 
 }
 
 // The ways a file is translated: plain, with the scene's extents, with aliases, and as
-// mesh2, which takes no runs.
+// mesh2, plain and smooth.
 std::vector<Way> Ways() {
   Way names;
   names.options.names = true;
-  Way mesh2;
-  mesh2.options.mesh2 = true;
-  return {Way{}, WithExtents(), names, mesh2};
+  return {Way{}, WithExtents(), names, testing::Mesh2(), testing::Mesh2(true)};
 }
 
 // Chunk sizes that put the ends of chunks everywhere in lines of the usual length, one
@@ -55,7 +57,8 @@ void ExpectSameBothWays(const std::string& bytes) {
     for (const std::size_t chunkBytes : kChunkSizes) {
       EXPECT_EQ(Translate(bytes, way, Chunked(chunkBytes)), expected)
           << "chunks of " << chunkBytes << ", extents " << way.extents << ", names "
-          << way.options.names << ", mesh2 " << way.options.mesh2;
+          << way.options.names << ", mesh2 " << way.options.mesh2 << ", smooth "
+          << way.options.smooth;
     }
   }
 }
@@ -84,6 +87,29 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
+// A curved strip of rows by columns quads, two facets each, whose facets share their
+// vertices; a vertex met again is spelt another way (0 as -0, 1.5 as 1.50e+000), as the
+// first spelling is the one the indexed form keeps.
+std::string Grid(int rows, int columns) {
+  const auto number = [](int i, bool again) {
+    if (i == 0) return std::string(again ? "-0" : "0");
+    const std::string text = std::to_string(i) + ".5";
+    return again ? text + "0e+000" : text;
+  };
+  const auto point = [&](int r, int c, bool again) {
+    return number(c, again) + " " + number(r, again) + " " + number(r * c % 7, again);
+  };
+  std::string text;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const bool again = (r + c) % 2 == 1;
+      text += Facet(point(r, c, again), point(r, c + 1, !again), point(r + 1, c, again));
+      text += Facet(point(r, c + 1, again), point(r + 1, c + 1, !again), point(r + 1, c, !again));
+    }
+  }
+  return text;
+}
+
 struct StructureCase {
   const char* name;
   friend void PrintTo(const StructureCase& c, std::ostream* os) { *os << c.name; }
@@ -102,6 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StructureCase{"SeveralSolids", Solid("a", Facets(12)) + Solid("b", Facets(9, 40)) +
                                            Solid("", Facets(15, 80))},
+        StructureCase{"SharedVertices", Solid("grid", Grid(6, 5)) + Solid("again", Grid(3, 4))},
+        StructureCase{"SharedVerticesWithFlatFacets",
+                      Solid("grid", Grid(3, 4) + kFlat + Grid(2, 3) + kFlat)},
         StructureCase{"SolidsWithoutEndsolid",
                       "solid a\r\n" + Facets(10) + "solid b\r\n" + Facets(10, 20)},
         StructureCase{"FlatFacetsFirst", Solid("f", kFlat + kFlat + kFlat + Facets(20))},
@@ -218,7 +247,7 @@ TEST(ChunkedTranslationOfDamagedFiles, GivesWhatLineByLineGives) {
   for (std::uint32_t seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const std::string bytes = DamagedFile(seed);
-    for (const Way& way : {Way{}, WithExtents()}) {
+    for (const Way& way : {Way{}, WithExtents(), testing::Mesh2(true)}) {
       const Outcome expected = Translate(bytes, way, LineByLine());
       for (const std::size_t chunkBytes : {61u, 509u, 4096u}) {
         EXPECT_EQ(Translate(bytes, way, Chunked(chunkBytes)), expected)
@@ -265,20 +294,21 @@ TEST(ChunkedTranslation, TellsTheProgressOfARunAboutBlockByBlock) {
   EXPECT_EQ(told, static_cast<std::int64_t>(bytes.size()));
 }
 
-// The listeners that can take runs do, so that the work goes to other cores; those that
-// cannot (mesh2, which gathers the vertices) keep the file line by line.
+// Every listener takes runs, mesh2 on cores too, so that the work goes to other cores;
+// mesh2 without cores keeps the file line by line.
 TEST(ChunkedTranslation, TakesRunsOnlyWhereEveryListenerCan) {
   const std::string bytes = Solid("a", Facets(200)) + Solid("b", Facets(200, 300));
   for (const Way& way : Ways()) {
     std::int64_t runFacets = 0;
     Translate(bytes, way, Chunked(4096, &runFacets));
-    if (way.options.mesh2) {
-      EXPECT_EQ(runFacets, 0);
-    } else {
-      // Only the chunks in which a solid begins go line by line.
-      EXPECT_GT(runFacets, 300) << "extents " << way.extents << ", names " << way.options.names;
-    }
+    // Only the chunks in which a solid begins go line by line.
+    EXPECT_GT(runFacets, 300) << "extents " << way.extents << ", names " << way.options.names
+                              << ", mesh2 " << way.options.mesh2;
   }
+  std::int64_t withoutCores = 0;
+  testing::TranslateChunked(bytes, testing::Mesh2(), Chunked(4096, &withoutCores),
+                            BinaryChunking::FacetByFacet(), MeshCores{});
+  EXPECT_EQ(withoutCores, 0);
 }
 
 }  // namespace
