@@ -121,12 +121,16 @@ void CommaBlock(TextWriter& out, const MeshCores& cores, std::string_view block,
       line.Put(out);
     }
   } else {
-    std::vector<TextPiece> pieces(kBlocksAtOnce);
-    for (std::size_t from = 0; from < count; from += kBlocksAtOnce * blockItems) {
-      const std::size_t blocks =
-          std::min(kBlocksAtOnce, (count - from + blockItems - 1) / blockItems);
-      cores.work->ForEach(blocks, [&](std::size_t b) {
-        TextPiece& piece = pieces[b];
+    // Two sets of blocks: one is appended while the cores make the next.
+    std::vector<TextPiece> pieces[2] = {std::vector<TextPiece>(kBlocksAtOnce),
+                                        std::vector<TextPiece>(kBlocksAtOnce)};
+    const std::size_t setItems = kBlocksAtOnce * blockItems;
+    const auto blocksFrom = [&](std::size_t from) {
+      return std::min(kBlocksAtOnce, (count - from + blockItems - 1) / blockItems);
+    };
+    const auto make = [&](std::size_t from, std::vector<TextPiece>& set) {
+      return [&, from](std::size_t b) {
+        TextPiece& piece = set[b];
         piece.text.clear();
         LineBuilder own;
         const std::size_t first = from + b * blockItems;
@@ -136,8 +140,20 @@ void CommaBlock(TextWriter& out, const MeshCores& cores, std::string_view block,
           Separator(own, i + 1 == count);
           own.Put(piece);
         }
-      });
-      for (std::size_t b = 0; b < blocks; ++b) out.Append(pieces[b].text);
+      };
+    };
+    cores.work->ForEach(blocksFrom(0), make(0, pieces[0]));
+    for (std::size_t from = 0, set = 0; from < count; from += setItems, set = 1 - set) {
+      const std::size_t blocks = blocksFrom(from);
+      const auto append = [&] {
+        for (std::size_t b = 0; b < blocks; ++b) out.Append(pieces[set][b].text);
+      };
+      if (from + setItems < count) {
+        cores.work->ForEachBeside(blocksFrom(from + setItems),
+                                  make(from + setItems, pieces[1 - set]), append);
+      } else {
+        append();
+      }
     }
   }
   out.AppendLine("   }");
