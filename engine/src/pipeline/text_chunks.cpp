@@ -38,8 +38,10 @@ namespace {
 constexpr std::size_t kSlack = LineReader::kReadablePastLine;
 static_assert(kSlack >= WordCursor::kReadablePast);
 // Beyond four the scanners only wait for the reading and writing threads and take
-// memory bandwidth from them.
+// memory bandwidth from them; scanners that also index their runs do about three times
+// the work, and more of them pay.
 constexpr unsigned kMostWorkers = 4;
+constexpr unsigned kMostIndexingWorkers = 8;
 // The progress of a run is told as if its lines had been read up to points about this far
 // apart, so that it is told about as often as line by line (ProgressReport::kBlock).
 constexpr std::int64_t kProgressStep = ProgressReport::kBlock / 16;
@@ -435,10 +437,10 @@ class ChunkPipeline {
   std::vector<std::thread> threads_;
 };
 
-unsigned WorkersFor(const TextChunking& chunking) {
+unsigned WorkersFor(const TextChunking& chunking, const RunRecords& records) {
   if (chunking.workers != 0) return chunking.workers;
   const unsigned cores = ProcessorCount();
-  return cores >= 2 ? std::min(cores, kMostWorkers) : 0;
+  return cores >= 2 ? std::min(cores, records.indexed ? kMostIndexingWorkers : kMostWorkers) : 0;
 }
 
 }  // namespace
@@ -448,7 +450,7 @@ void ReadTextStlFile(InputFile& input, std::optional<std::uint64_t> fileSize,
   RunEntry entry(facets);
   const std::optional<RunRecords> runs = entry.RunsTaken();
   if (!runs || !fileSize || *fileSize < chunking.fromFileBytes) return ReadTextStl(input, facets);
-  const unsigned workers = WorkersFor(chunking);
+  const unsigned workers = WorkersFor(chunking, *runs);
   if (workers == 0) return ReadTextStl(input, facets);
   // A file of few chunks waits at its end for the last of them to be scanned: smaller
   // ones keep that short, while a large file keeps large chunks and so large writes.

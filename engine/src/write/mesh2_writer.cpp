@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "numbers/six_digits.h"
 #include "write/text_writer.h"
 
 namespace tesslar {
@@ -27,8 +28,9 @@ class LineBuilder {
     if (!decimal) return Add(number);
     used_ = static_cast<std::size_t>(decimal.Write(At()) - buffer_);
   }
-  void Add(double number, int digits) {
-    used_ = To(std::to_chars(At(), End(), number, std::chars_format::general, digits));
+  // Six significant digits, as std::to_chars writes them in the general form.
+  void AddSixDigits(double number) {
+    used_ = static_cast<std::size_t>(WriteSixDigits(At(), number) - buffer_);
   }
   template <class Out>
   void Put(Out& out) {
@@ -47,7 +49,8 @@ class LineBuilder {
   std::size_t used_ = 0;
 };
 
-constexpr int kNormalDigits = 6;  // unit vectors: a millionth is far below what shows
+// Unit vectors have six significant digits (WriteSixDigits): a millionth is far below
+// what shows.
 
 void Vertex(LineBuilder& line, const Point& p, const Decimals& decimals) {
   line.Add("      <");
@@ -61,11 +64,11 @@ void Vertex(LineBuilder& line, const Point& p, const Decimals& decimals) {
 
 void Normal(LineBuilder& line, const Point& p) {
   line.Add("      <");
-  line.Add(p[0], kNormalDigits);
+  line.AddSixDigits(p[0]);
   line.Add(",");
-  line.Add(p[1], kNormalDigits);
+  line.AddSixDigits(p[1]);
   line.Add(",");
-  line.Add(p[2], kNormalDigits);
+  line.AddSixDigits(p[2]);
   line.Add(">");
 }
 
@@ -146,7 +149,7 @@ void CommaBlock(TextWriter& out, const MeshCores& cores, std::string_view block,
     for (std::size_t from = 0, set = 0; from < count; from += setItems, set = 1 - set) {
       const std::size_t blocks = blocksFrom(from);
       const auto append = [&] {
-        for (std::size_t b = 0; b < blocks; ++b) out.Append(pieces[set][b].text);
+        for (std::size_t b = 0; b < blocks; ++b) out.AppendLarge(pieces[set][b].text);
       };
       if (from + setItems < count) {
         cores.work->ForEachBeside(blocksFrom(from + setItems),

@@ -223,19 +223,18 @@ SmoothNormals ComputeSmoothNormals(std::span<const Point> points, std::span<cons
     }
     return fallback;
   };
-  work.ForEach(blockCount, [&](std::size_t b) { average(b, kElsewhere); });
+  std::vector<char> anyFlat(blockCount, 0);
+  work.ForEach(blockCount, [&](std::size_t b) {
+    average(b, kElsewhere);
+    const auto begin = corners.around.begin();
+    anyFlat[b] = std::any_of(begin + corners.first[vertexBlocks.First(b)],
+                             begin + corners.first[vertexBlocks.End(b)],
+                             [&](std::uint32_t corner) { return shapes.flat[corner / 3] != 0; });
+  });
   // The first block with a corner of a flat face stores the fallback, where the plain
   // way would.
-  std::size_t flatBlock = blockCount;
-  for (std::size_t b = 0; b < blockCount && flatBlock == blockCount; ++b) {
-    for (std::uint32_t i = corners.first[vertexBlocks.First(b)];
-         i < corners.first[vertexBlocks.End(b)]; ++i) {
-      if (shapes.flat[corners.around[i] / 3]) {
-        flatBlock = b;
-        break;
-      }
-    }
-  }
+  const auto flatBlock =
+      static_cast<std::size_t>(std::find(anyFlat.begin(), anyFlat.end(), 1) - anyFlat.begin());
   std::uint32_t fallback = UINT32_MAX;
   if (flatBlock != blockCount) fallback = average(flatBlock, UINT32_MAX);
   std::vector<std::uint32_t> offsets(blockCount + 1, 0);

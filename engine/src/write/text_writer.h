@@ -25,6 +25,13 @@ class TextWriter {
     CopyText(buffer_.data() + used_, text.data(), text.size());
     used_ += text.size();
   }
+  // A large text made elsewhere: written straight after what is gathered, not copied.
+  // Throws FileError.
+  void AppendLarge(std::string_view text) {
+    if (text.size() < kLargeText) return Append(text);
+    Flush();
+    file_->Write(text.data(), text.size());
+  }
   void AppendLine(std::string_view text) {
     Append(text);
     Append(kLineEnd);
@@ -44,6 +51,7 @@ class TextWriter {
   void Commit();
 
  private:
+  static constexpr std::size_t kLargeText = std::size_t{64} << 10;
   void AppendSlow(std::string_view text);
   bool MakeRoom(std::size_t size);
   void Flush();
