@@ -10,9 +10,9 @@ IndexedRun IndexedRunBuilder::View() const {
 }
 
 void IndexedRunBuilder::Clear() {
-  vertices_.Clear();
-  decimals_.clear();
-  faces_.clear();
+  vertices_.Reset();
+  decimals_.Resize(0);
+  faces_.Resize(0);
 }
 
 }  // namespace tesslar

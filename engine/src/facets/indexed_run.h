@@ -40,7 +40,7 @@ class IndexedRunBuilder {
   bool empty() const { return faces_.empty(); }
   std::size_t Facets() const { return faces_.size(); }
   IndexedRun View() const;
-  // Forgets the run, keeping no memory.
+  // Forgets the run, keeping the memory for the next.
   void Clear();
 
  private:

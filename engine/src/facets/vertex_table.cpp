@@ -1,5 +1,6 @@
 #include "facets/vertex_table.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tesslar {
@@ -47,6 +48,11 @@ void VertexTable::Grow() {
     while (slots_[slot] != 0) slot = (slot + 1) & mask;
     slots_[slot] = (hash & kTagBits) | (i + 1);
   }
+}
+
+void VertexTable::Reset() {
+  points_.Resize(0);
+  std::fill(slots_.begin(), slots_.end(), 0);
 }
 
 void VertexTable::Clear() {

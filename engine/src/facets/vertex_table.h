@@ -38,6 +38,8 @@ class VertexTable {
 
   const PodVector<Point>& points() const { return points_; }
   void Clear();
+  // Forgets the vertices, keeping the memory.
+  void Reset();
 
   // The hash of a prepared point, equal for equal points.
   static std::uint64_t HashOf(const Point& p) {

@@ -51,7 +51,9 @@ void IndexedSolid::Number(ItemWork& work, std::size_t blockItems) {
   const std::size_t parts = blockCount == 1 ? 1 : kParts;
   const auto partOf = [&](std::uint64_t hash) { return parts == 1 ? 0 : PartOf(hash); };
 
-  std::vector<std::uint64_t> hashes(units);
+  // Not set here: every element is written before it is read.
+  PodVector<std::uint64_t> hashes;
+  hashes.Resize(units);
   // Per block the count of its vertices in each part, then where they go in order.
   std::vector<std::uint32_t> placed(blockCount * parts, 0);
   work.ForEach(blockCount, [&](std::size_t b) {
@@ -75,7 +77,8 @@ void IndexedSolid::Number(ItemWork& work, std::size_t blockItems) {
     }
     partStart[parts] = at;
   }
-  std::vector<std::uint32_t> order(units);
+  PodVector<std::uint32_t> order;
+  order.Resize(units);
   work.ForEach(blockCount, [&](std::size_t b) {
     std::uint32_t* const next = placed.data() + b * parts;
     for (std::size_t u = blocks.First(b); u < blocks.End(b); ++u) {
@@ -86,7 +89,8 @@ void IndexedSolid::Number(ItemWork& work, std::size_t blockItems) {
 
   // For each vertex the first equal one: a part's are met in order, so the first kept
   // in its table is the first of the solid.
-  std::vector<std::uint32_t> first(units);
+  PodVector<std::uint32_t> first;
+  first.Resize(units);
   work.ForEach(parts, [&](std::size_t p) {
     const std::size_t count = partStart[p + 1] - partStart[p];
     if (count == 0) return;
@@ -110,7 +114,7 @@ void IndexedSolid::Number(ItemWork& work, std::size_t blockItems) {
       }
     }
   });
-  hashes = {};
+  hashes.clear();
 
   // The distinct vertices numbered in the order of the runs: order now holds each
   // vertex's number.
