@@ -18,9 +18,9 @@ double AngleBetween(const Point& a, const Point& b) {
 
 // Each face's unit normal and its angle at each corner, unless it is flat.
 struct FaceShapes {
-  std::vector<Point> normals;
-  std::vector<Point> cornerWeights;  // the face's angle at each corner
-  std::vector<char> flat;            // of zero area
+  PodVector<Point> normals;        // set where the face is not flat
+  PodVector<Point> cornerWeights;  // the face's angle at each corner, likewise
+  PodVector<char> flat;            // of zero area
 };
 
 void MeasureFace(std::span<const Point> points, const Face& face, std::size_t f,
@@ -37,16 +37,20 @@ void MeasureFace(std::span<const Point> points, const Face& face, std::size_t f,
                              AngleBetween(Minus(a, c), Minus(b, c))};
 }
 
+// Room for the shapes of faceCount faces, each set by MeasureFace.
 FaceShapes NoShapes(std::size_t faceCount) {
-  return {std::vector<Point>(faceCount), std::vector<Point>(faceCount),
-          std::vector<char>(faceCount)};
+  FaceShapes shapes;
+  shapes.normals.Resize(faceCount);
+  shapes.cornerWeights.Resize(faceCount);
+  shapes.flat.Resize(faceCount);
+  return shapes;
 }
 
 // The corners at each vertex, as face * 3 + corner in one list: those of vertex v are
 // around[first[v]] up to around[first[v + 1]], in the order of the faces.
 struct CornersAtVertices {
   std::vector<std::uint32_t> first;
-  std::vector<std::uint32_t> around;
+  PodVector<std::uint32_t> around;
 };
 
 CornersAtVertices GatherCornersAtVertices(std::size_t pointCount, std::span<const Face> faces) {
@@ -56,7 +60,7 @@ CornersAtVertices GatherCornersAtVertices(std::size_t pointCount, std::span<cons
     for (const std::uint32_t v : face) ++corners.first[v + 1];
   }
   for (std::size_t v = 0; v < pointCount; ++v) corners.first[v + 1] += corners.first[v];
-  corners.around.resize(corners.first.back());
+  corners.around.Resize(corners.first.back());
   std::vector<std::uint32_t> filled(corners.first.begin(), corners.first.end() - 1);
   for (std::size_t f = 0; f < faces.size(); ++f) {
     for (std::uint32_t corner = 0; corner < 3; ++corner) {
@@ -90,7 +94,7 @@ CornersAtVertices GatherCornersAtVertices(std::size_t pointCount, std::span<cons
     }
   });
   for (std::size_t v = 0; v < pointCount; ++v) corners.first[v + 1] += corners.first[v];
-  corners.around.resize(corners.first.back());
+  corners.around.Resize(corners.first.back());
   std::vector<std::uint32_t> filled(corners.first.begin(), corners.first.end() - 1);
   work.ForEach(faceBlocks.Count(), [&](std::size_t b) {
     for (std::size_t f = faceBlocks.First(b); f < faceBlocks.End(b); ++f) {
@@ -104,8 +108,8 @@ CornersAtVertices GatherCornersAtVertices(std::size_t pointCount, std::span<cons
   const Blocks vertexBlocks{pointCount, blockItems};
   work.ForEach(vertexBlocks.Count(), [&](std::size_t b) {
     for (std::size_t v = vertexBlocks.First(b); v < vertexBlocks.End(b); ++v) {
-      std::sort(corners.around.begin() + corners.first[v],
-                corners.around.begin() + corners.first[v + 1]);
+      std::sort(corners.around.data() + corners.first[v],
+                corners.around.data() + corners.first[v + 1]);
     }
   });
   return corners;
@@ -115,7 +119,7 @@ CornersAtVertices GatherCornersAtVertices(std::size_t pointCount, std::span<cons
 // while only counted).
 struct NormalsOut {
   Point* to = nullptr;
-  std::vector<Point>* grown = nullptr;  // where the plain way appends them
+  PodVector<Point>* grown = nullptr;  // where they are appended instead
   std::uint32_t base = 0;
   std::uint32_t used = 0;
 
@@ -139,10 +143,10 @@ struct NormalsOut {
 // fallback is the index of the normal for the corners of faces of zero area, set with
 // the first of them.
 void AverageAtVertex(std::size_t v, const FaceShapes& shapes, const CornersAtVertices& corners,
-                     double cosLimit, NormalsOut& normals, std::vector<Face>& indices,
+                     double cosLimit, NormalsOut& normals, PodVector<Face>& indices,
                      std::uint32_t& fallback) {
   const std::vector<std::uint32_t>& first = corners.first;
-  const std::vector<std::uint32_t>& around = corners.around;
+  const PodVector<std::uint32_t>& around = corners.around;
   const std::uint32_t firstNormal = normals.End();
   for (std::uint32_t i = first[v]; i < first[v + 1]; ++i) {
     const std::uint32_t f = around[i] / 3;
@@ -183,7 +187,7 @@ SmoothNormals ComputeSmoothNormals(std::span<const Point> points, std::span<cons
   const CornersAtVertices corners = GatherCornersAtVertices(points.size(), faces);
   const double cosLimit = CosineOf(creaseDegrees);
   SmoothNormals result;
-  result.indices.resize(faces.size());
+  result.indices.Resize(faces.size());  // every corner's set at its vertex
   NormalsOut normals{.grown = &result.normals};
   std::uint32_t fallback = UINT32_MAX;
   for (std::size_t v = 0; v < points.size(); ++v) {
@@ -206,7 +210,7 @@ SmoothNormals ComputeSmoothNormals(std::span<const Point> points, std::span<cons
       GatherCornersAtVertices(points.size(), faces, work, blockItems);
   const double cosLimit = CosineOf(creaseDegrees);
   SmoothNormals result;
-  result.indices.resize(faces.size());
+  result.indices.Resize(faces.size());  // every corner's set at its vertex
 
   // Each block of vertices is averaged on its own, its normals numbered from 0, then
   // moved to where the blocks before it leave off. The normal of flat faces is stored
@@ -214,9 +218,9 @@ SmoothNormals ComputeSmoothNormals(std::span<const Point> points, std::span<cons
   const Blocks vertexBlocks{points.size(), blockItems};
   const std::size_t blockCount = vertexBlocks.Count();
   constexpr std::uint32_t kElsewhere = UINT32_MAX - 1;  // the fallback of another block
-  std::vector<std::vector<Point>> blockNormals(blockCount);
+  std::vector<PodVector<Point>> blockNormals(blockCount);
   const auto average = [&](std::size_t b, std::uint32_t fallback) {
-    blockNormals[b].clear();
+    blockNormals[b].Resize(0);
     NormalsOut normals{.grown = &blockNormals[b]};
     for (std::size_t v = vertexBlocks.First(b); v < vertexBlocks.End(b); ++v) {
       AverageAtVertex(v, shapes, corners, cosLimit, normals, result.indices, fallback);
@@ -226,7 +230,7 @@ SmoothNormals ComputeSmoothNormals(std::span<const Point> points, std::span<cons
   std::vector<char> anyFlat(blockCount, 0);
   work.ForEach(blockCount, [&](std::size_t b) {
     average(b, kElsewhere);
-    const auto begin = corners.around.begin();
+    const std::uint32_t* const begin = corners.around.data();
     anyFlat[b] = std::any_of(begin + corners.first[vertexBlocks.First(b)],
                              begin + corners.first[vertexBlocks.End(b)],
                              [&](std::uint32_t corner) { return shapes.flat[corner / 3] != 0; });
@@ -242,11 +246,10 @@ SmoothNormals ComputeSmoothNormals(std::span<const Point> points, std::span<cons
     offsets[b + 1] = offsets[b] + static_cast<std::uint32_t>(blockNormals[b].size());
   }
   if (flatBlock != blockCount) fallback += offsets[flatBlock];
-  result.normals.resize(offsets[blockCount]);
+  result.normals.Resize(offsets[blockCount]);
   work.ForEach(blockCount, [&](std::size_t b) {
-    std::copy(blockNormals[b].begin(), blockNormals[b].end(),
-              result.normals.begin() + offsets[b]);
-    blockNormals[b] = {};
+    std::copy(blockNormals[b].begin(), blockNormals[b].end(), result.normals.data() + offsets[b]);
+    blockNormals[b].clear();
     for (std::uint32_t i = corners.first[vertexBlocks.First(b)];
          i < corners.first[vertexBlocks.End(b)]; ++i) {
       std::uint32_t& index = result.indices[corners.around[i] / 3][corners.around[i] % 3];

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "base/item_work.h"
+#include "base/pod_vector.h"
 #include "facets/vertex_table.h"
 
 namespace tesslar {
 
 struct SmoothNormals {
-  std::vector<Point> normals;  // unit length, each distinct one once per vertex
-  std::vector<Face> indices;   // into normals, one per face, corner by corner
+  PodVector<Point> normals;  // unit length, each distinct one once per vertex
+  PodVector<Face> indices;   // into normals, one per face, corner by corner
 };
 
 SmoothNormals ComputeSmoothNormals(std::span<const Point> points, std::span<const Face> faces,
