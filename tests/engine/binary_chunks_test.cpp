@@ -9,6 +9,7 @@
 
 #include "chunked_outcome.h"
 #include "engine_test_support.h"
+#include "tesslar/picture_includes.h"
 
 namespace tesslar {
 namespace {
@@ -161,11 +162,26 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BinaryChunkedTranslation, LargeChunksGiveWhatFacetByFacetGives) {
   const std::string bytes = BinaryStl("solid big", Facets(2 * 4096 + 3));
   const BinaryChunking chunked = Chunked(BinaryChunking{}.chunkFacets);
-  for (const Way& way : {Way{}, testing::WithExtents()}) {
-    EXPECT_EQ(TranslateChunked(bytes, way, NoTextChunks(), chunked),
-              TranslateChunked(bytes, way, NoTextChunks(), FacetByFacet()))
-        << "extents " << way.extents;
+  for (const Way& way : {Way{}, testing::WithExtents(), testing::Mesh2(true)}) {
+    EXPECT_EQ(TranslateChunked(bytes, way, NoTextChunks(), chunked, OnCores()),
+              TranslateChunked(bytes, way, NoTextChunks(), FacetByFacet(), MeshCores{}))
+        << "extents " << way.extents << ", mesh2 " << way.options.mesh2;
   }
+}
+
+// The pictures' mesh2 copy of a large include takes runs on cores too, and is the one
+// facet by facet gives.
+TEST(BinaryChunkedTranslation, GivesThePictureCopyFacetByFacetGives) {
+  const std::string bytes = BinaryStl("solid grid", Grid(100, 60));
+  ASSERT_GT(bytes.size(), kPictureCopyBytes);
+  Way way;
+  way.pictureCopy = true;
+  std::int64_t runFacets = 0;
+  const Outcome chunked =
+      TranslateChunked(bytes, way, NoTextChunks(), Chunked(512, &runFacets), OnCores());
+  EXPECT_EQ(chunked, TranslateChunked(bytes, way, NoTextChunks(), FacetByFacet(), MeshCores{}));
+  EXPECT_NE(chunked.pictureCopy.find(" = mesh2 {"), std::string::npos);
+  EXPECT_EQ(runFacets, 12000 - 512);  // all but the first chunk, which declares the solid
 }
 
 TEST(BinaryChunkedTranslation, TakesRunsOnlyWhereEveryListenerCan) {

@@ -3,6 +3,7 @@
 // reading in chunks with reading line by line or facet by facet.
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "pipeline/text_chunks.h"
 #include "run/file_translation.h"
 #include "tesslar/extents.h"
+#include "tesslar/mod_std.h"
+#include "tesslar/picture_includes.h"
 
 namespace tesslar::testing {
 
@@ -39,6 +42,7 @@ class ExtentsSink : public MeshSink {
 // Everything a translation leaves that a user or the scene sees.
 struct Outcome {
   std::string include;  // after its head, which names the directory
+  std::string pictureCopy;  // likewise, when asked for
   std::vector<std::string> meshes;
   std::vector<Extents> extents;
   std::vector<std::string> messages;  // the directory written as DIR
@@ -60,6 +64,7 @@ struct Outcome {
 struct Way {
   ConversionOptions options{};
   bool extents = false;
+  bool pictureCopy = false;  // the pictures' mesh2 copy of a large include beside it
 };
 inline Way WithExtents() {
   Way way;
@@ -93,6 +98,11 @@ inline Outcome TranslateChunked(const std::string& bytes, const Way& way,
   run.textChunking = chunking;
   run.binaryChunking = binary;
   run.meshCores = cores;
+  std::optional<PictureIncludes> copies;
+  if (way.pictureCopy) {
+    copies.emplace();
+    run.pictureCopies.emplace(PictureCopyTarget{*copies, test.environment});
+  }
   const std::string input = dir / "in.stl";
   const std::string include = dir / "in.inc";
   WriteFile(input, bytes);
@@ -100,6 +110,10 @@ inline Outcome TranslateChunked(const std::string& bytes, const Way& way,
 
   Outcome outcome;
   if (translation.written) outcome.include = testing::AfterHeadLines(ReadFile(include), 5);
+  if (copies && copies->Holds("in.inc")) {
+    outcome.pictureCopy =
+        testing::AfterHeadLines(ReadFile(JoinPath(copies->directory(), "in.inc")), 5);
+  }
   outcome.meshes = sink.meshes;
   outcome.extents = sink.extents;
   for (std::string message : observer.Messages()) {

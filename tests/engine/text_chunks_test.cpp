@@ -14,6 +14,7 @@
 #include "facets/progress_report.h"
 #include "run/file_translation.h"
 #include "tesslar/extents.h"
+#include "tesslar/picture_includes.h"
 
 namespace tesslar {
 namespace {
@@ -292,6 +293,20 @@ TEST(ChunkedTranslation, TellsTheProgressOfARunAboutBlockByBlock) {
     told = now;
   }
   EXPECT_EQ(told, static_cast<std::int64_t>(bytes.size()));
+}
+
+// The pictures' mesh2 copy of a large include takes runs on cores too, and is the one
+// line by line gives, as is the include beside it.
+TEST(ChunkedTranslation, GivesThePictureCopyLineByLineGives) {
+  const std::string bytes = Solid("grid", Grid(60, 40)) + Solid("b", Facets(500));
+  ASSERT_GT(bytes.size(), kPictureCopyBytes);
+  Way way;
+  way.pictureCopy = true;
+  std::int64_t runFacets = 0;
+  const Outcome chunked = Translate(bytes, way, Chunked(std::size_t{64} << 10, &runFacets));
+  EXPECT_EQ(chunked, Translate(bytes, way, LineByLine()));
+  EXPECT_NE(chunked.pictureCopy.find(" = mesh2 {"), std::string::npos);
+  EXPECT_GT(runFacets, 4000);
 }
 
 // Every listener takes runs, mesh2 on cores too, so that the work goes to other cores;
