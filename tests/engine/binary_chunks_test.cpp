@@ -113,8 +113,9 @@ TEST_P(BinaryChunkedTranslation, GivesWhatFacetByFacetGives) {
     const Outcome expected =
         TranslateChunked(GetParam().input, way, NoTextChunks(), FacetByFacet(), MeshCores{});
     for (const std::size_t chunkFacets : kChunkFacets) {
-      EXPECT_EQ(TranslateChunked(GetParam().input, way, NoTextChunks(), Chunked(chunkFacets), OnCores()),
-                expected)
+      EXPECT_EQ(
+          TranslateChunked(GetParam().input, way, NoTextChunks(), Chunked(chunkFacets), OnCores()),
+          expected)
           << "chunks of " << chunkFacets << ", extents " << way.extents << ", names "
           << way.options.names << ", mesh2 " << way.options.mesh2 << ", smooth "
           << way.options.smooth << ", colours " << way.options.colors;

@@ -41,7 +41,7 @@ class ExtentsSink : public MeshSink {
 
 // Everything a translation leaves that a user or the scene sees.
 struct Outcome {
-  std::string include;  // after its head, which names the directory
+  std::string include;      // after its head, which names the directory
   std::string pictureCopy;  // likewise, when asked for
   std::vector<std::string> meshes;
   std::vector<Extents> extents;

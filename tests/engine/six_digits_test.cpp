@@ -26,10 +26,10 @@ std::string Six(double value) {
 // of each power of ten and the doubles beside them, ties of few bits, values that round
 // up to the next power, and everything outside.
 TEST(SixDigits, WritesWhatTheLibraryWrites) {
-  std::vector<double> values = {0.0,       -0.0,     1.0,       -1.0,       0.5,      0.375,
-                                3.0 / 256, 0.0078125, 1e-5,     2.5,        1e300,    -7e-300,
-                                0.9999995, 0.99999949, 0.0999999, 0.00099999951, 0.123456789,
-                                std::nan(""), INFINITY, -INFINITY};
+  std::vector<double> values = {0.0,           -0.0,        1.0,          -1.0,       0.5,
+                                0.375,         3.0 / 256,   0.0078125,    1e-5,       2.5,
+                                1e300,         -7e-300,     0.9999995,    0.99999949, 0.0999999,
+                                0.00099999951, 0.123456789, std::nan(""), INFINITY,   -INFINITY};
   for (double power = 1e-5; power <= 10; power *= 10) {
     for (const double at : {power, std::nextafter(power, 0.0), std::nextafter(power, 1e9)}) {
       values.push_back(at);
@@ -49,8 +49,8 @@ TEST(SixDigits, WritesWhatTheLibraryWritesForManyComponents) {
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
   std::uniform_real_distribution<double> power(-6.0, 0.5);
   for (int i = 0; i < 2000000; ++i) {
-    const double value = i % 2 == 0 ? unit(random) : std::copysign(std::pow(10.0, power(random)),
-                                                                    unit(random));
+    const double value =
+        i % 2 == 0 ? unit(random) : std::copysign(std::pow(10.0, power(random)), unit(random));
     ASSERT_EQ(Six(value), Library(value)) << std::bit_cast<std::uint64_t>(value);
   }
 }

@@ -31,8 +31,7 @@ Outcome Translate(const std::string& bytes, const Way& way, const TextChunking& 
                   std::vector<std::string>* calls = nullptr) {
   const bool lineByLine = chunking.fromFileBytes == UINT64_MAX;
   return testing::TranslateChunked(bytes, way, chunking, BinaryChunking::FacetByFacet(),
-                                   lineByLine ? MeshCores{} : testing::SmallBlocksOnCores(),
-                                   calls);
+                                   lineByLine ? MeshCores{} : testing::SmallBlocksOnCores(), calls);
 }
 
 TextChunking LineByLine() { return {.fromFileBytes = UINT64_MAX}; }

@@ -29,8 +29,8 @@ class IndexedRunBuilder {
     Face face;
     for (std::size_t corner = 0; corner < 3; ++corner) {
       const std::size_t x = 3 * corner;
-      face[corner] = vertices_.Add(
-          vertices_.Prepare(Point{values[x], values[x + 1], values[x + 2]}));
+      face[corner] =
+          vertices_.Add(vertices_.Prepare(Point{values[x], values[x + 1], values[x + 2]}));
       if (face[corner] == decimals_.size()) {
         decimals_.push_back({decimals[x], decimals[x + 1], decimals[x + 2]});
       }

@@ -13,10 +13,10 @@ namespace tesslar {
 // Writes value at out, which must hold 32 characters; returns the end of the text.
 inline char* WriteSixDigits(char* out, double value) {
   const double magnitude = value < 0 ? -value : value;
-  // Each bound is the double next above its power of ten, so that below it means below
-  // the power itself.
+  // The bounds are the doubles nearest their powers of ten, each a little above its
+  // power: a magnitude below one is below the power itself.
   if (magnitude >= 1e-4 && magnitude < 1.0) {
-    int leading;  // the power of ten of the first digit
+    int leading;   // the power of ten of the first digit
     double scale;  // up to six digits before the point
     if (magnitude >= 1e-1) {
       leading = -1;

@@ -119,8 +119,8 @@ struct Chunk {
   std::size_t end = 0;
   RunEntry::Counts counts;
   std::vector<RunEntry::Counts> steps;
-  FacetRun run;                // its triangles lie in text, its indexed form in indexed
-  ByteBuffer text{0};          // kept from chunk to chunk, grown as needed
+  FacetRun run;        // its triangles lie in text, its indexed form in indexed
+  ByteBuffer text{0};  // kept from chunk to chunk, grown as needed
   IndexedRunBuilder indexed;
   bool scanned = false;        // under the workers' lock
   std::exception_ptr failure;  // of the scan, under the workers' lock

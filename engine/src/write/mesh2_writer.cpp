@@ -112,8 +112,8 @@ constexpr std::size_t kBlocksAtOnce = 32;
 // writeItem(line, i) puts it on the line, and the closing brace. With cores.work, blocks
 // of lines are made on the cores and appended in order.
 template <class WriteItem>
-void CommaBlock(TextWriter& out, const MeshCores& cores, std::string_view block,
-                std::size_t count, WriteItem writeItem) {
+void CommaBlock(TextWriter& out, const MeshCores& cores, std::string_view block, std::size_t count,
+                WriteItem writeItem) {
   LineBuilder line;
   Count(out, line, block, count);
   const std::size_t blockItems = std::max<std::size_t>(cores.blockItems, 1);

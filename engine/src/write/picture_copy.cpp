@@ -60,9 +60,7 @@ void PictureCopy::SolidEnded() {
   if (writer_) Guarded([&] { writer_->SolidEnded(); });
 }
 
-RunListener* PictureCopy::Runs() {
-  return !writer_ || writer_->Runs() != nullptr ? this : nullptr;
-}
+RunListener* PictureCopy::Runs() { return !writer_ || writer_->Runs() != nullptr ? this : nullptr; }
 
 RunRecords PictureCopy::RunRecordsNeeded() const {
   RunListener* const runs = writer_ ? writer_->Runs() : nullptr;

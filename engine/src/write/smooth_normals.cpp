@@ -89,7 +89,8 @@ CornersAtVertices GatherCornersAtVertices(std::size_t pointCount, std::span<cons
   work.ForEach(faceBlocks.Count(), [&](std::size_t b) {
     for (std::size_t f = faceBlocks.First(b); f < faceBlocks.End(b); ++f) {
       for (const std::uint32_t v : faces[f]) {
-        std::atomic_ref<std::uint32_t>(corners.first[v + 1]).fetch_add(1, std::memory_order_relaxed);
+        std::atomic_ref<std::uint32_t>(corners.first[v + 1])
+            .fetch_add(1, std::memory_order_relaxed);
       }
     }
   });
@@ -206,8 +207,7 @@ SmoothNormals ComputeSmoothNormals(std::span<const Point> points, std::span<cons
       MeasureFace(points, faces[f], f, shapes);
     }
   });
-  const CornersAtVertices corners =
-      GatherCornersAtVertices(points.size(), faces, work, blockItems);
+  const CornersAtVertices corners = GatherCornersAtVertices(points.size(), faces, work, blockItems);
   const double cosLimit = CosineOf(creaseDegrees);
   SmoothNormals result;
   result.indices.Resize(faces.size());  // every corner's set at its vertex
