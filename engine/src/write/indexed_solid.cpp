@@ -140,19 +140,16 @@ void IndexedSolid::Number(ItemWork& work, std::size_t blockItems) {
   });
   if (distinct == units) return;  // every vertex distinct: they stand in order already
 
-  PodVector<Point> points;
-  PodVector<Decimals> decimals;
-  points.Resize(distinct);
-  decimals.Resize(distinct);
-  work.ForEach(blockCount, [&](std::size_t b) {
-    for (std::size_t u = blocks.First(b); u < blocks.End(b); ++u) {
-      if (first[u] != u) continue;
-      points[order[u]] = points_[u];
-      decimals[order[u]] = decimals_[u];
-    }
-  });
-  points_.Swap(points);
-  decimals_.Swap(decimals);
+  // In place, in the order of the runs: a vertex moves to its number, which is never
+  // greater than where it stands, so none is overwritten before it has moved. One pass
+  // on this thread keeps the solid's memory as it is.
+  for (std::size_t u = 0; u < units; ++u) {
+    if (first[u] != u) continue;
+    points_[order[u]] = points_[u];
+    decimals_[order[u]] = decimals_[u];
+  }
+  points_.Resize(distinct);
+  decimals_.Resize(distinct);
 }
 
 void IndexedSolid::Clear() {
