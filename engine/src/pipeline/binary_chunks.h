@@ -1,13 +1,13 @@
 #pragma once
 // A large binary STL read on several cores. Its fixed records are cut into chunks of
 // whole facets; worker threads read the chunks in the file's order, each then checking
-// and formatting its own (the shortest text of each float, as FacetRun records it),
-// while the calling thread hands the chunks on in order as each is ready: as one run
-// where every facet of the chunk is finite and the solid stands declared
-// (RunEntry::BinaryQuiet), else facet by facet as the plain reader does. So every
-// byte written, every fault and its facet number and every counter is that of reading
-// facet by facet; only the progress is told at points within a run rather than after
-// each record.
+// and formatting its own (the shortest text of each float, as FacetRun records it, or
+// the run in indexed form from those texts), while the calling thread hands the chunks
+// on in order as each is ready: as one run where every facet of the chunk is finite
+// and the solid stands declared (RunEntry::BinaryQuiet), else facet by facet as the
+// plain reader does. So every byte written, every fault and its facet number and every
+// counter is that of reading facet by facet; only the progress is told at points
+// within a run rather than after each record.
 //
 // Memory: three chunks of 4096 facets for each of up to six workers, records and text:
 // some 15 MB more than reading facet by facet.

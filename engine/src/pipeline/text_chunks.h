@@ -13,8 +13,9 @@
 // ReadTextStl. The chunks are read by a thread of their own, straight from the file.
 //
 // Memory: the chunks in flight, four more than there are workers, each holding its
-// bytes and the text of its triangles: with four workers some 5 MB more than reading
-// line by line, whatever the size of the file.
+// bytes and the text of its triangles or its run in indexed form: with four workers
+// (eight for the indexed form) some 5 MB (10 MB) more than reading line by line,
+// whatever the size of the file.
 
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,8 @@
 // hash table, per triangle 12 bytes (16 with colours); arrays that grow by doubling
 // hold up to twice that. Measured: about 100 bytes per vertex with its share of the
 // triangles, and with smooth normals about 100 more per triangle while a solid is
-// written.
+// written. On the run's cores (MeshCores) the solid is gathered in runs, each vertex
+// once per run (IndexedSolid), numbered, smoothed and written there, in the same bytes.
 
 #include <array>
 #include <cstdint>
