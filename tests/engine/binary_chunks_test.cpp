@@ -86,14 +86,21 @@ std::string WithCount(std::string bytes, std::uint32_t count) {
 
 MeshCores OnCores() { return testing::SmallBlocksOnCores(); }
 
-// Plain, with the scene's extents, with aliases, and as mesh2: plain, smooth and with
-// the file's colours, which take no runs but are written on cores all the same.
+// Plain, with the scene's extents, with aliases, as the window does (extents and
+// triangles kept), and as mesh2: plain, smooth and with the file's colours, which take no
+// runs but are written on cores all the same.
 std::vector<Way> Ways() {
   Way names;
   names.options.names = true;
   Way colours = testing::Mesh2();
   colours.options.colors = true;
-  return {Way{}, testing::WithExtents(), names, testing::Mesh2(), testing::Mesh2(true), colours};
+  return {Way{},
+          testing::WithExtents(),
+          names,
+          testing::AsTheWindowDoes(),
+          testing::Mesh2(),
+          testing::Mesh2(true),
+          colours};
 }
 
 // Chunks of one facet, of a few, and around the 24 facets most fixtures hold: shorter
@@ -117,8 +124,9 @@ TEST_P(BinaryChunkedTranslation, GivesWhatFacetByFacetGives) {
           TranslateChunked(GetParam().input, way, NoTextChunks(), Chunked(chunkFacets), OnCores()),
           expected)
           << "chunks of " << chunkFacets << ", extents " << way.extents << ", names "
-          << way.options.names << ", mesh2 " << way.options.mesh2 << ", smooth "
-          << way.options.smooth << ", colours " << way.options.colors;
+          << way.options.names << ", kept triangles " << way.keepTriangles << ", mesh2 "
+          << way.options.mesh2 << ", smooth " << way.options.smooth << ", colours "
+          << way.options.colors;
     }
   }
 }
@@ -191,6 +199,10 @@ TEST(BinaryChunkedTranslation, TakesRunsOnlyWhereEveryListenerCan) {
   TranslateChunked(bytes, Way{}, NoTextChunks(), Chunked(10, &plain), OnCores());
   // The first chunk holds the flat facet before the solid is declared.
   EXPECT_EQ(plain, 90);
+  std::int64_t forAView = 0;
+  TranslateChunked(bytes, testing::AsTheWindowDoes(), NoTextChunks(), Chunked(10, &forAView),
+                   OnCores());
+  EXPECT_EQ(forAView, 90);
   std::int64_t withNotFinite = 0;
   TranslateChunked(BinaryStl("", With(Facets(100), 55, 2, kNan)), testing::WithExtents(),
                    NoTextChunks(), Chunked(10, &withNotFinite), OnCores());

@@ -2,6 +2,7 @@
 // What a translation leaves that a user or the scene sees, for the tests that compare
 // reading in chunks with reading line by line or facet by facet.
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -16,6 +17,7 @@
 #include "tesslar/extents.h"
 #include "tesslar/mod_std.h"
 #include "tesslar/picture_includes.h"
+#include "tesslar/triangle_store.h"
 
 namespace tesslar::testing {
 
@@ -51,6 +53,10 @@ struct Outcome {
   std::int64_t triangles = 0;
   std::int64_t bytes = 0;
   std::int64_t faults = 0;
+  // The triangles kept for a view: each mesh as "<identifier> <pigment>[ loose]", and
+  // its corners' bits.
+  std::vector<std::string> keptMeshes;
+  std::vector<std::vector<std::uint32_t>> keptCorners;
 
   friend bool operator==(const Outcome&, const Outcome&) = default;
   friend void PrintTo(const Outcome& o, std::ostream* os) {
@@ -64,11 +70,18 @@ struct Outcome {
 struct Way {
   ConversionOptions options{};
   bool extents = false;
-  bool pictureCopy = false;  // the pictures' mesh2 copy of a large include beside it
+  bool pictureCopy = false;    // the pictures' mesh2 copy of a large include beside it
+  bool keepTriangles = false;  // for a view, as the window does with the extents
 };
 inline Way WithExtents() {
   Way way;
   way.extents = true;
+  return way;
+}
+// As the window translates: the extents, and the triangles kept for its view.
+inline Way AsTheWindowDoes() {
+  Way way = WithExtents();
+  way.keepTriangles = true;
   return way;
 }
 inline Way Mesh2(bool smooth = false) {
@@ -98,6 +111,8 @@ inline Outcome TranslateChunked(const std::string& bytes, const Way& way,
   run.textChunking = chunking;
   run.binaryChunking = binary;
   run.meshCores = cores;
+  TriangleStore kept;
+  if (way.keepTriangles) run.triangles = &kept;
   std::optional<PictureIncludes> copies;
   if (way.pictureCopy) {
     copies.emplace();
@@ -130,6 +145,12 @@ inline Outcome TranslateChunked(const std::string& bytes, const Way& way,
   outcome.triangles = run.counters.Triangles;
   outcome.bytes = run.counters.BytesRead;
   outcome.faults = translation.faults;
+  for (const StoredMesh& mesh : kept.meshes) {
+    outcome.keptMeshes.push_back(mesh.identifier + " " + std::to_string(mesh.pigment) +
+                                 (mesh.loose ? " loose" : ""));
+    std::vector<std::uint32_t>& bits = outcome.keptCorners.emplace_back();
+    for (const float corner : mesh.corners) bits.push_back(std::bit_cast<std::uint32_t>(corner));
+  }
   if (calls != nullptr) *calls = observer.calls;
   return outcome;
 }

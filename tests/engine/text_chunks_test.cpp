@@ -39,12 +39,17 @@ TextChunking Chunked(std::size_t chunkBytes, std::int64_t* runFacets = nullptr) 
   return {.chunkBytes = chunkBytes, .fromFileBytes = 0, .workers = 3, .runFacets = runFacets};
 }
 
-// The ways a file is translated: plain, with the scene's extents, with aliases, and as
-// mesh2, plain and smooth.
+// The ways a file is translated: plain, with the scene's extents, with aliases, as the
+// window does (extents and triangles kept), and as mesh2, plain and smooth.
 std::vector<Way> Ways() {
   Way names;
   names.options.names = true;
-  return {Way{}, WithExtents(), names, testing::Mesh2(), testing::Mesh2(true)};
+  return {Way{},
+          WithExtents(),
+          names,
+          testing::AsTheWindowDoes(),
+          testing::Mesh2(),
+          testing::Mesh2(true)};
 }
 
 // Chunk sizes that put the ends of chunks everywhere in lines of the usual length, one
@@ -57,8 +62,8 @@ void ExpectSameBothWays(const std::string& bytes) {
     for (const std::size_t chunkBytes : kChunkSizes) {
       EXPECT_EQ(Translate(bytes, way, Chunked(chunkBytes)), expected)
           << "chunks of " << chunkBytes << ", extents " << way.extents << ", names "
-          << way.options.names << ", mesh2 " << way.options.mesh2 << ", smooth "
-          << way.options.smooth;
+          << way.options.names << ", kept triangles " << way.keepTriangles << ", mesh2 "
+          << way.options.mesh2 << ", smooth " << way.options.smooth;
     }
   }
 }
@@ -159,6 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
                            Facet("1e400 0 0", "1 2 3", "4 5 6") +
                            Facet("1e-400 0 0", "1 2 3", "4 5 6") +
                            Facet("2.5e+001 1e+099 -1e-099", "1 2 3", "4 5 6") + Facets(5, 20))},
+        // Within the range of a double, so within a run, but not of a float: no corner
+        // for the view.
+        StructureCase{"NumbersBeyondAFloat",
+                      Solid("a", Facets(5) + Facet("1e+039 0 0", "1 2 3", "4 5 6") + Facets(3, 10) +
+                                     Facet("0 -3.5e38 1e-50", "1 2 3", "4 5 6") + Facets(5, 20))},
         StructureCase{"CrOnlyLineEnds", Replaced(Solid("a", Facets(20)), "\r\n", "\r")},
         StructureCase{"LfOnlyLineEnds", Replaced(Solid("a", Facets(20)), "\r\n", "\n")},
         StructureCase{"MixedLineEnds",
@@ -247,11 +257,13 @@ TEST(ChunkedTranslationOfDamagedFiles, GivesWhatLineByLineGives) {
   for (std::uint32_t seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const std::string bytes = DamagedFile(seed);
-    for (const Way& way : {Way{}, WithExtents(), testing::Mesh2(true)}) {
+    for (const Way& way :
+         {Way{}, WithExtents(), testing::AsTheWindowDoes(), testing::Mesh2(true)}) {
       const Outcome expected = Translate(bytes, way, LineByLine());
       for (const std::size_t chunkBytes : {61u, 509u, 4096u}) {
         EXPECT_EQ(Translate(bytes, way, Chunked(chunkBytes)), expected)
-            << "chunks of " << chunkBytes << ", extents " << way.extents;
+            << "chunks of " << chunkBytes << ", extents " << way.extents << ", kept triangles "
+            << way.keepTriangles << ", mesh2 " << way.options.mesh2;
       }
     }
   }
@@ -317,7 +329,8 @@ TEST(ChunkedTranslation, TakesRunsOnlyWhereEveryListenerCan) {
     Translate(bytes, way, Chunked(4096, &runFacets));
     // Only the chunks in which a solid begins go line by line.
     EXPECT_GT(runFacets, 300) << "extents " << way.extents << ", names " << way.options.names
-                              << ", mesh2 " << way.options.mesh2;
+                              << ", kept triangles " << way.keepTriangles << ", mesh2 "
+                              << way.options.mesh2;
   }
   std::int64_t withoutCores = 0;
   testing::TranslateChunked(bytes, testing::Mesh2(), Chunked(4096, &withoutCores),

@@ -29,6 +29,7 @@ class FacetFanOut final : public FacetListener {
     records_.triangles = records_.triangles || needed.triangles;
     records_.extents = records_.extents || needed.extents;
     records_.indexed = records_.indexed || needed.indexed;
+    records_.corners = records_.corners || needed.corners;
   }
 
   void SolidBegun(std::int64_t number, std::string_view name) override {

@@ -3,6 +3,7 @@
 // (pipeline/): in place of FacetRead for each facet of the run, it is handed what it
 // asked to be recorded of them. A listener without it sees every facet itself.
 
+#include <span>
 #include <string_view>
 
 #include "facets/indexed_run.h"
@@ -15,6 +16,7 @@ struct RunRecords {
   bool triangles = false;  // their text as a plain mesh writes it
   bool extents = false;    // the extents of their values
   bool indexed = false;    // the run in indexed form, from the words' numbers
+  bool corners = false;    // their corners as floats
 };
 
 // Facets of a declared solid, one after the other, each well formed (three vertices of
@@ -26,6 +28,9 @@ struct FacetRun {
   std::string_view triangles;
   Extents extents;
   IndexedRun indexed;
+  // x, y, z of each corner as floats, nine for each facet whose nine are all finite, in
+  // order.
+  std::span<const float> corners;
 };
 
 class RunListener {

@@ -45,7 +45,8 @@ struct Chunk {
   std::size_t count = 0;
   bool finite = false;  // every facet: the chunk is a run
   FacetRun run;
-  ByteBuffer text{0};  // grown as needed
+  ByteBuffer text{0};          // grown as needed
+  std::vector<float> corners;  // likewise
   // Under the ring's lock:
   bool ready = false;          // read and formatted
   std::exception_ptr failure;  // of the reading or formatting
@@ -57,6 +58,7 @@ void FormatChunk(Chunk& chunk, RunRecords records) {
   chunk.run = FacetRun{};
   chunk.finite = false;
   chunk.indexed.Clear();
+  chunk.corners.clear();
   const char* const data = chunk.records.data();
   std::size_t used = 0;
   TriangleText::Words words;
@@ -92,9 +94,11 @@ void FormatChunk(Chunk& chunk, RunRecords records) {
     if (records.extents) {
       for (std::size_t i = 0; i < values.size(); ++i) chunk.run.extents.Add(i % 3, values[i]);
     }
+    if (records.corners) chunk.corners.insert(chunk.corners.end(), values.begin(), values.end());
   }
   chunk.run.triangles = std::string_view(chunk.text.data(), used);
   chunk.run.indexed = chunk.indexed.View();
+  chunk.run.corners = chunk.corners;
   chunk.finite = true;
 }
 

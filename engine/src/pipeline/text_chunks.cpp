@@ -19,6 +19,7 @@
 #include "base/byte_mask.h"
 #include "base/processors.h"
 #include "base/signal_block.h"
+#include "facets/float_corners.h"
 #include "facets/progress_report.h"
 #include "facets/run_listener.h"
 #include "facets/triangle_text.h"
@@ -119,9 +120,11 @@ struct Chunk {
   std::size_t end = 0;
   RunEntry::Counts counts;
   std::vector<RunEntry::Counts> steps;
-  FacetRun run;        // its triangles lie in text, its indexed form in indexed
+  // Its triangles lie in text, its indexed form in indexed, its corners in corners.
+  FacetRun run;
   ByteBuffer text{0};  // kept from chunk to chunk, grown as needed
   IndexedRunBuilder indexed;
+  std::vector<float> corners;  // likewise
   bool scanned = false;        // under the workers' lock
   std::exception_ptr failure;  // of the scan, under the workers' lock
 };
@@ -194,6 +197,7 @@ class RunScan {
   void Finish() {
     chunk_.run.triangles = std::string_view(chunk_.text.data(), used_);
     chunk_.run.indexed = chunk_.indexed.View();
+    chunk_.run.corners = chunk_.corners;
   }
 
  private:
@@ -208,11 +212,15 @@ class RunScan {
       TriangleText::Put(chunk_.text.data() + used_, xyz_);
       used_ += size;
     }
-    if (records_.extents) {
-      for (std::size_t i = 0; i < xyz_.size(); ++i) {
-        double value = 0.0;
-        FacetAssembler::ReadValue(xyz_[i], value);
-        chunk_.run.extents.Add(i % 3, value);
+    if (records_.extents || records_.corners) {
+      std::array<double, 9> values;
+      for (std::size_t i = 0; i < xyz_.size(); ++i) FacetAssembler::ReadValue(xyz_[i], values[i]);
+      if (records_.extents) {
+        for (std::size_t i = 0; i < values.size(); ++i) chunk_.run.extents.Add(i % 3, values[i]);
+      }
+      std::array<float, 9> corners;
+      if (records_.corners && FloatCorners(values, corners)) {
+        chunk_.corners.insert(chunk_.corners.end(), corners.begin(), corners.end());
       }
     }
     if (records_.indexed) chunk_.indexed.Add(values_, decimals_);
@@ -240,6 +248,7 @@ void ScanChunk(Chunk& chunk, RunRecords records) {
   chunk.steps.clear();
   chunk.run = FacetRun{};
   chunk.indexed.Clear();
+  chunk.corners.clear();
   ChunkLines lines(chunk.bytes.data(), chunk.size);
   std::string_view line;
   for (;;) {

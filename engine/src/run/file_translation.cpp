@@ -64,7 +64,7 @@ FileTranslation TranslateStlFile(const FileJob& job, InputFile& input,
   std::unique_ptr<TriangleKeeper> keeper;
   if (run.triangles != nullptr) {
     keeper = std::make_unique<TriangleKeeper>(*run.triangles, run.sink, job.meshNumber);
-    road.Add(*keeper);
+    road.Add(*keeper, *keeper);
   }
 
   FacetAssembler facets(road, run.counters, run.observer, writer->NeedsEveryNumber());

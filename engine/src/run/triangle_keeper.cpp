@@ -1,8 +1,8 @@
 #include "run/triangle_keeper.h"
 
 #include <array>
-#include <cmath>
 
+#include "facets/float_corners.h"
 #include "write/pov_text.h"
 
 namespace tesslar {
@@ -25,15 +25,15 @@ void TriangleKeeper::LooseFacetRead(const Facet& facet) {
   Keep(facet, *looseCorners_);
 }
 
+void TriangleKeeper::RunRead(const FacetRun& run) {
+  corners_->insert(corners_->end(), run.corners.begin(), run.corners.end());
+}
+
 void TriangleKeeper::Keep(const Facet& facet, std::vector<float>& corners) {
-  const std::array<double, 9>& values = facet.Values();
   std::array<float, StoredMesh::kFloatsPerTriangle> triangle;
-  for (std::size_t i = 0; i < triangle.size(); ++i) {
-    triangle[i] = static_cast<float>(values[i]);
-    // A corner beyond the range of a double, or of a float, has no place to draw it at.
-    if (!std::isfinite(triangle[i])) return;
+  if (FloatCorners(facet.Values(), triangle)) {
+    corners.insert(corners.end(), triangle.begin(), triangle.end());
   }
-  corners.insert(corners.end(), triangle.begin(), triangle.end());
 }
 
 }  // namespace tesslar

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "facets/facet_listener.h"
+#include "facets/run_listener.h"
 #include "tesslar/triangle_store.h"
 #include "write/mesh_sink.h"
 
 namespace tesslar {
 
-class TriangleKeeper final : public FacetListener {
+class TriangleKeeper final : public FacetListener, public RunListener {
  public:
   TriangleKeeper(TriangleStore& store, const MeshSink& sink, std::int32_t meshNumber)
       : store_(store), sink_(sink), meshNumber_(meshNumber) {}
@@ -24,6 +25,8 @@ class TriangleKeeper final : public FacetListener {
   void LooseFacetRead(const Facet& facet) override;
   void SolidEnded() override { corners_ = nullptr; }
   bool NeedsValues() const override { return true; }
+  RunRecords RunRecordsNeeded() const override { return {.corners = true}; }
+  void RunRead(const FacetRun& run) override;
 
  private:
   static void Keep(const Facet& facet, std::vector<float>& corners);
