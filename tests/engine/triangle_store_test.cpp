@@ -81,5 +81,31 @@ TEST_F(KeptTriangles, KeepingChangesNoOutputAndIsOffByDefault) {
   EXPECT_EQ(kept.faulty, plain.faulty);
 }
 
+// The corners of a large part are reserved for the triangles its size tells, so that
+// they are not copied as they grow; a small solid before it gives back what it leaves.
+TEST_F(KeptTriangles, HoldLittleMoreMemoryThanTheirCorners) {
+  std::string large;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string z = std::to_string(i);
+    large += TextFacet("0 0 " + z, "1 0 " + z, "0 1 " + z);
+  }
+  WriteFile(dir / "c.stl", "solid small\r\n" + TextFacet("0 0 0", "1 0 0", "0 1 0") +
+                               "endsolid small\r\nsolid large\r\n" + large + "endsolid large\r\n");
+  WriteFile(dir / "d.stl", testing::BinaryStl("", std::vector<testing::BinaryFacet>(
+                                                      3000, {0, 0, 0, 1, 0, 0, 0, 1, 0})));
+  RunSettings settings;
+  settings.keepTriangles = true;
+  const RunOutcome outcome = Execute({"c.stl", "d.stl"}, settings);
+  ASSERT_NE(outcome.triangles, nullptr);
+  const std::vector<StoredMesh>& meshes = outcome.triangles->meshes;
+  ASSERT_EQ(meshes.size(), 3u);
+  EXPECT_EQ(meshes[0].TriangleCount(), 1u);
+  EXPECT_LE(meshes[0].corners.capacity(), 2 * meshes[0].corners.size());
+  EXPECT_EQ(meshes[1].TriangleCount(), 2000u);
+  EXPECT_LE(meshes[1].corners.capacity(), 2 * meshes[1].corners.size());
+  // A binary file tells its triangles exactly.
+  EXPECT_EQ(meshes[2].corners.capacity(), meshes[2].corners.size());
+}
+
 }  // namespace
 }  // namespace tesslar

@@ -80,6 +80,11 @@ FileTranslation TranslateStlFile(const FileJob& job, InputFile& input,
     run.observer.ShowWarning("Datei " + job.inputPath + " " + sizeFault);
     if (probe.complete == 0) return {1, false};
   }
+  if (keeper) {
+    keeper->Expect(probe.form == StlProbe::Form::Binary
+                       ? static_cast<std::size_t>(probe.complete)
+                       : static_cast<std::size_t>(input.Size().value_or(0) / kTextBytesPerFacet));
+  }
   const std::int64_t trianglesBefore = run.counters.Triangles;
   if (probe.form == StlProbe::Form::Binary) {
     PeekedInput facetRecords(peeked.substr(std::min(peeked.size(), kBinaryStlHeaderSize)), input);

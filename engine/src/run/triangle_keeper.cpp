@@ -14,6 +14,14 @@ void TriangleKeeper::SolidBegun(std::int64_t number, std::string_view) {
   mesh.pigment = sink_.MeshPigment();
   corners_ = &mesh.corners;
   looseCorners_ = nullptr;
+  if (expected_ > kept_) corners_->reserve((expected_ - kept_) * StoredMesh::kFloatsPerTriangle);
+}
+
+void TriangleKeeper::SolidEnded() {
+  // A reservation beyond twice what was used is memory the view never reads.
+  if (corners_->capacity() > 2 * corners_->size()) corners_->shrink_to_fit();
+  kept_ += corners_->size() / StoredMesh::kFloatsPerTriangle;
+  corners_ = nullptr;
 }
 
 void TriangleKeeper::LooseFacetRead(const Facet& facet) {
