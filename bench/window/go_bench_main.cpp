@@ -1,4 +1,4 @@
-// tesslar-bench-go [--run-only [--no-picture-copies]] STL: one GO on STL as the user
+// tesslar-bench-go [--run-only [--no-picture-copies]] [--shot PNG] STL: one GO on STL as the user
 // makes it, timed from the click to the 3D view's first picture, which it waits for until
 // the GPU has finished it. The window starts in the file's directory with the file
 // selected, the save dialog is answered with go_scene.pov there. Prints the milliseconds
@@ -7,7 +7,8 @@
 // --run-only: the same conversion without the window (the run's settings as the window
 // sets them) and the triangles shown in a MeshView of the preview's size;
 // --no-picture-copies then leaves out the mesh2 copies of large includes the window's
-// pictures are rendered from, so that the run alone shows what they cost.
+// pictures are rendered from, so that the run alone shows what they cost. --shot saves
+// the view's first picture as PNG.
 // Needs a display with OpenGL (xvfb-run works).
 
 #include <cstdio>
@@ -50,7 +51,7 @@ struct SceneAt : tesslar::RunObserver {
   }
 };
 
-int RunOnly(const QFileInfo& stl, bool pictureCopies) {
+int RunOnly(const QFileInfo& stl, bool pictureCopies, const QString& shot) {
   tesslar::ui::MeshView view;
   view.resize(1280, 960);
   view.show();
@@ -80,10 +81,11 @@ int RunOnly(const QFileInfo& stl, bool pictureCopies) {
   AwaitPicture(view);
   std::printf("run %.1f ms, to the first picture %.1f ms, %zu triangles\n", runMs, Ms(clock),
               outcome.triangles->TriangleCount());
+  if (!shot.isEmpty()) view.grabFramebuffer().save(shot);
   return 0;
 }
 
-int WindowGo(const QFileInfo& stl) {
+int WindowGo(const QFileInfo& stl, const QString& shot) {
   QDir::setCurrent(stl.absolutePath());
   const QString scene = stl.absolutePath() + "/go_scene.pov";
   QFile::remove(scene);
@@ -119,6 +121,7 @@ int WindowGo(const QFileInfo& stl) {
   }
   AwaitPicture(*view);
   std::printf("conversion %.1f ms, to the first picture %.1f ms\n", clickMs, Ms(clock));
+  if (!shot.isEmpty()) view->grabFramebuffer().save(shot);
   return 0;
 }
 
@@ -130,18 +133,22 @@ int main(int argc, char** argv) {
   QStringList arguments = application.arguments().mid(1);
   bool runOnly = false;
   bool pictureCopies = true;
+  QString shot;
   while (!arguments.isEmpty() && arguments.front().startsWith(QStringLiteral("--"))) {
     const QString option = arguments.takeFirst();
     if (option == QStringLiteral("--run-only")) {
       runOnly = true;
     } else if (option == QStringLiteral("--no-picture-copies")) {
       pictureCopies = false;
+    } else if (option == QStringLiteral("--shot") && !arguments.isEmpty()) {
+      shot = arguments.takeFirst();
     } else {
       arguments.clear();
     }
   }
   if (arguments.size() != 1 || (!pictureCopies && !runOnly)) {
-    std::fputs("usage: tesslar-bench-go [--run-only [--no-picture-copies]] STL\n", stderr);
+    std::fputs("usage: tesslar-bench-go [--run-only [--no-picture-copies]] [--shot PNG] STL\n",
+               stderr);
     return 2;
   }
   const QFileInfo stl(arguments.front());
@@ -149,5 +156,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tesslar-bench-go: no file %s\n", qPrintable(stl.filePath()));
     return 2;
   }
-  return runOnly ? RunOnly(stl, pictureCopies) : WindowGo(stl);
+  return runOnly ? RunOnly(stl, pictureCopies, shot) : WindowGo(stl, shot);
 }
