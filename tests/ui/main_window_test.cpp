@@ -45,6 +45,7 @@ using tesslar::ui::testing::ChooseFile;
 using tesslar::ui::testing::FindControl;
 using tesslar::ui::testing::ModalAnswerer;
 using tesslar::ui::testing::ReadFile;
+using tesslar::ui::testing::WithoutDate;
 using tesslar::ui::testing::WriteFile;
 
 namespace {
@@ -55,9 +56,7 @@ QByteArray StlText(const std::vector<std::string>& solids, int facets) {
 }
 
 // The lines of an output file without its "// Date: " line, which tells when it was made.
-QList<QByteArray> LinesWithoutDate(const QByteArray& text) {
-  return QByteArray::fromStdString(tesslar::testing::WithoutDate(text.toStdString())).split('\n');
-}
+QList<QByteArray> LinesWithoutDate(const QByteArray& text) { return WithoutDate(text).split('\n'); }
 
 QStringList Entries(const QListWidget* list) {
   QStringList texts;

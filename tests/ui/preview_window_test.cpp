@@ -51,13 +51,10 @@ using tesslar::ui::testing::ChooseFile;
 using tesslar::ui::testing::FindControl;
 using tesslar::ui::testing::ModalAnswerer;
 using tesslar::ui::testing::ReadFile;
+using tesslar::ui::testing::WithoutDate;
 using tesslar::ui::testing::WriteFile;
 
 namespace {
-
-QByteArray WithoutDate(const QByteArray& text) {
-  return QByteArray::fromStdString(tesslar::testing::WithoutDate(text.toStdString()));
-}
 
 const QByteArray kPart =
     "solid part\r\n  outer loop\r\n    vertex 100 0 0\r\n    vertex 140 0 0\r\n"

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QString>
 
+#include "engine_test_support.h"
+
 namespace tesslar::ui::testing {
 
 inline bool WriteFile(const QString& path, const QByteArray& bytes) {
@@ -16,6 +18,11 @@ inline bool WriteFile(const QString& path, const QByteArray& bytes) {
 inline QByteArray ReadFile(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The text with the date of its head line taken out (see tesslar::testing::WithoutDate).
+inline QByteArray WithoutDate(const QByteArray& text) {
+  return QByteArray::fromStdString(tesslar::testing::WithoutDate(text.toStdString()));
 }
 
 }  // namespace tesslar::ui::testing

@@ -40,13 +40,10 @@ using tesslar::ui::testing::ChooseFile;
 using tesslar::ui::testing::FindControl;
 using tesslar::ui::testing::ModalAnswerer;
 using tesslar::ui::testing::ReadFile;
+using tesslar::ui::testing::WithoutDate;
 using tesslar::ui::testing::WriteFile;
 
 namespace {
-
-QByteArray WithoutDate(const QByteArray& text) {
-  return QByteArray::fromStdString(tesslar::testing::WithoutDate(text.toStdString()));
-}
 
 // One open triangle, solid "part": x 100 to 140, y 0 to 30, z -20 to 0.
 const QByteArray kOpenPart =

@@ -20,6 +20,7 @@
 
 #include "engine_test_support.h"
 #include "mesh_view.h"
+#include "pov_render.h"
 #include "silhouette.h"
 #include "tesslar/conversion_run.h"
 #include "tesslar/scene_record.h"
@@ -29,6 +30,7 @@ namespace {
 using tesslar::view_testing::Compare;
 using tesslar::view_testing::InMask;
 using tesslar::view_testing::Overlap;
+using tesslar::view_testing::Render;
 using tesslar::view_testing::Silhouette;
 
 using tesslar::Material;
@@ -91,18 +93,6 @@ int MeanDifference(const QImage& seen, const QImage& rendered, const QImage& par
                                     static_cast<double>(std::max(count, 1L)));
   }
   return static_cast<int>(std::lround(largest));
-}
-
-QImage Render(const QString& povray, const std::string& path, QSize size) {
-  const QFileInfo scene(QString::fromStdString(path));
-  QProcess render;
-  render.setWorkingDirectory(scene.absolutePath());
-  render.start(povray, {QStringLiteral("+W%1").arg(size.width()),
-                        QStringLiteral("+H%1").arg(size.height()), QStringLiteral("-D"),
-                        QStringLiteral("-V"), QStringLiteral("-GA"), QStringLiteral("+FN"),
-                        "+O" + scene.completeBaseName() + ".png", "+I" + scene.fileName()});
-  if (!render.waitForFinished(300000) || render.exitCode() != 0) return {};
-  return QImage(scene.absolutePath() + "/" + scene.completeBaseName() + ".png");
 }
 
 void Keep(const QImage& seen, const QImage& rendered, const QString& name) {

@@ -21,7 +21,7 @@ inline QImage Render(const QString& povray, const std::string& path, QSize size)
                         QStringLiteral("+H%1").arg(size.height()), QStringLiteral("-D"),
                         QStringLiteral("-V"), QStringLiteral("-GA"), QStringLiteral("+FN"),
                         "+O" + scene.completeBaseName() + ".png", "+I" + scene.fileName()});
-  if (!render.waitForFinished(120000) || render.exitCode() != 0) return {};
+  if (!render.waitForFinished(300000) || render.exitCode() != 0) return {};
   return QImage(scene.absolutePath() + "/" + scene.completeBaseName() + ".png");
 }
 
