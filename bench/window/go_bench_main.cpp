@@ -15,18 +15,15 @@
 #include <string>
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QPushButton>
-#include <QTimer>
 
+#include "click_go.h"
 #include "frm_haupt.h"
 #include "mesh_view.h"
 #include "tesslar/conversion_run.h"
@@ -102,17 +99,7 @@ int WindowGo(const QFileInfo& stl, const QString& shot) {
   QApplication::processEvents();
 
   QElapsedTimer clock;
-  QTimer answer;
-  QObject::connect(&answer, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr) return;
-    answer.stop();
-    dialog->selectFile(scene);
-    clock.start();
-    static_cast<QDialog*>(dialog)->accept();
-  });
-  answer.start(1);
-  window.findChild<QPushButton*>(QStringLiteral("cmdGo"))->click();
+  tesslar::bench::ClickGo(window, scene, clock);
   const double clickMs = Ms(clock);
   auto* view = window.findChild<tesslar::ui::MeshView*>();
   if (view == nullptr) {

@@ -14,13 +14,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileDialog>
 #include <QListWidget>
 #include <QProcess>
-#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
+#include "click_go.h"
 #include "frm_haupt.h"
 #include "sw_stl_generator.h"
 
@@ -70,17 +68,7 @@ double WindowRun(frmHaupt& window, const QString& directory) {
   const QString scene = directory + "/window_scene.pov";
   QFile::remove(scene);
   QElapsedTimer clock;
-  QTimer answer;
-  QObject::connect(&answer, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr) return;
-    answer.stop();
-    dialog->selectFile(scene);
-    clock.start();
-    static_cast<QDialog*>(dialog)->accept();
-  });
-  answer.start(1);
-  window.findChild<QPushButton*>(QStringLiteral("cmdGo"))->click();
+  tesslar::bench::ClickGo(window, scene, clock);
   return Seconds(clock.nsecsElapsed());
 }
 
