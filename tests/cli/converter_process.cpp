@@ -17,8 +17,13 @@ namespace fs = std::filesystem;
 
 Result Convert(const testing::TempDir& dir, const std::string& arguments, const std::string& input,
                const std::string& environment) {
+  // A temporary directory of this test's own unless it names one: in the shared one the
+  // converter would tidy up after other tests' killed converters and say so.
+  static const testing::TempDir temporary;
+  const std::string ownTemporary =
+      environment.find("TMPDIR=") == std::string::npos ? "TMPDIR='" + temporary.path() + "' " : "";
   const std::string errPath = dir / ".stderr";
-  const std::string command = "cd '" + dir.path() + "' && " + environment +
+  const std::string command = "cd '" + dir.path() + "' && " + ownTemporary + environment +
                               " '" TESSLAR_CONVERT "' " + arguments + " <'" + input +
                               "' >/dev/null 2>'" + errPath + "'";
   const int raw = std::system(command.c_str());
